@@ -1,0 +1,29 @@
+#pragma once
+
+#include "datastore/ConnectionSettings.h"
+
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <optional>
+
+namespace vela {
+
+// What an installation configures, read from bin/vela.ini under the install root.
+struct InstallSettings
+{
+    static constexpr char16_t FileName[] = u"bin/vela.ini";
+
+    ConnectionSettings database;
+    QUrl site;       // the maker's web server; paths such as /appstore are appended
+    QUrl dateServer; // answers HEAD with a Date header
+    QStringList blockedAdHosts;
+
+    // The settings of the installation at installRoot; nullopt with a message the user can act on.
+    static std::optional<InstallSettings> load(const QString& installRoot, QString* error);
+
+    // The address of a path on the maker's web server ("/appstore" -> "http://host/appstore").
+    QString siteAddress(QStringView path) const;
+};
+
+} // namespace vela

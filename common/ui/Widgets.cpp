@@ -1,0 +1,1 @@
+// The shared windows (toast, tip bar, message pop-up) live in this library.

@@ -1,0 +1,121 @@
+#include "Fixtures.h"
+
+#include "datastore/Schema.h"
+#include "files/StateFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcessEnvironment>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+
+using namespace Qt::StringLiterals;
+
+namespace vela::test {
+
+TempInstallRoot::TempInstallRoot()
+{
+    writeSettings(defaultSettings());
+    StateFiles(path()).ensureDefaults();
+}
+
+QString TempInstallRoot::file(const QString& relative) const
+{
+    return QDir(path()).filePath(relative);
+}
+
+QByteArray TempInstallRoot::defaultSettings()
+{
+    return "[database]\ndriver=sqlite\n[sqlite]\nfile=bin/vela.db\n"
+           "[web]\nsite=http://127.0.0.1:9\ndateserver=http://127.0.0.1:9\n";
+}
+
+void TempInstallRoot::writeSettings(const QByteArray& body) const
+{
+    QDir().mkpath(file(u"bin"_s));
+    QFile f(file(u"bin/vela.ini"_s));
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(body);
+}
+
+ConnectionSettings TempInstallRoot::sqlite() const
+{
+    ConnectionSettings s;
+    s.kind = ConnectionSettings::Kind::SQLite;
+    s.database = file(u"bin/vela.db"_s);
+    return s;
+}
+
+std::optional<ConnectionSettings> Postgres(const QString& databaseSuffix)
+{
+    const QString spec = QProcessEnvironment::systemEnvironment().value(u"VELA_TEST_PG"_s);
+    if (spec.isEmpty())
+        return std::nullopt;
+    ConnectionSettings s;
+    s.kind = ConnectionSettings::Kind::PostgreSQL;
+    for (const QString& part : spec.split(u' ', Qt::SkipEmptyParts)) {
+        const QString key = part.section(u'=', 0, 0);
+        const QString value = part.section(u'=', 1);
+        if (key == u"host"_s)
+            s.host = value;
+        else if (key == u"port"_s)
+            s.port = value.toInt();
+        else if (key == u"dbname"_s)
+            s.database = value;
+        else if (key == u"user"_s)
+            s.user = value;
+        else if (key == u"password"_s)
+            s.password = value;
+    }
+    const QString target = s.database + u'_' + databaseSuffix;
+    {
+        QSqlDatabase admin = QSqlDatabase::addDatabase(u"QPSQL"_s, u"pg-admin"_s);
+        admin.setHostName(s.host);
+        admin.setPort(s.port);
+        admin.setDatabaseName(s.database);
+        admin.setUserName(s.user);
+        admin.setPassword(s.password);
+        if (!admin.open())
+            qFatal("VELA_TEST_PG is set but the server cannot be reached: %s",
+                   qPrintable(admin.lastError().text()));
+        {
+            QSqlQuery q(admin);
+            q.prepare(u"SELECT 1 FROM pg_database WHERE datname = ?"_s);
+            q.addBindValue(target);
+            q.exec();
+            if (!q.next())
+                QSqlQuery(admin).exec(u"CREATE DATABASE "_s +
+                                      admin.driver()->escapeIdentifier(target, QSqlDriver::TableName));
+        }
+        admin.close();
+    }
+    QSqlDatabase::removeDatabase(u"pg-admin"_s);
+    s.database = target;
+    return s;
+}
+
+void DropSchema(const ConnectionSettings& settings)
+{
+    const QString name = u"drop-"_s + QUuid::createUuid().toString();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(settings.qtDriverName(), name);
+        db.setDatabaseName(settings.database);
+        db.setHostName(settings.host);
+        if (settings.port > 0)
+            db.setPort(settings.port);
+        db.setUserName(settings.user);
+        db.setPassword(settings.password);
+        if (db.open()) {
+            for (const TableDef& t : Tables())
+                QSqlQuery(db).exec(u"DROP TABLE IF EXISTS "_s +
+                                   db.driver()->escapeIdentifier(t.name, QSqlDriver::TableName));
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+} // namespace vela::test

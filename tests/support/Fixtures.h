@@ -1,0 +1,36 @@
+#pragma once
+
+#include "datastore/ConnectionSettings.h"
+
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+#include <optional>
+
+namespace vela::test {
+
+// A fresh install root in a temporary folder: the default settings file pointing at an SQLite
+// database inside it, and the first state files.
+class TempInstallRoot
+{
+public:
+    TempInstallRoot();
+    QString path() const { return m_dir.path(); }
+    QString file(const QString& relative) const;
+    ConnectionSettings sqlite() const;
+    // Rewrites bin/vela.ini; `body` is the whole file.
+    void writeSettings(const QByteArray& body) const;
+    static QByteArray defaultSettings();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// The PostgreSQL server CI starts, as "host=… port=… dbname=… user=… password=…" in VELA_TEST_PG.
+// Each test program gets its own database (created on demand) so programs can run in parallel.
+std::optional<ConnectionSettings> Postgres(const QString& databaseSuffix);
+
+// Drops every table of the schema, so a shared server starts each case clean.
+void DropSchema(const ConnectionSettings& settings);
+
+} // namespace vela::test

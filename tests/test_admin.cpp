@@ -1,0 +1,155 @@
+#include "Admin.h"
+#include "datastore/DataStore.h"
+#include "files/InstallSettings.h"
+#include "support/Fixtures.h"
+
+#include <QTest>
+#include <QTextStream>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Result
+{
+    int code;
+    QString out;
+    QString err;
+};
+
+Result admin(const QString& root, const QStringList& args)
+{
+    QString out;
+    QString err;
+    QTextStream o(&out);
+    QTextStream e(&err);
+    const int code = vela::admin::Run(args, root, o, e);
+    o.flush();
+    e.flush();
+    return {code, out, err};
+}
+
+} // namespace
+
+class TestAdmin final : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initAndSeedAreIdempotent()
+    {
+        vela::test::TempInstallRoot root;
+        QCOMPARE(admin(root.path(), {u"init"_s}).code, 0);
+        QCOMPARE(admin(root.path(), {u"init"_s}).code, 0);
+        const QString catalogue = QFINDTESTDATA("data/catalogue.json");
+        QVERIFY(!catalogue.isEmpty());
+        for (int i = 0; i < 2; ++i) {
+            const Result r = admin(root.path(), {u"seed-demo"_s, catalogue});
+            QVERIFY2(r.code == 0, qPrintable(r.err));
+        }
+        vela::DataStore store(root.sqlite());
+        QCOMPARE(store.LookupField(u"app", u"appname", u"计算器"_s, u"appurl"),
+                 u"http://127.0.0.1:9/apps/calculator/index.html"_s);
+        QCOMPARE(store.LookupMany(u"app", u"appid", {u"00001"_s, u"00002"_s}, u"appname").size(), 2);
+        QCOMPARE(store.LookupField(u"nubo", u"id", u"00000"_s, u"topisurl"), u"http://127.0.0.1:9/go"_s);
+        QCOMPARE(store.LookupField(u"nubo", u"id", u"00000"_s, u"ver"), u"3.2"_s);
+        QCOMPARE(store.LookupField(u"nubo", u"id", u"00000"_s, u"idlast"), u"10000"_s);
+        QCOMPARE(store.LookupField(u"nubo", u"id", u"00000"_s, u"dianshu2"), u"100"_s);
+        QCOMPARE(store.LookupField(u"nubo", u"id", u"00000"_s, u"dianshu25"), u"30000"_s);
+    }
+
+    void operatorCommands()
+    {
+        vela::test::TempInstallRoot root;
+        QCOMPARE(admin(root.path(), {u"init"_s}).code, 0);
+        QCOMPARE(admin(root.path(), {u"set"_s, u"fuwuqi"_s, u"nonubo 维护中"_s}).code, 0);
+        const Result got = admin(root.path(), {u"get"_s, u"fuwuqi"_s});
+        QCOMPARE(got.out.trimmed(), u"nonubo 维护中"_s);
+        QCOMPARE(admin(root.path(), {u"tip"_s, u"今晚维护"_s}).code, 0);
+        QCOMPARE(
+            admin(root.path(), {u"message"_s, u"运营"_s, u"标题"_s, u"内容"_s, u"https://x.org/"_s}).code, 0);
+
+        vela::DataStore store(root.sqlite());
+        QCOMPARE(store.LookupField(u"nubo", u"id", u"00000"_s, u"topis"), u"今晚维护"_s);
+        QCOMPARE(store.LookupField(u"nubo", u"id", u"00000"_s, u"topisurl"), u"none"_s);
+        QCOMPARE(store.LookupField(u"nubo", u"id", u"00000"_s, u"rightfooturl"), u"https://x.org/"_s);
+
+        const Result noUser = admin(root.path(), {u"user-message"_s, u"10001"_s, u"a"_s, u"b"_s, u"c"_s});
+        QCOMPARE(noUser.code, 1);
+        QVERIFY(noUser.err.contains(u"10001"_s));
+        store.InsertRow(u"user", {{u"username"_s, u"10001"_s}});
+        QCOMPARE(admin(root.path(), {u"user-message"_s, u"10001"_s, u"a"_s, u"b"_s, u"c"_s}).code, 0);
+        QCOMPARE(store.LookupField(u"user", u"username", u"10001"_s, u"userrightfootbiaoti"), u"b"_s);
+    }
+
+    void badInputGivesClearErrors_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("code");
+        QTest::newRow("no command") << QStringList{} << 2;
+        QTest::newRow("unknown command") << QStringList{u"drop"_s} << 2;
+        QTest::newRow("unknown field") << QStringList{u"set"_s, u"nosuch"_s, u"1"_s} << 1;
+        QTest::newRow("id is not settable") << QStringList{u"set"_s, u"id"_s, u"1"_s} << 1;
+        QTest::newRow("missing value") << QStringList{u"set"_s, u"fuwuqi"_s} << 2;
+        QTest::newRow("missing catalogue") << QStringList{u"seed-demo"_s, u"/nonexistent.json"_s} << 1;
+    }
+    void badInputGivesClearErrors()
+    {
+        QFETCH(QStringList, args);
+        vela::test::TempInstallRoot root;
+        QCOMPARE(admin(root.path(), {u"init"_s}).code, 0);
+        const Result r = admin(root.path(), args);
+        QTEST(r.code, "code");
+        QVERIFY(!r.err.isEmpty());
+    }
+
+    void settingsFileProblems_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("mentions");
+        QTest::newRow("missing") << QByteArray() << u"找不到设置文件"_s;
+        QTest::newRow("bad driver") << QByteArray("[database]\ndriver=oracle\n[web]\nsite=http://a/\n")
+                                    << u"oracle"_s;
+        QTest::newRow("bad site")
+            << QByteArray("[database]\ndriver=sqlite\n[sqlite]\nfile=x.db\n[web]\nsite=ftp://a/\n")
+            << u"site"_s;
+        QTest::newRow("server without host")
+            << QByteArray(
+                   "[database]\ndriver=sqlserver\n[sqlserver]\ncatalogue=orrin\n[web]\nsite=http://a/\n")
+            << u"地址"_s;
+    }
+    void settingsFileProblems()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, mentions);
+        vela::test::TempInstallRoot root;
+        if (body.isEmpty())
+            QFile::remove(root.file(u"bin/vela.ini"_s));
+        else
+            root.writeSettings(body);
+        QString error;
+        QVERIFY(!vela::InstallSettings::load(root.path(), &error));
+        QVERIFY2(error.contains(mentions), qPrintable(error));
+        const Result r = admin(root.path(), {u"init"_s});
+        QCOMPARE(r.code, 1);
+        QVERIFY(r.err.contains(mentions));
+    }
+
+    void sqlServerSettingsBuildTheOdbcConnection()
+    {
+        vela::test::TempInstallRoot root;
+        root.writeSettings("[database]\ndriver=sqlserver\n[sqlserver]\nhost=db.example\nport=1433\n"
+                           "catalogue=orrin\nuser=orrin\npassword=802615047\n[web]\nsite=http://a/\n");
+        const auto s = vela::InstallSettings::load(root.path(), nullptr);
+        QVERIFY(s);
+        QCOMPARE(s->database.qtDriverName(), u"QODBC"_s);
+        QCOMPARE(s->database.user, u"orrin"_s);
+        QCOMPARE(s->database.password, u"802615047"_s);
+        const QString odbc = s->database.odbcConnectionString();
+        QVERIFY(odbc.contains(u"DRIVER={FreeTDS}"_s));
+        QVERIFY(odbc.contains(u"SERVER={db.example};PORT=1433;DATABASE={orrin}"_s));
+        QVERIFY(!odbc.contains(u"802615047"_s)); // the password travels separately, never in the string
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAdmin)
+#include "test_admin.moc"

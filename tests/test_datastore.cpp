@@ -1,0 +1,219 @@
+#include "Admin.h"
+#include "datastore/DataStore.h"
+#include "support/Fixtures.h"
+
+#include <QTest>
+#include <QThread>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using vela::DataStore;
+using vela::DataStoreError;
+
+// Every case runs on the embedded database and, where CI started one, on PostgreSQL.
+class TestDataStore final : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<vela::test::TempInstallRoot> m_root;
+    std::unique_ptr<DataStore> m_store;
+    vela::ConnectionSettings m_settings;
+
+    void setCounts(double zaixian, double zuigao)
+    {
+        m_store->UpdateFields(u"nubo", u"id", u"00000"_s, {{u"zaixian"_s, zaixian}, {u"zuigao"_s, zuigao}});
+    }
+    QString nubo(QStringView field) { return m_store->LookupField(u"nubo", u"id", u"00000"_s, field); }
+
+private slots:
+    void initTestCase_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::newRow("sqlite") << u"sqlite"_s;
+        QTest::newRow("postgresql") << u"postgresql"_s;
+    }
+
+    void init()
+    {
+        QFETCH_GLOBAL(QString, backend);
+        m_root = std::make_unique<vela::test::TempInstallRoot>();
+        if (backend == u"postgresql"_s) {
+            const auto pg = vela::test::Postgres(u"datastore"_s);
+            if (!pg)
+                QSKIP("PostgreSQL not available here (VELA_TEST_PG unset); CI runs these cases");
+            m_settings = *pg;
+            vela::test::DropSchema(m_settings);
+        } else {
+            m_settings = m_root->sqlite();
+        }
+        m_store = std::make_unique<DataStore>(m_settings);
+        try {
+            QVERIFY(vela::admin::InitDatabase(*m_store));
+        } catch (const DataStoreError& e) {
+            QFAIL(e.what());
+        }
+    }
+
+    void cleanup()
+    {
+        m_store.reset();
+        m_root.reset();
+    }
+
+    void lookupTrimsAndMissingRowsFail()
+    {
+        m_store->UpdateFields(u"nubo", u"id", u"00000"_s, {{u"fuwuqi"_s, u"  服务正常  "_s}});
+        QCOMPARE(nubo(u"fuwuqi"), u"服务正常"_s);
+        QCOMPARE(nubo(u"idlast"), u"10000"_s); // numbers read back as plain decimal text
+
+        try {
+            m_store->LookupField(u"user", u"username", u"10001"_s, u"userpwd");
+            QFAIL("a missing row must be an error");
+        } catch (const DataStoreError& e) {
+            QCOMPARE(e.number(), DataStoreError::NoCurrentRow);
+            QVERIFY(!e.description().isEmpty());
+            QVERIFY(e.toText().startsWith(u"3021 "_s));
+        }
+        QCOMPARE(m_store->LookupFieldOrEmpty(u"user", u"username", u"10001"_s, u"userpwd"), QString());
+        QCOMPARE(m_store->LookupFieldOrEmpty(u"nubo", u"id", u"00000"_s, u"fuwuqi"), u"服务正常"_s);
+        // Names outside the schema never reach the database.
+        QVERIFY_THROWS_EXCEPTION(DataStoreError,
+                                 m_store->LookupField(u"nubo", u"id", u"00000"_s, u"1; drop"));
+    }
+
+    void onlineCounts_data()
+    {
+        QTest::addColumn<bool>("increment");
+        QTest::addColumn<double>("zaixian");
+        QTest::addColumn<double>("zuigao");
+        QTest::addColumn<QString>("expectedZaixian");
+        QTest::addColumn<QString>("expectedZuigao");
+        QTest::newRow("raise with peak") << true << 7.0 << 7.0 << u"8"_s << u"8"_s;
+        QTest::newRow("raise under peak") << true << 7.0 << 9.0 << u"8"_s << u"9"_s;
+        QTest::newRow("lower") << false << 3.0 << 9.0 << u"2"_s << u"9"_s;
+        QTest::newRow("lower below zero") << false << 0.0 << 4.0 << u"-1"_s << u"4"_s;
+    }
+    void onlineCounts()
+    {
+        QFETCH(bool, increment);
+        QFETCH(double, zaixian);
+        QFETCH(double, zuigao);
+        setCounts(zaixian, zuigao);
+        const quint64 before = m_store->StatementCount();
+        increment ? m_store->IncrementOnlineCount() : m_store->DecrementOnlineCount();
+        QCOMPARE(m_store->StatementCount() - before, quint64(1));
+        QTEST(nubo(u"zaixian"), "expectedZaixian");
+        QTEST(nubo(u"zuigao"), "expectedZuigao");
+    }
+
+    void countersLeaveOtherSettingsRowsAlone()
+    {
+        // Only the row whose id is the settings id is counted; a row with another id is not.
+        m_store->UpdateFields(u"nubo", u"id", u"00000"_s, {{u"id"_s, u"00001"_s}, {u"zaixian"_s, 5.0}});
+        m_store->IncrementOnlineCount();
+        m_store->DecrementOnlineCount();
+        m_store->DecrementOnlineCount();
+        QCOMPARE(m_store->LookupField(u"nubo", u"id", u"00001"_s, u"zaixian"), u"5"_s);
+    }
+
+    void keysAreMatchedLiterally_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::newRow("quote or true") << u"x' OR '1'='1"_s;
+        QTest::newRow("statement break") << u"1'; DROP TABLE \"user\"; --"_s;
+        QTest::newRow("brackets") << u"[user]] where 1=1 --"_s;
+        QTest::newRow("backslash quote") << u"\\'; select 1; --"_s;
+    }
+    void keysAreMatchedLiterally()
+    {
+        QFETCH(QString, key);
+        m_store->InsertRow(u"user", {{u"username"_s, u"10001"_s}, {u"userjifen"_s, 20.0}});
+        m_store->InsertRow(u"user", {{u"username"_s, key}, {u"userjifen"_s, 1.0}});
+
+        QCOMPARE(m_store->LookupField(u"user", u"username", key, u"userjifen"), u"1"_s);
+        QCOMPARE(m_store->UpdateFields(u"user", u"username", key, {{u"userjifen"_s, 99.0}}), 1);
+        QCOMPARE(m_store->LookupField(u"user", u"username", u"10001"_s, u"userjifen"), u"20"_s);
+        QCOMPARE(m_store->LookupField(u"user", u"username", key, u"userjifen"), u"99"_s);
+        QVERIFY(m_store->RowExists(u"user", u"username", u"10001"_s));
+        QCOMPARE(m_store->UpdateFields(u"user", u"username", key + u"x"_s, {{u"userjifen"_s, 0.0}}), 0);
+        QCOMPARE(m_store->LookupField(u"user", u"username", u"10001"_s, u"userjifen"), u"20"_s);
+    }
+
+    void addToFieldAndLookupMany()
+    {
+        m_store->InsertRow(u"user", {{u"username"_s, u"10001"_s}, {u"userjifen"_s, u"20"_s}});
+        QCOMPARE(m_store->AddToField(u"user", u"username", u"10001"_s, u"userjifen", -25), -5.0);
+        QVERIFY_THROWS_EXCEPTION(DataStoreError,
+                                 m_store->AddToField(u"user", u"username", u"99999"_s, u"userjifen", 1));
+
+        for (const auto& [id, name] : {std::pair{u"00012"_s, u"计算器"_s}, {u"00045"_s, u"贪吃蛇"_s}})
+            m_store->InsertRow(u"app", {{u"appid"_s, id}, {u"appname"_s, name}});
+        const quint64 before = m_store->StatementCount();
+        const auto names = m_store->LookupMany(u"app", u"appid",
+                                               {u"00045"_s, u"00012"_s, u"00099"_s, u"00012"_s}, u"appname");
+        QCOMPARE(m_store->StatementCount() - before, quint64(1));
+        QCOMPARE(names.size(), 2);
+        QCOMPARE(names.value(u"00012"_s), u"计算器"_s);
+        QCOMPARE(names.value(u"00045"_s), u"贪吃蛇"_s);
+    }
+
+    void transactionRollsBack()
+    {
+        QVERIFY_THROWS_EXCEPTION(DataStoreError, m_store->InTransaction([&] {
+            m_store->AddToField(u"nubo", u"id", u"00000"_s, u"idlast", 1);
+            m_store->LookupField(u"user", u"username", u"nobody"_s, u"userpwd");
+        }));
+        QCOMPARE(nubo(u"idlast"), u"10000"_s);
+    }
+
+    void unreachableStoreIsAnErrorAndRecovers()
+    {
+        vela::ConnectionSettings bad;
+        bad.kind = vela::ConnectionSettings::Kind::PostgreSQL;
+        bad.host = u"127.0.0.1"_s;
+        bad.port = 1; // nothing listens there
+        bad.database = u"none"_s;
+        DataStore store(bad);
+        try {
+            store.LookupField(u"nubo", u"id", u"00000"_s, u"fuwuqi");
+            QFAIL("an unreachable server must be an error");
+        } catch (const DataStoreError& e) {
+            QVERIFY(e.number() != 0);
+            QVERIFY(!e.description().isEmpty());
+        }
+        QCOMPARE(store.LookupFieldOrEmpty(u"nubo", u"id", u"00000"_s, u"fuwuqi"), QString());
+    }
+
+    void concurrentRaisesLoseNothing()
+    {
+        setCounts(0, 0);
+        constexpr int threads = 4;
+        constexpr int perThread = 25;
+        QList<QThread*> workers;
+        std::atomic<int> failures{0};
+        for (int t = 0; t < threads; ++t) {
+            workers << QThread::create([&] {
+                try {
+                    for (int i = 0; i < perThread; ++i)
+                        m_store->IncrementOnlineCount();
+                } catch (const DataStoreError& e) {
+                    qWarning("%s", e.what());
+                    ++failures;
+                }
+                m_store->ReleaseThreadConnection();
+            });
+        }
+        for (QThread* w : workers)
+            w->start();
+        for (QThread* w : workers) {
+            QVERIFY(w->wait(120000));
+            delete w;
+        }
+        QCOMPARE(failures.load(), 0);
+        QCOMPARE(nubo(u"zaixian"), QString::number(threads * perThread));
+        QCOMPARE(nubo(u"zuigao"), QString::number(threads * perThread));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDataStore)
+#include "test_datastore.moc"
