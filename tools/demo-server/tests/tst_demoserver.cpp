@@ -1,0 +1,336 @@
+// Starts the real vela-demo-server on a free port and checks what the client
+// relies on: the Date of a HEAD, the store page's install links, the pages and
+// pictures on their fixed paths, and that nothing outside the site is served.
+#include "catalogue.h"
+#include "siteroots.h"
+
+#include <QBuffer>
+#include <QDateTime>
+#include <QFile>
+#include <QImage>
+#include <QJsonObject>
+#include <QLocale>
+#include <QMovie>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSignalSpy>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Fetched
+{
+    int status = 0;
+    QByteArray contentType;
+    QByteArray date;
+    QByteArray body;
+};
+
+} // namespace
+
+class TestDemoServer final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void headGivesTodaysDate_data();
+    void headGivesTodaysDate();
+    void fixedPathsAreServed_data();
+    void fixedPathsAreServed();
+    void leafAnimationPlays();
+    void appStoreListsEveryApp();
+    void everyCatalogueAddressIsServed();
+    void catalogueRowsAreComplete();
+    void climbingOutIsRefused_data();
+    void climbingOutIsRefused();
+    void symlinkOutOfRootIsRefused();
+
+private:
+    Fetched fetch(const QByteArray &method, const QString &path);
+    QByteArray rawRequest(const QByteArray &requestLine);
+
+    QProcess m_server;
+    QString m_site;
+    QNetworkAccessManager m_network;
+    std::optional<Catalogue> m_catalogue;
+};
+
+void TestDemoServer::initTestCase()
+{
+    QString error;
+    m_catalogue = Catalogue::load(QStringLiteral(VELA_DEMO_DIR "/catalogue.json"), &error);
+    QVERIFY2(m_catalogue, qPrintable(error));
+
+    m_server.setProgram(QStringLiteral(VELA_DEMO_SERVER_EXE));
+    m_server.setArguments({u"--site"_s, QStringLiteral(VELA_DEMO_DIR "/site"),
+                           u"--catalogue"_s, QStringLiteral(VELA_DEMO_DIR "/catalogue.json"),
+                           u"--generated"_s, QStringLiteral(VELA_DEMO_GENERATED),
+                           u"--port"_s, u"0"_s});
+    m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_server.start();
+    QVERIFY2(m_server.waitForStarted(5000), qPrintable(m_server.errorString()));
+    QTRY_VERIFY_WITH_TIMEOUT(m_server.canReadLine(), 10000);
+    const QString line = QString::fromUtf8(m_server.readLine()).trimmed();
+    const QRegularExpressionMatch match =
+        QRegularExpression(u"^listening on (http://127\\.0\\.0\\.1:(\\d+))$"_s).match(line);
+    QVERIFY2(match.hasMatch(), qPrintable(line));
+    QVERIFY(match.captured(2).toInt() > 0);
+    m_site = match.captured(1);
+}
+
+void TestDemoServer::cleanupTestCase()
+{
+    m_server.kill();
+    m_server.waitForFinished(3000);
+}
+
+Fetched TestDemoServer::fetch(const QByteArray &method, const QString &path)
+{
+    QNetworkRequest request(QUrl(m_site + path));
+    // head() and get(), not a custom verb: only they tell Qt whether a body follows.
+    QNetworkReply *reply = method == "HEAD" ? m_network.head(request) : m_network.get(request);
+    QSignalSpy finished(reply, &QNetworkReply::finished);
+    if (!reply->isFinished())
+        finished.wait(10000);
+    Fetched result;
+    result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    result.contentType = reply->rawHeader("Content-Type");
+    result.date = reply->rawHeader("Date");
+    result.body = reply->readAll();
+    reply->deleteLater();
+    return result;
+}
+
+QByteArray TestDemoServer::rawRequest(const QByteArray &requestLine)
+{
+    // Sent by hand so no client library tidies the path before the server sees it.
+    QTcpSocket socket;
+    socket.connectToHost(QUrl(m_site).host(), quint16(QUrl(m_site).port()));
+    if (!socket.waitForConnected(5000))
+        return {};
+    socket.write(requestLine + "\r\nHost: " + QUrl(m_site).authority().toLatin1()
+                 + "\r\nConnection: close\r\n\r\n");
+    QByteArray answer;
+    while (socket.waitForReadyRead(3000))
+        answer += socket.readAll();
+    return answer;
+}
+
+void TestDemoServer::headGivesTodaysDate_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("no such page") << u"/anything"_s;
+    QTest::newRow("home") << u"/"_s;
+    QTest::newRow("store") << u"/appstore"_s;
+    QTest::newRow("a picture") << u"/api/nubo/loginbanner.png"_s;
+}
+
+void TestDemoServer::headGivesTodaysDate()
+{
+    QFETCH(QString, path);
+    const Fetched head = fetch("HEAD", path);
+    QCOMPARE(head.status, 200);
+    QVERIFY(head.body.isEmpty());
+    // RFC 7231 IMF-fixdate, read the way the client reads it.
+    QVERIFY2(QRegularExpression(u"^[A-Z][a-z]{2}, \\d\\d [A-Z][a-z]{2} \\d{4} \\d\\d:\\d\\d:\\d\\d GMT$"_s)
+                 .match(QString::fromLatin1(head.date)).hasMatch(),
+             head.date.constData());
+    QDateTime when = QLocale::c().toDateTime(QString::fromLatin1(head.date),
+                                             u"ddd, dd MMM yyyy hh:mm:ss 'GMT'"_s);
+    when.setTimeSpec(Qt::UTC);
+    QVERIFY(when.isValid());
+    QVERIFY2(qAbs(when.secsTo(QDateTime::currentDateTimeUtc())) <= 5, head.date.constData());
+}
+
+void TestDemoServer::fixedPathsAreServed_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QByteArray>("contentType");
+    QTest::newRow("home") << u"/"_s << QByteArray("text/html");
+    QTest::newRow("ad banner") << u"/api/nubo/ad1.htm"_s << QByteArray("text/html");
+    QTest::newRow("points banner") << u"/nubo/api/banner.htm"_s << QByteArray("text/html");
+    QTest::newRow("welcome") << u"/go"_s << QByteArray("text/html");
+    QTest::newRow("community") << u"/community"_s << QByteArray("text/html");
+    QTest::newRow("login banner") << u"/api/nubo/loginbanner.png"_s << QByteArray("image/png");
+    QTest::newRow("leaf") << u"/api/tamo/leaf.gif"_s << QByteArray("image/gif");
+    QTest::newRow("site style") << u"/css/site.css"_s << QByteArray("text/css");
+}
+
+void TestDemoServer::fixedPathsAreServed()
+{
+    QFETCH(QString, path);
+    QFETCH(QByteArray, contentType);
+    const Fetched got = fetch("GET", path);
+    QCOMPARE(got.status, 200);
+    QVERIFY2(got.contentType.startsWith(contentType), got.contentType.constData());
+    QVERIFY(!got.body.isEmpty());
+    QVERIFY(!got.date.isEmpty());
+    if (contentType.startsWith("image/"))
+        QVERIFY(!QImage::fromData(got.body).isNull());
+}
+
+void TestDemoServer::leafAnimationPlays()
+{
+    const Fetched got = fetch("GET", u"/api/tamo/leaf.gif"_s);
+    QCOMPARE(got.status, 200);
+    QBuffer buffer;
+    buffer.setData(got.body);
+    QMovie movie(&buffer, "gif");
+    QVERIFY(movie.isValid());
+    QVERIFY2(movie.frameCount() > 8, qPrintable(QString::number(movie.frameCount())));
+    QVERIFY(movie.jumpToFrame(movie.frameCount() - 1));
+    QVERIFY(movie.loopCount() == -1 || movie.loopCount() == 0); // loops for ever
+}
+
+void TestDemoServer::appStoreListsEveryApp()
+{
+    const Fetched store = fetch("GET", u"/appstore"_s);
+    QCOMPARE(store.status, 200);
+    QVERIFY(store.contentType.startsWith("text/html"));
+    const QString page = QString::fromUtf8(store.body);
+    const QList<CatalogueApp> apps = m_catalogue->apps(m_site);
+    QVERIFY(apps.size() >= 12);
+    for (const CatalogueApp &app : apps) {
+        QVERIFY2(page.contains(u"href=\"NUBO:"_s + app.name + u'"'), qPrintable(app.name));
+        // The logo is addressed on the server the store was reached through.
+        QVERIFY2(page.contains(u"src=\""_s + app.logo + u'"'), qPrintable(app.logo));
+    }
+    QCOMPARE(page.count(u"href=\"NUBO:"_s), apps.size());
+}
+
+void TestDemoServer::everyCatalogueAddressIsServed()
+{
+    // Whatever the seeded database points at on our server must be there, and
+    // the skin pictures must have the sizes the skin centre shows them at.
+    const QStringList tables = {u"nubo"_s, u"app"_s, u"news"_s, u"daohang"_s, u"skin"_s};
+    int checked = 0;
+    for (const QString &table : tables) {
+        const QList<QJsonObject> rows = m_catalogue->rows(table);
+        for (const QJsonObject &row : rows) {
+            for (auto it = row.begin(); it != row.end(); ++it) {
+                const QString value = it.value().toString();
+                if (!value.startsWith(u"{site}/"_s))
+                    continue;
+                const QString path = QUrl(Catalogue::withSite(value, m_site)).path();
+                const Fetched got = fetch("GET", path);
+                QVERIFY2(got.status == 200, qPrintable(table + u' ' + it.key() + u' ' + value));
+                ++checked;
+                if (!got.contentType.startsWith("image/"))
+                    continue;
+                const QImage image = QImage::fromData(got.body);
+                QVERIFY2(!image.isNull(), qPrintable(value));
+                if (it.key() == u"minipic"_s)
+                    QCOMPARE(image.size(), QSize(152, 80));
+                else if (it.key() == u"yulanpic"_s)
+                    QCOMPARE(image.size(), QSize(390, 241));
+                else if (table == u"skin"_s)
+                    QCOMPARE(image.size(), QSize(1920, 1080));
+            }
+        }
+    }
+    QVERIFY(checked > 60);
+}
+
+void TestDemoServer::catalogueRowsAreComplete()
+{
+    const QJsonObject settings = m_catalogue->settings();
+    int previous = 0;
+    for (int level = 2; level <= 25; ++level) {
+        const int threshold = settings.value(u"dianshu%1"_s.arg(level)).toString().toInt();
+        QVERIFY2(threshold > previous, qPrintable(u"dianshu%1"_s.arg(level)));
+        previous = threshold;
+    }
+
+    // Skins: group g holds pids 16(g − 1) + 1 … 16(g − 1) + picshu + 1.
+    const int groups = settings.value(u"zongzushu"_s).toString().toInt();
+    QVERIFY(groups >= 2);
+    const QList<QJsonObject> skins = m_catalogue->rows(u"skin"_s);
+    for (int group = 1; group <= groups; ++group) {
+        QList<int> pids;
+        int picshu = -1;
+        for (const QJsonObject &skin : skins) {
+            if (skin.value(u"zushu"_s).toString().toInt() != group)
+                continue;
+            pids.append(skin.value(u"pid"_s).toString().toInt());
+            picshu = skin.value(u"picshu"_s).toString().toInt();
+            const int colour = skin.value(u"ziti1"_s).toString().toInt();
+            QVERIFY(colour > 0 && colour <= 32767);
+        }
+        QCOMPARE(pids.size(), picshu + 1);
+        for (int i = 0; i <= picshu; ++i)
+            QVERIFY2(pids.contains(16 * (group - 1) + i + 1), qPrintable(QString::number(group)));
+    }
+
+    const QList<QJsonObject> apps = m_catalogue->rows(u"app"_s);
+    QSet<QString> ids;
+    for (const QJsonObject &app : apps) {
+        const QString id = app.value(u"appid"_s).toString();
+        QVERIFY2(QRegularExpression(u"^\\d{5}$"_s).match(id).hasMatch(), qPrintable(id));
+        ids.insert(id);
+        // Install requests arrive upper-cased, so a name must not change by it.
+        const QString name = app.value(u"appname"_s).toString();
+        QCOMPARE(name.toUpper(), name);
+    }
+    QCOMPARE(ids.size(), apps.size());
+    QCOMPARE(m_catalogue->rows(u"news"_s).size(), 4);
+    QCOMPARE(m_catalogue->rows(u"daohang"_s).size(), 61);
+}
+
+void TestDemoServer::climbingOutIsRefused_data()
+{
+    QTest::addColumn<QByteArray>("requestLine");
+    QTest::newRow("plain dots") << QByteArray("GET /../etc/passwd HTTP/1.1");
+    QTest::newRow("deep dots") << QByteArray("GET /apps/../../../../etc/passwd HTTP/1.1");
+    QTest::newRow("encoded dots") << QByteArray("GET /%2e%2e/%2e%2e/etc/passwd HTTP/1.1");
+    QTest::newRow("encoded slash") << QByteArray("GET /..%2f..%2f..%2fetc%2fpasswd HTTP/1.1");
+    QTest::newRow("backslash") << QByteArray("GET /..%5c..%5cetc%5cpasswd HTTP/1.1");
+    QTest::newRow("catalogue beside the site") << QByteArray("GET /../catalogue.json HTTP/1.1");
+    QTest::newRow("head too") << QByteArray("HEAD /../catalogue.json HTTP/1.1");
+}
+
+void TestDemoServer::climbingOutIsRefused()
+{
+    QFETCH(QByteArray, requestLine);
+    const QByteArray answer = rawRequest(requestLine);
+    QVERIFY2(!answer.isEmpty(), "no answer");
+    const QByteArray statusLine = answer.left(answer.indexOf("\r\n"));
+    QVERIFY2(statusLine.contains(" 403") || statusLine.contains(" 400")
+                 || statusLine.contains(" 404"),
+             statusLine.constData());
+    QVERIFY(!answer.contains("root:"));
+    QVERIFY(!answer.contains("\"daohang\""));
+}
+
+void TestDemoServer::symlinkOutOfRootIsRefused()
+{
+    QTemporaryDir outside;
+    QTemporaryDir root;
+    QVERIFY(outside.isValid() && root.isValid());
+    QFile secret(outside.filePath(u"secret.txt"_s));
+    QVERIFY(secret.open(QIODevice::WriteOnly));
+    secret.write("secret");
+    secret.close();
+    QFile page(root.filePath(u"page.html"_s));
+    QVERIFY(page.open(QIODevice::WriteOnly));
+    page.close();
+    QVERIFY(QFile::link(secret.fileName(), root.filePath(u"leak.txt"_s)));
+
+    const SiteRoots roots({root.path()});
+    QCOMPARE(roots.resolve(u"/page.html"_s).outcome, SiteRoots::Outcome::Found);
+    QCOMPARE(roots.resolve(u"/page"_s).outcome, SiteRoots::Outcome::Found);
+    QCOMPARE(roots.resolve(u"/leak.txt"_s).outcome, SiteRoots::Outcome::Refused);
+    QCOMPARE(roots.resolve(u"/missing.png"_s).outcome, SiteRoots::Outcome::NotFound);
+}
+
+QTEST_MAIN(TestDemoServer)
+#include "tst_demoserver.moc"
