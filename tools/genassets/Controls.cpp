@@ -29,7 +29,7 @@ void paintWindowsButton(QPainter& p, QSize s, Look look)
     const QRectF r = canvas(s);
     const QPointF c = r.center();
     const qreal radius = r.width() / 2 - 0.5;
-    const QRectF glyph = r.adjusted(6, 6, -6, -6);
+    const QRectF glyph = r.adjusted(5, 5, -5, -5);
     switch (look) {
     case Look::Normal:
         drawGlyph(p, u"desktop"_s, glyph.translated(0, 0.6), QColor(0, 0, 0, 50));

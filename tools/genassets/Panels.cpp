@@ -238,9 +238,9 @@ void paintTopicBanner(QPainter& p, QSize s)
     const QRectF r = canvas(s);
     p.setClipPath(roundedRect(r, 10));
     QLinearGradient g(r.topLeft(), r.bottomRight());
-    g.setColorAt(0, QColor(255, 150, 108));
-    g.setColorAt(0.5, QColor(226, 96, 150));
-    g.setColorAt(1, QColor(110, 90, 210));
+    g.setColorAt(0, QColor(52, 200, 196));
+    g.setColorAt(0.55, QColor(38, 132, 214));
+    g.setColorAt(1, QColor(86, 88, 200));
     p.fillRect(r, g);
     Rng rng(4041);
     for (int i = 0; i < 7; ++i) {
