@@ -51,7 +51,7 @@ void card(QPainter& p, const QRectF& r, qreal radius, int alpha)
 void paintLoginPanel(QPainter& p, QSize s)
 {
     // Frosted white card over the desktop photo; the banner covers the band from y 37 to 147,
-    // the client's fields and captions sit below it.
+    // the client's fields, check boxes and buttons sit below it, so the card stays plain.
     const QRectF r = canvas(s).adjusted(0.5, 0.5, -0.5, -0.5);
     QLinearGradient g(r.topLeft(), r.bottomLeft());
     g.setColorAt(0, QColor(255, 255, 255, 246));
@@ -69,9 +69,6 @@ void paintLoginPanel(QPainter& p, QSize s)
     p.fillRect(QRectF(0, 0, s.width(), 4), strip);
     p.restore();
 
-    paintLogoMark(p, QRectF(12, 10, 22, 22));
-    // A faint rule between the field area and the buttons row.
-    p.fillRect(QRectF(24, 246, s.width() - 48, 1), QColor(206, 220, 234, 160));
 }
 
 void paintLoginBanner(QPainter& p, QSize s)
