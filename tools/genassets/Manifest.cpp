@@ -85,9 +85,10 @@ std::vector<Asset> buildManifest()
     add(pic(png + u"checkbox_tick_mousemove.png"_s, 14, 14, u"check box on, pointer over it"_s,
             [](QPainter& p, QSize s) { paintCheckBox(p, s, true, true); }));
 
-    // Login panel of screen 1.
-    add(pic(png + u"loginbg.png"_s, 480, 300, u"login panel background (loginbgimg)"_s, paintLoginPanel));
-    add(pic(png + u"loginbanner.png"_s, 472, 110,
+    // Login panel of screen 1. The banner sits at (4, 37) on the panel and has the size of the one
+    // the web server hands out, so a downloaded banner fits the same place.
+    add(pic(png + u"loginbg.png"_s, 468, 300, u"login panel background (loginbgimg)"_s, paintLoginPanel));
+    add(pic(png + u"loginbanner.png"_s, 460, 100,
             u"login banner shipped with the install; replaced by the downloaded one"_s, paintLoginBanner));
 
     // Desktop screens.

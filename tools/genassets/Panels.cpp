@@ -50,7 +50,7 @@ void card(QPainter& p, const QRectF& r, qreal radius, int alpha)
 
 void paintLoginPanel(QPainter& p, QSize s)
 {
-    // Frosted white card over the desktop photo; the banner covers the band from y 37 to 147,
+    // Frosted white card over the desktop photo; the banner covers the band from y 37 to 137,
     // the client's fields, check boxes and buttons sit below it, so the card stays plain.
     const QRectF r = canvas(s).adjusted(0.5, 0.5, -0.5, -0.5);
     QLinearGradient g(r.topLeft(), r.bottomLeft());
@@ -96,14 +96,14 @@ void paintLoginBanner(QPainter& p, QSize s)
         p.setBrush(QColor(255, 255, 255, 22 + 14 * i));
         p.drawPath(wave);
     }
-    paintLogoMark(p, QRectF(26, 25, 56, 56));
-    QFont title = uiFont(34, true);
-    p.setFont(title);
+    const qreal mid = r.height() / 2;
+    paintLogoMark(p, QRectF(24, mid - 28, 56, 56));
+    p.setFont(uiFont(34, true));
     p.setPen(Qt::white);
-    p.drawText(QRectF(98, 18, 300, 44), Qt::AlignLeft | Qt::AlignVCenter, u"Vela"_s);
+    p.drawText(QRectF(96, mid - 34, 300, 44), Qt::AlignLeft | Qt::AlignVCenter, u"Vela"_s);
     p.setFont(uiFont(15));
     p.setPen(QColor(255, 255, 255, 215));
-    p.drawText(QRectF(100, 60, 340, 26), Qt::AlignLeft | Qt::AlignVCenter, u"你的云桌面，在任何电脑上随叫随到"_s);
+    p.drawText(QRectF(98, mid + 8, 340, 26), Qt::AlignLeft | Qt::AlignVCenter, u"你的云桌面，在任何电脑上随叫随到"_s);
 }
 
 void paintNoticeBackground(QPainter& p, QSize s)
