@@ -3,7 +3,6 @@
 
 #include <QLinearGradient>
 #include <QRadialGradient>
-
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -83,7 +82,8 @@ void band(QPainter& p, QSize s, qreal centre, qreal thickness, qreal phase, qrea
         const qreal x = -w * 0.05 + w * 1.1 * i / steps;
         const qreal t = double(i) / steps;
         const qreal y = h * (centre + amplitude * std::sin(2 * std::numbers::pi * (t * 0.9 + phase)));
-        const qreal th = h * thickness * (0.6 + 0.4 * std::sin(2 * std::numbers::pi * (t * 0.7 + phase * 1.3)));
+        const qreal th =
+            h * thickness * (0.6 + 0.4 * std::sin(2 * std::numbers::pi * (t * 0.7 + phase * 1.3)));
         upper.emplace_back(x, y - th / 2);
         lower.emplace_back(x, y + th / 2);
     }
@@ -121,8 +121,12 @@ void vignette(QPainter& p, QSize s, int alpha)
 void desktopSea(QPainter& p, QSize s)
 {
     const qreal w = s.width(), h = s.height();
-    sky(p, s, {{0, QColor(10, 30, 60)}, {0.38, QColor(24, 74, 126)}, {0.62, QColor(70, 150, 176)},
-               {0.64, QColor(40, 110, 146)}, {1, QColor(8, 32, 58)}});
+    sky(p, s,
+        {{0, QColor(10, 30, 60)},
+         {0.38, QColor(24, 74, 126)},
+         {0.62, QColor(70, 150, 176)},
+         {0.64, QColor(40, 110, 146)},
+         {1, QColor(8, 32, 58)}});
     drawGlow(p, QPointF(w * 0.66, h * 0.6), h * 0.55, QColor(190, 240, 235, 110));
     drawGlow(p, QPointF(w * 0.66, h * 0.61), h * 0.12, QColor(255, 250, 235, 150));
     // Far islands on the horizon.
@@ -146,8 +150,7 @@ void desktopSea(QPainter& p, QSize s)
 }
 
 // Draws at a sixteenth of the size and scales up: a cheap, deterministic blur for soft light.
-template <typename Paint>
-void softLayer(QPainter& p, QSize s, QPainter::CompositionMode mode, Paint paint)
+template <typename Paint> void softLayer(QPainter& p, QSize s, QPainter::CompositionMode mode, Paint paint)
 {
     const int factor = 16;
     const QSize small(s.width() / factor, s.height() / factor);
@@ -182,8 +185,11 @@ void desktopAurora(QPainter& p, QSize s)
 void desktopMountains(QPainter& p, QSize s)
 {
     const qreal w = s.width(), h = s.height();
-    sky(p, s, {{0, QColor(26, 44, 96)}, {0.5, QColor(66, 96, 156)}, {0.78, QColor(150, 150, 190)},
-               {1, QColor(180, 160, 190)}});
+    sky(p, s,
+        {{0, QColor(26, 44, 96)},
+         {0.5, QColor(66, 96, 156)},
+         {0.78, QColor(150, 150, 190)},
+         {1, QColor(180, 160, 190)}});
     drawGlow(p, QPointF(w * 0.3, h * 0.72), h * 0.6, QColor(255, 196, 170, 80));
     ridge(p, s, 31, 0.60, 0.16, 8, QColor(92, 110, 168), QColor(70, 84, 140));
     ridge(p, s, 32, 0.70, 0.14, 9, QColor(62, 78, 136), QColor(44, 56, 104));
@@ -202,7 +208,11 @@ void desktopWaves(QPainter& p, QSize s)
     p.fillRect(QRectF(0, 0, w, h), g);
     drawGlow(p, QPointF(w * 0.8, h * 0.2), h * 0.7, QColor(80, 200, 220, 60));
     p.setCompositionMode(QPainter::CompositionMode_Screen);
-    const struct { qreal c, t, ph, a; QColor col; } bands[] = {
+    const struct
+    {
+        qreal c, t, ph, a;
+        QColor col;
+    } bands[] = {
         {0.32, 0.30, 0.05, 0.08, QColor(60, 150, 230, 70)},
         {0.48, 0.24, 0.30, 0.06, QColor(40, 200, 200, 60)},
         {0.62, 0.30, 0.55, 0.07, QColor(90, 120, 230, 55)},
@@ -233,11 +243,21 @@ void desktopNight(QPainter& p, QSize s)
 void paintDesktop(QPainter& p, QSize s, int screen)
 {
     switch (screen) {
-    case 1: desktopSea(p, s); break;
-    case 2: desktopAurora(p, s); break;
-    case 3: desktopMountains(p, s); break;
-    case 4: desktopWaves(p, s); break;
-    default: desktopNight(p, s); break;
+    case 1:
+        desktopSea(p, s);
+        break;
+    case 2:
+        desktopAurora(p, s);
+        break;
+    case 3:
+        desktopMountains(p, s);
+        break;
+    case 4:
+        desktopWaves(p, s);
+        break;
+    default:
+        desktopNight(p, s);
+        break;
     }
     finish(p, 1000u + unsigned(screen));
 }
@@ -256,7 +276,7 @@ void paintSplash(QPainter& p, QSize s)
     // The sail's constellation around the mark, kept inside the middle 800 x 450 so the splash
     // still reads when a smaller screen crops its edges.
     const QPointF cons[] = {{-330, -150}, {-220, -190}, {-110, -120}, {120, -170}, {260, -110},
-                            {330, 20}, {230, 150}, {-250, 130}, {-340, 30}};
+                            {330, 20},    {230, 150},   {-250, 130},  {-340, 30}};
     p.setPen(QPen(QColor(140, 200, 240, 60), 1.2));
     for (size_t i = 0; i + 1 < std::size(cons); ++i)
         p.drawLine(c + cons[i], c + cons[i + 1]);
@@ -269,7 +289,8 @@ void paintSplash(QPainter& p, QSize s)
 
     drawGlow(p, c + QPointF(0, -70), 300, QColor(60, 200, 210, 80));
     paintLogoMark(p, QRectF(c.x() - 90, c.y() - 200, 180, 180));
-    drawCentredText(p, QRectF(c.x() - 300, c.y() + 2, 600, 110), u"Vela"_s, uiFont(92, true), Qt::white, true);
+    drawCentredText(p, QRectF(c.x() - 300, c.y() + 2, 600, 110), u"Vela"_s, uiFont(92, true), Qt::white,
+                    true);
     drawCentredText(p, QRectF(c.x() - 300, c.y() + 112, 600, 40), u"云端桌面 · 随你而行"_s, uiFont(28),
                     QColor(214, 236, 250), false);
     // A quiet rule under the text.

@@ -11,7 +11,10 @@ namespace genassets {
 
 namespace {
 
-QRectF canvas(QSize s) { return QRectF(QPointF(0, 0), QSizeF(s)); }
+QRectF canvas(QSize s)
+{
+    return QRectF(QPointF(0, 0), QSizeF(s));
+}
 
 void drawCross(QPainter& p, const QPointF& c, qreal half, qreal width, const QColor& colour)
 {
@@ -231,8 +234,14 @@ void paintSearchCap(QPainter& p, QSize s, bool left)
 
 } // namespace
 
-void paintSearchCapLeft(QPainter& p, QSize s) { paintSearchCap(p, s, true); }
-void paintSearchCapRight(QPainter& p, QSize s) { paintSearchCap(p, s, false); }
+void paintSearchCapLeft(QPainter& p, QSize s)
+{
+    paintSearchCap(p, s, true);
+}
+void paintSearchCapRight(QPainter& p, QSize s)
+{
+    paintSearchCap(p, s, false);
+}
 
 void paintSearchButton(QPainter& p, QSize s, Look look)
 {

@@ -9,12 +9,17 @@ namespace genassets {
 
 // Large backgrounds (Backgrounds.cpp)
 void paintSplash(QPainter& p, QSize s);
-void paintDesktop(QPainter& p, QSize s, int screen);  // screen 1-5
+void paintDesktop(QPainter& p, QSize s, int screen); // screen 1-5
 void paintNavigationScreen(QPainter& p, QSize s);
 void paintDiscoveryScreen(QPainter& p, QSize s);
 
 // Navigation bar and small controls (Controls.cpp)
-enum class Look { Normal, Hover, Pressed };
+enum class Look
+{
+    Normal,
+    Hover,
+    Pressed
+};
 void paintWindowsButton(QPainter& p, QSize s, Look look);
 void paintSeparator(QPainter& p, QSize s);
 void paintScreenButton(QPainter& p, QSize s, Look look);
@@ -33,12 +38,12 @@ void paintPencil(QPainter& p, QSize s);
 void paintInfoIcon(QPainter& p, QSize s);
 void paintErrorIcon(QPainter& p, QSize s);
 void paintCautionIcon(QPainter& p, QSize s);
-void paintLoadingFrame(QPainter& p, QSize s, int frame);  // frame 0-8
+void paintLoadingFrame(QPainter& p, QSize s, int frame); // frame 0-8
 void paintMoreIcon(QPainter& p, QSize s);
 void paintIconHighlight(QPainter& p, QSize s);
 void paintDefaultAppLogo(QPainter& p, QSize s);
 void paintSampleAppIcon(QPainter& p, QSize s);
-void paintSiteTile(QPainter& p, QSize s, int site);      // site 0-9
+void paintSiteTile(QPainter& p, QSize s, int site); // site 0-9
 void paintSiteHighlight(QPainter& p, QSize s);
 void paintShareButton(QPainter& p, QSize s, int service); // service 0-4
 void paintAvatar(QPainter& p, QSize s);

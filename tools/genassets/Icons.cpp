@@ -3,7 +3,6 @@
 
 #include <QLinearGradient>
 #include <QRadialGradient>
-
 #include <cmath>
 #include <numbers>
 
@@ -13,7 +12,10 @@ namespace genassets {
 
 namespace {
 
-QRectF canvas(QSize s) { return QRectF(QPointF(0, 0), QSizeF(s)); }
+QRectF canvas(QSize s)
+{
+    return QRectF(QPointF(0, 0), QSizeF(s));
+}
 
 void roundBadge(QPainter& p, const QRectF& r, const QColor& top, const QColor& bottom)
 {
@@ -109,7 +111,7 @@ void paintLoadingFrame(QPainter& p, QSize s, int frame)
     const int dots = 9;
     p.setPen(Qt::NoPen);
     for (int i = 0; i < dots; ++i) {
-        const int behind = (frame - i + dots) % dots;   // 0 = head
+        const int behind = (frame - i + dots) % dots; // 0 = head
         const qreal t = 1.0 - behind / qreal(dots);
         const double angle = -std::numbers::pi / 2 + 2 * std::numbers::pi * i / dots;
         const QPointF at = c + QPointF(std::cos(angle) * ring, std::sin(angle) * ring);
@@ -156,7 +158,8 @@ void paintDefaultAppLogo(QPainter& p, QSize s)
 {
     const QRectF r = canvas(s).adjusted(1, 1, -1, -1);
     tile(p, r, QColor(132, 156, 184), QColor(82, 104, 134));
-    drawGlyph(p, u"apps"_s, r.adjusted(r.width() * 0.24, r.width() * 0.24, -r.width() * 0.24, -r.width() * 0.24),
+    drawGlyph(p, u"apps"_s,
+              r.adjusted(r.width() * 0.24, r.width() * 0.24, -r.width() * 0.24, -r.width() * 0.24),
               QColor(255, 255, 255, 235));
 }
 
@@ -164,14 +167,19 @@ void paintSampleAppIcon(QPainter& p, QSize s)
 {
     const QRectF r = canvas(s).adjusted(1, 1, -1, -1);
     tile(p, r, QColor(64, 204, 190), QColor(30, 136, 196));
-    drawGlyph(p, u"apps"_s, r.adjusted(r.width() * 0.24, r.width() * 0.24, -r.width() * 0.24, -r.width() * 0.24),
+    drawGlyph(p, u"apps"_s,
+              r.adjusted(r.width() * 0.24, r.width() * 0.24, -r.width() * 0.24, -r.width() * 0.24),
               Qt::white);
 }
 
 void paintSiteTile(QPainter& p, QSize s, int site)
 {
     // One calm colour and one character per site; the real site logos are not ours to ship.
-    struct Mark { QColor top, bottom; const char16_t* mark; };
+    struct Mark
+    {
+        QColor top, bottom;
+        const char16_t* mark;
+    };
     static const Mark looks[10] = {
         {QColor(64, 200, 214), QColor(30, 120, 196), u"V"},
         {QColor(88, 140, 240), QColor(44, 86, 200), u"百"},
@@ -204,13 +212,17 @@ void paintSiteHighlight(QPainter& p, QSize s)
 
 void paintShareButton(QPainter& p, QSize s, int service)
 {
-    struct Mark { QColor top, bottom; const char16_t* mark; };
+    struct Mark
+    {
+        QColor top, bottom;
+        const char16_t* mark;
+    };
     static const Mark looks[5] = {
-        {QColor(255, 120, 100), QColor(222, 56, 48), u"新"},   // Sina Weibo
-        {QColor(86, 184, 246), QColor(30, 128, 206), u"腾"},   // Tencent Weibo
-        {QColor(255, 204, 80), QColor(240, 150, 20), u"Q"},    // QZone
-        {QColor(72, 146, 236), QColor(26, 90, 190), u"人"},    // Renren
-        {QColor(252, 128, 70), QColor(226, 76, 30), u"开"},    // Kaixin001
+        {QColor(255, 120, 100), QColor(222, 56, 48), u"新"}, // Sina Weibo
+        {QColor(86, 184, 246), QColor(30, 128, 206), u"腾"}, // Tencent Weibo
+        {QColor(255, 204, 80), QColor(240, 150, 20), u"Q"},  // QZone
+        {QColor(72, 146, 236), QColor(26, 90, 190), u"人"},  // Renren
+        {QColor(252, 128, 70), QColor(226, 76, 30), u"开"},  // Kaixin001
     };
     const Mark& look = looks[service % 5];
     const QRectF r = canvas(s).adjusted(1, 1, -1, -1);

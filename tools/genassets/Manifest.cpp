@@ -53,7 +53,12 @@ std::vector<Asset> buildManifest()
     add(pic(skin + u"findpic.jpg"_s, 1920, 1080, u"discovery screen background"_s, paintDiscoveryScreen));
 
     // Navigation bar.
-    const struct { const char* suffix; Look look; const char* role; } windowsLooks[] = {
+    const struct
+    {
+        const char* suffix;
+        Look look;
+        const char* role;
+    } windowsLooks[] = {
         {"normal", Look::Normal, "bar Windows button at rest"},
         {"mousemove", Look::Hover, "bar Windows button under the pointer"},
         {"mousedown", Look::Pressed, "bar Windows button marking the plain desktop view"},
@@ -96,7 +101,8 @@ std::vector<Asset> buildManifest()
         add(pic(png + u"loading_%1.png"_s.arg(f), 56, 56, u"loading animation frame %1 of 0-8"_s.arg(f),
                 [f](QPainter& p, QSize s) { paintLoadingFrame(p, s, f); }));
     }
-    add(pic(png + u"appicon_more.png"_s, 48, 48, u"first icon \"+更多\" (opens the app store)"_s, paintMoreIcon));
+    add(pic(png + u"appicon_more.png"_s, 48, 48, u"first icon \"+更多\" (opens the app store)"_s,
+            paintMoreIcon));
     add(pic(png + u"appiconbg.png"_s, 64, 64, u"hover highlight behind a desktop icon (appiconbg)"_s,
             paintIconHighlight));
     add(pic(png + u"applogo_default.png"_s, 48, 48, u"app icon when the app's logo file is missing"_s,
@@ -104,15 +110,20 @@ std::vector<Asset> buildManifest()
     add(opaque(png + u"menubg.png"_s, 121, 80, u"icon menu background"_s, paintIconMenuBackground));
 
     // Close buttons: app window, skin centre, points centre, tip bar, pop-up, share dialog.
-    const struct { const char* suffix; Look look; const char* role; } closeLooks[] = {
+    const struct
+    {
+        const char* suffix;
+        Look look;
+        const char* role;
+    } closeLooks[] = {
         {"normal", Look::Normal, "close button at rest"},
         {"mousemove", Look::Hover, "close button under the pointer"},
         {"mousedown", Look::Pressed, "close button pressed"},
     };
     for (const auto& l : closeLooks) {
         const Look look = l.look;
-        add(pic(png + u"close_"_s + QLatin1StringView(l.suffix) + u".png"_s, 43, 28, QLatin1StringView(l.role),
-                [look](QPainter& p, QSize s) { paintCloseButton(p, s, look); }));
+        add(pic(png + u"close_"_s + QLatin1StringView(l.suffix) + u".png"_s, 43, 28,
+                QLatin1StringView(l.role), [look](QPainter& p, QSize s) { paintCloseButton(p, s, look); }));
     }
 
     // App window.
@@ -154,8 +165,14 @@ std::vector<Asset> buildManifest()
 
     // Navigation screen.
     add(pic(png + u"searchtextboxleft.png"_s, 7, 39, u"left end of the search box"_s, paintSearchCapLeft));
-    add(pic(png + u"searchtextboxright.png"_s, 12, 37, u"right end of the search box"_s, paintSearchCapRight));
-    const struct { const char* suffix; Look look; const char* role; } searchLooks[] = {
+    add(pic(png + u"searchtextboxright.png"_s, 12, 37, u"right end of the search box"_s,
+            paintSearchCapRight));
+    const struct
+    {
+        const char* suffix;
+        Look look;
+        const char* role;
+    } searchLooks[] = {
         {"normal", Look::Normal, "search button at rest"},
         {"mousemove", Look::Hover, "search button under the pointer"},
         {"mousedown", Look::Pressed, "search button pressed"},
@@ -169,7 +186,8 @@ std::vector<Asset> buildManifest()
         add(pic(png + u"urlicon%1.png"_s.arg(i), 55, 55, u"navigation screen well-known site %1"_s.arg(i),
                 [i](QPainter& p, QSize s) { paintSiteTile(p, s, i); }));
     }
-    add(pic(png + u"urlbg.png"_s, 78, 102, u"highlight behind a well-known site (urlbg)"_s, paintSiteHighlight));
+    add(pic(png + u"urlbg.png"_s, 78, 102, u"highlight behind a well-known site (urlbg)"_s,
+            paintSiteHighlight));
 
     // Discovery screen.
     add(pic(png + u"boxbanner1.png"_s, 280, 83, u"discovery box banner"_s, paintTopicBanner));
@@ -194,7 +212,8 @@ QImage render(const Asset& asset)
     image.fill(isJpeg ? QColor(Qt::black) : QColor(Qt::transparent));
     {
         QPainter p(&image);
-        p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
+        p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform |
+                         QPainter::TextAntialiasing);
         asset.paint(p, asset.size);
     }
     return image;

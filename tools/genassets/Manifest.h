@@ -4,7 +4,6 @@
 #include <QPainter>
 #include <QSize>
 #include <QString>
-
 #include <functional>
 #include <vector>
 
@@ -13,10 +12,10 @@ namespace genassets {
 // One picture of the install root: where it goes, how large it is and what it is for.
 struct Asset
 {
-    QString path;      // relative to the output folder, e.g. "res/pic/png/close_normal.png"
-    QSize size;        // in pixels
-    QString role;      // who shows it, in a few words
-    bool transparent;  // a PNG whose shape is cut out of a transparent canvas
+    QString path;     // relative to the output folder, e.g. "res/pic/png/close_normal.png"
+    QSize size;       // in pixels
+    QString role;     // who shows it, in a few words
+    bool transparent; // a PNG whose shape is cut out of a transparent canvas
     std::function<void(QPainter&, QSize)> paint;
 };
 

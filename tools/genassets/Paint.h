@@ -7,19 +7,18 @@
 #include <QPainterPath>
 #include <QRectF>
 #include <QString>
-
 #include <cstdint>
 
 // Small drawing helpers shared by every picture of the generator.
 namespace genassets {
 
 namespace colours {
-inline const QColor barBlue{87, 148, 215};   // the navigation bar's own colour
-inline const QColor accent{43, 163, 214};    // calm blue of buttons and highlights
+inline const QColor barBlue{87, 148, 215}; // the navigation bar's own colour
+inline const QColor accent{43, 163, 214};  // calm blue of buttons and highlights
 inline const QColor teal{32, 178, 170};
 inline const QColor navy{11, 31, 56};
 inline const QColor deepBlue{22, 64, 112};
-inline const QColor gold{226, 196, 114};     // the bar's hover colour
+inline const QColor gold{226, 196, 114}; // the bar's hover colour
 inline const QColor linkBlue{0, 178, 238};
 inline const QColor ink{38, 50, 64};
 inline const QColor danger{229, 72, 77};

@@ -10,7 +10,10 @@ namespace genassets {
 
 namespace {
 
-QRectF canvas(QSize s) { return QRectF(QPointF(0, 0), QSizeF(s)); }
+QRectF canvas(QSize s)
+{
+    return QRectF(QPointF(0, 0), QSizeF(s));
+}
 
 // The light dialog look shared by the client's windows: a pale header band under the title,
 // a white body fading to a cool grey, and a hairline frame.
@@ -68,7 +71,6 @@ void paintLoginPanel(QPainter& p, QSize s)
     strip.setColorAt(1, colours::barBlue);
     p.fillRect(QRectF(0, 0, s.width(), 4), strip);
     p.restore();
-
 }
 
 void paintLoginBanner(QPainter& p, QSize s)
@@ -103,7 +105,8 @@ void paintLoginBanner(QPainter& p, QSize s)
     p.drawText(QRectF(96, mid - 34, 300, 44), Qt::AlignLeft | Qt::AlignVCenter, u"Vela"_s);
     p.setFont(uiFont(15));
     p.setPen(QColor(255, 255, 255, 215));
-    p.drawText(QRectF(98, mid + 8, 340, 26), Qt::AlignLeft | Qt::AlignVCenter, u"你的云桌面，在任何电脑上随叫随到"_s);
+    p.drawText(QRectF(98, mid + 8, 340, 26), Qt::AlignLeft | Qt::AlignVCenter,
+               u"你的云桌面，在任何电脑上随叫随到"_s);
 }
 
 void paintNoticeBackground(QPainter& p, QSize s)
@@ -169,7 +172,11 @@ void paintPointsRules(QPainter& p, QSize s)
     p.drawText(QRectF(22, 0, 300, 44), Qt::AlignLeft | Qt::AlignVCenter, u"积分规则"_s);
 
     // The rules the programs apply; the close button sits over the top-right corner.
-    const struct { const char16_t* action; const char16_t* reward; } rules[] = {
+    const struct
+    {
+        const char16_t* action;
+        const char16_t* reward;
+    } rules[] = {
         {u"每天第一次登录", u"积分 +5"},
         {u"从应用商场添加应用", u"积分 +2"},
         {u"把应用分享给好友", u"积分 +3"},
@@ -190,7 +197,8 @@ void paintPointsRules(QPainter& p, QSize s)
         p.drawText(QRectF(42, y, 220, 22), Qt::AlignLeft | Qt::AlignVCenter, QString::fromUtf16(rule.action));
         p.setFont(bold);
         p.setPen(QColor(200, 120, 20));
-        p.drawText(QRectF(250, y, 170, 22), Qt::AlignLeft | Qt::AlignVCenter, QString::fromUtf16(rule.reward));
+        p.drawText(QRectF(250, y, 170, 22), Qt::AlignLeft | Qt::AlignVCenter,
+                   QString::fromUtf16(rule.reward));
         y += 29;
     }
 }

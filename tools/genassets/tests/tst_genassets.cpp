@@ -144,11 +144,10 @@ void GenAssetsTest::programsFindTheirPictures_data()
         for (const char* look : {"normal", "mousemove", "mousedown"})
             names << u"png/%1_%2.png"_s.arg(QLatin1StringView(base), QLatin1StringView(look));
     }
-    names << u"png/zhuomian_normal.png"_s << u"png/zhuomian_mousemove.png"_s
-          << u"png/checkbox_normal.png"_s << u"png/checkbox_tick_normal.png"_s
-          << u"png/checkbox_mousemove.png"_s << u"png/checkbox_tick_mousemove.png"_s
-          << u"png/topicon.png"_s << u"png/erroricon.png"_s << u"png/caution.png"_s
-          << u"png/boxbanner1.png"_s << u"png/boxbg1.png"_s << u"png/normal.png"_s
+    names << u"png/zhuomian_normal.png"_s << u"png/zhuomian_mousemove.png"_s << u"png/checkbox_normal.png"_s
+          << u"png/checkbox_tick_normal.png"_s << u"png/checkbox_mousemove.png"_s
+          << u"png/checkbox_tick_mousemove.png"_s << u"png/topicon.png"_s << u"png/erroricon.png"_s
+          << u"png/caution.png"_s << u"png/boxbanner1.png"_s << u"png/boxbg1.png"_s << u"png/normal.png"_s
           << u"png/loginbanner.png"_s << u"jpg/userlogo_normal.jpg"_s;
     for (int f = 0; f <= 8; ++f)
         names << u"png/loading_%1.png"_s.arg(f);
