@@ -1,31 +1,54 @@
 #include "ClientApp.h"
 
-#include "datastore/DataStore.h"
-#include "files/InstallSettings.h"
-#include "files/StateFiles.h"
+#include "Client.h"
 
 #include <QApplication>
-#include <QLabel>
+#include <QDir>
+#include <QFont>
 #include <QMessageBox>
+#include <QStandardPaths>
 
 using namespace Qt::StringLiterals;
 
 namespace vela {
 
+void InstallFontSubstitutions()
+{
+    const QStringList cjk = {u"Microsoft YaHei"_s, u"WenQuanYi Micro Hei"_s, u"Noto Sans CJK SC"_s,
+                             u"Noto Sans SC"_s, u"Droid Sans Fallback"_s};
+    QFont::insertSubstitutions(u"微软雅黑"_s, cjk);
+    QFont::insertSubstitutions(u"宋体"_s, cjk);
+    QFont base = QApplication::font();
+    base.setFamilies({u"微软雅黑"_s});
+    QApplication::setFont(base);
+}
+
 int RunClient(const QString& installRoot)
 {
+    InstallFontSubstitutions();
     QString error;
-    const auto settings = InstallSettings::load(installRoot, &error);
+    auto settings = InstallSettings::load(installRoot, &error);
     if (!settings) {
         QMessageBox::critical(nullptr, u"Vela"_s, error);
         return 1;
     }
     StateFiles(installRoot).ensureDefaults();
-    QLabel window(u"Vela"_s);
-    window.setObjectName(u"welcome"_s);
-    window.setAlignment(Qt::AlignCenter);
-    window.resize(480, 240);
-    window.show();
+
+    ClientConfig config;
+    config.installRoot = installRoot;
+    config.settings = *settings;
+    config.platform = SystemPlatform();
+    // No drive "c:" here: the marker lives in the user's home folder under its own name.
+    config.markerPath = QDir::home().filePath(u"nubo.txt"_s);
+    QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (runtime.isEmpty())
+        runtime = QDir::tempPath();
+    // Per user even where the runtime folder is shared: the home folder names the user.
+    config.instanceLockPath =
+        QDir(runtime).filePath(u"vela-client-"_s + QString::number(qHash(QDir::homePath()), 16) + u".lock"_s);
+
+    Client client(std::move(config));
+    client.Start();
     return QApplication::exec();
 }
 

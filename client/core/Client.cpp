@@ -1,0 +1,204 @@
+#include "Client.h"
+
+#include "core/SplashWindow.h"
+#include "navigation/NavBar.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringEncoder>
+
+using namespace Qt::StringLiterals;
+
+namespace vela {
+
+Client::Client(ClientConfig config, QObject* parent)
+    : QObject(parent), m_config(std::move(config)),
+      m_store(std::make_unique<DataStore>(m_config.settings.database)), m_files(m_config.installRoot)
+{
+}
+
+Client::~Client()
+{
+    delete m_welcome.data();
+    delete m_navbar.data();
+}
+
+void Client::Start()
+{
+    welcome()->show();
+}
+
+SplashWindow* Client::welcome()
+{
+    if (!m_welcome) {
+        m_welcome = new SplashWindow(*this);
+        connect(m_welcome.data(), &SplashWindow::finished, this, [this] {
+            if (!navbar()->refused())
+                navbar()->show();
+        });
+    }
+    return m_welcome;
+}
+
+NavBar* Client::navbar()
+{
+    if (!m_navbar) {
+        m_navbar = new NavBar(*this);
+        m_navbar->Load();
+        emit navbarCreated();
+    }
+    return m_navbar;
+}
+
+void Client::setScreenWindow(int n, QWidget* window)
+{
+    if (n >= 1 && n <= 5)
+        m_screens[size_t(n)] = window;
+}
+
+QWidget* Client::existingScreenWindow(int n) const
+{
+    return n >= 1 && n <= 5 ? m_screens[size_t(n)].data() : nullptr;
+}
+
+bool Client::AcquireSingleInstance()
+{
+    if (m_instanceLock)
+        return true;
+    QDir().mkpath(QFileInfo(m_config.instanceLockPath).absolutePath());
+    auto lock = std::make_unique<QLockFile>(m_config.instanceLockPath);
+    // A lock left by a copy that crashed is taken over: QLockFile checks whether its owner lives.
+    lock->setStaleLockTime(0);
+    if (!lock->tryLock(0))
+        return false;
+    m_instanceLock = std::move(lock);
+    return true;
+}
+
+bool Client::CheckServiceStatus()
+{
+    QString status;
+    try {
+        status = m_store->LookupField(u"nubo", u"id", u"00000"_s, u"fuwuqi");
+    } catch (const DataStoreError& e) {
+        if (auto* main = existingScreenWindow(1))
+            main->close();
+        if (m_navbar)
+            m_navbar->close();
+        ShowNotice(u"致命错误！服务器连接失败！"_s, 2,
+                   u"无法连接到Vela的服务器，Vela暂时不能启动，请检查网络后再试。（"_s + e.toText() + u"）"_s,
+                   0);
+        return false;
+    }
+    QString content;
+    if (status.contains(u"抱歉"_s)) {
+        content = status;
+    } else if (status.contains(u"nonubo"_s)) {
+        content = u"很抱歉，我们刚刚检测到服务器出了点问题，您暂时不能启动Vela了..."_s + QString(29, u' ') +
+                  u"这可能是您的网络连接不正常或太慢不适合启动Vela，亦或是我们的云服务暂停，请您稍后再试。"_s;
+    } else {
+        return true;
+    }
+    if (auto* main = existingScreenWindow(1))
+        main->close();
+    if (m_navbar)
+        m_navbar->close();
+    ShowNotice(u"致命错误！服务器连接失败！"_s, 2, content, 0);
+    return false;
+}
+
+void Client::hideScreens()
+{
+    for (int n = 1; n <= 5; ++n)
+        if (QWidget* w = existingScreenWindow(n))
+            w->hide();
+}
+
+void Client::QuitClient(QWidget* closing)
+{
+    if (closing)
+        closing->hide();
+    hideScreens();
+    if (SignedIn) {
+        // A failing store must not keep the client alive, nor leave the marker behind.
+        try {
+            m_store->DecrementOnlineCount();
+        } catch (const DataStoreError&) {
+        }
+    }
+    QFile::remove(m_config.markerPath);
+    m_instanceLock.reset();
+    m_config.platform.process->exitNow(0);
+}
+
+void Client::RestartClient()
+{
+    m_files.write(statefile::AutoLogin, u"0"_s);
+    AutoLoginFlag = u"0"_s;
+    if (m_noticeWindow)
+        m_noticeWindow->hide();
+    hideScreens();
+    if (SignedIn) {
+        try {
+            m_store->DecrementOnlineCount();
+        } catch (const DataStoreError&) {
+        }
+    }
+    QFile::remove(m_config.markerPath);
+    // The new copy must find the single-instance lock free.
+    m_instanceLock.reset();
+    m_config.platform.starter->start(QDir(m_config.installRoot).filePath(u"Vela"_s));
+    m_config.platform.process->exitNow(0);
+}
+
+void Client::EndAtOnce()
+{
+    m_config.platform.process->exitNow(0);
+}
+
+QString Client::MarkerText()
+{
+    return u"本文档为Vela启动时所自动创建的标志文档，请不要删除此文档！此文档存在表示您正在启动或非正常关闭过Vela，正常关闭一次Vela本文档会自动删除！"_s;
+}
+
+bool Client::WriteMarker() const
+{
+    QFile f(m_config.markerPath);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    QStringEncoder encode(QStringConverter::System);
+    const QByteArray bytes = encode(MarkerText() + u"\r\n"_s);
+    return f.write(bytes) == bytes.size();
+}
+
+void Client::ShowToast(const QString& text)
+{
+    m_lastToast = text;
+    if (m_toastSink)
+        m_toastSink(text);
+}
+
+void Client::ShowNotice(const QString& title, int iconKind, const QString& content, int action)
+{
+    m_lastNotice = {title, iconKind, content, action};
+    if (m_noticeSink)
+        m_noticeSink(m_lastNotice);
+}
+
+void Client::RunNoticeAction(int action)
+{
+    if (action == 1)
+        RestartClient();
+    else
+        EndAtOnce();
+}
+
+void Client::setMessageSinks(std::function<void(const QString&)> toast,
+                             std::function<void(const NoticeRequest&)> notice)
+{
+    m_toastSink = std::move(toast);
+    m_noticeSink = std::move(notice);
+}
+
+} // namespace vela

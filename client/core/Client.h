@@ -1,0 +1,122 @@
+#pragma once
+
+#include "datastore/DataStore.h"
+#include "files/InstallSettings.h"
+#include "files/StateFiles.h"
+#include "platform/Platform.h"
+
+#include <QLockFile>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <array>
+#include <functional>
+#include <memory>
+
+namespace vela {
+
+class SplashWindow;
+class NavBar;
+
+// What a client process is given: its install root, settings and platform, and where the
+// per-user files outside the install root live (tests point these into temporary folders).
+struct ClientConfig
+{
+    QString installRoot;
+    InstallSettings settings;
+    Platform platform;
+    QString markerPath;       // the start-up marker, nubo.txt in the user's home folder
+    QString instanceLockPath; // held while a copy of the client runs for this user
+};
+
+// A notice as the client last asked for it (title, icon kind, content, action).
+struct NoticeRequest
+{
+    QString title;
+    int iconKind = 0;
+    QString content;
+    int action = 0;
+};
+
+// The client-wide values and services, and the windows, created on first use. One per process;
+// tests build their own.
+class Client final : public QObject
+{
+    Q_OBJECT
+public:
+    explicit Client(ClientConfig config, QObject* parent = nullptr);
+    ~Client() override;
+
+    // Session values.
+    QString CurrentAccount;
+    bool SignedIn = false;
+    QString AutoLoginFlag = QStringLiteral("0");
+    QString RememberPasswordFlag = QStringLiteral("0");
+    int LoginHotKey = 2;
+    int CurrentView = 0;
+    int CurrentScreen = 1;
+
+    const QString& installRoot() const { return m_config.installRoot; }
+    const InstallSettings& settings() const { return m_config.settings; }
+    const Platform& platform() const { return m_config.platform; }
+    DataStore& store() { return *m_store; }
+    const StateFiles& files() const { return m_files; }
+
+    // Start-up: the splash; on its fourth tick it closes and the bar is created.
+    void Start();
+    SplashWindow* welcome();
+    NavBar* navbar();
+    bool hasNavbar() const { return !m_navbar.isNull(); }
+
+    // The desktop screens register here so the ending operations can hide them.
+    void setScreenWindow(int n, QWidget* window);
+    QWidget* existingScreenWindow(int n) const;
+
+    // False when another copy of the client already runs for this user.
+    bool AcquireSingleInstance();
+    // The service-status check; false when start-up must stop (the notice is then showing).
+    bool CheckServiceStatus();
+
+    // The three ways the client ends.
+    void QuitClient(QWidget* closing);
+    void RestartClient();
+    void EndAtOnce();
+
+    // The start-up marker written when a session starts.
+    static QString MarkerText();
+    bool WriteMarker() const;
+    const QString& markerPath() const { return m_config.markerPath; }
+
+    // Telling the user things. The windows behind them are installed by setMessageSinks.
+    void ShowToast(const QString& text);
+    void ShowNotice(const QString& title, int iconKind, const QString& content, int action);
+    // Runs a notice's action as its button does: 1 restarts the client, anything else ends it.
+    void RunNoticeAction(int action);
+    const NoticeRequest& lastNotice() const { return m_lastNotice; }
+    const QString& lastToast() const { return m_lastToast; }
+    void setMessageSinks(std::function<void(const QString&)> toast,
+                         std::function<void(const NoticeRequest&)> notice);
+    void setNoticeWindow(QWidget* window) { m_noticeWindow = window; }
+
+signals:
+    void navbarCreated();
+
+private:
+    void hideScreens();
+
+    ClientConfig m_config;
+    std::unique_ptr<DataStore> m_store;
+    StateFiles m_files;
+    std::unique_ptr<QLockFile> m_instanceLock;
+    QPointer<SplashWindow> m_welcome;
+    QPointer<NavBar> m_navbar;
+    std::array<QPointer<QWidget>, 6> m_screens;
+    QPointer<QWidget> m_noticeWindow;
+    NoticeRequest m_lastNotice;
+    QString m_lastToast;
+    std::function<void(const QString&)> m_toastSink;
+    std::function<void(const NoticeRequest&)> m_noticeSink;
+};
+
+} // namespace vela

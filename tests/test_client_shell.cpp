@@ -1,0 +1,157 @@
+#include "core/SplashWindow.h"
+#include "navigation/NavBar.h"
+#include "support/ClientFixture.h"
+
+#include <QFile>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using vela::test::ClientFixture;
+
+class TestClientShell final : public QObject
+{
+    Q_OBJECT
+private slots:
+    void splashClosesOnItsFourthTick()
+    {
+        ClientFixture f;
+        f.client->Start();
+        auto* splash = f.client->welcome();
+        QCOMPARE(splash->objectName(), u"welcome"_s);
+        QCOMPARE(splash->geometry(), QRect(0, 0, 1024, 768));
+        for (int i = 0; i < 3; ++i)
+            splash->Timer1Tick();
+        QVERIFY(splash->isVisible());
+        QVERIFY(!f.client->hasNavbar());
+        splash->Timer1Tick();
+        QVERIFY(f.client->hasNavbar());
+        QVERIFY(f.client->navbar()->isVisible());
+        QCOMPARE(f.client->LoginHotKey, 2);
+    }
+
+    void serviceStatus_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<QString>("content");
+        const QString fixed =
+            u"很抱歉，我们刚刚检测到服务器出了点问题，您暂时不能启动Vela了..."_s + QString(29, u' ') +
+            u"这可能是您的网络连接不正常或太慢不适合启动Vela，亦或是我们的云服务暂停，请您稍后再试。"_s;
+        QTest::newRow("normal") << u"服务正常"_s << false << QString();
+        QTest::newRow("sorry") << u"抱歉，今晚维护"_s << true << u"抱歉，今晚维护"_s;
+        QTest::newRow("nonubo") << u"status nonubo"_s << true << fixed;
+        QTest::newRow("both: the status text wins") << u"nonubo 抱歉"_s << true << u"nonubo 抱歉"_s;
+    }
+    void serviceStatus()
+    {
+        QFETCH(QString, status);
+        QFETCH(bool, refused);
+        ClientFixture f;
+        f.store().UpdateFields(u"nubo", u"id", u"00000"_s, {{u"fuwuqi"_s, status}});
+        auto* bar = f.client->navbar();
+        QCOMPARE(bar->refused(), refused);
+        if (refused) {
+            QCOMPARE(f.client->lastNotice().title, u"致命错误！服务器连接失败！"_s);
+            QCOMPARE(f.client->lastNotice().iconKind, 2);
+            QTEST(f.client->lastNotice().content, "content");
+            QCOMPARE(f.client->lastNotice().action, 0);
+            f.client->RunNoticeAction(0);
+            QCOMPARE(f.fake.exits, QList<int>{0});
+        } else {
+            QVERIFY(f.client->lastNotice().title.isEmpty());
+        }
+    }
+
+    void unreachableStoreEndsInANotice()
+    {
+        ClientFixture f;
+        f.root.writeSettings("[database]\ndriver=postgresql\n[postgresql]\nhost=127.0.0.1\nport=1\nname=x\n"
+                             "[web]\nsite=http://127.0.0.1:9/\n");
+        auto client = f.make();
+        QVERIFY(client->navbar()->refused());
+        QCOMPARE(client->lastNotice().iconKind, 2);
+        QVERIFY(!client->lastNotice().content.isEmpty());
+    }
+
+    void secondCopyNoticesButKeepsStarting()
+    {
+        ClientFixture f;
+        f.client->navbar();
+        auto second = f.make();
+        second->LoginHotKey = 1;
+        auto* bar = second->navbar();
+        QVERIFY(!bar->refused()); // start-up goes on underneath the notice
+        QCOMPARE(second->LoginHotKey, 2);
+        QCOMPARE(second->lastNotice().title, u"您已经启动了Vela！"_s);
+        QCOMPARE(second->lastNotice().action, 0);
+        QVERIFY(f.client->lastNotice().title.isEmpty());
+        second->RunNoticeAction(0);
+        QCOMPARE(f.fake.exits.size(), 1);
+        QCOMPARE(f.nubo(u"zaixian"), u"0"_s);
+    }
+
+    void endings_data()
+    {
+        QTest::addColumn<bool>("restart");
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<QString>("zaixian");
+        QTest::newRow("quit signed out") << false << false << u"5"_s;
+        QTest::newRow("quit signed in") << false << true << u"4"_s;
+        QTest::newRow("restart signed out") << true << false << u"5"_s;
+        QTest::newRow("restart signed in") << true << true << u"4"_s;
+    }
+    void endings()
+    {
+        QFETCH(bool, restart);
+        QFETCH(bool, signedIn);
+        ClientFixture f;
+        f.store().UpdateFields(u"nubo", u"id", u"00000"_s, {{u"zaixian"_s, 5.0}});
+        f.client->files().write(vela::statefile::AutoLogin, u"1"_s);
+        f.client->AutoLoginFlag = u"1"_s;
+        f.client->SignedIn = signedIn;
+        QVERIFY(f.client->WriteMarker());
+        QVERIFY(QFile::exists(f.client->markerPath()));
+        QWidget screen;
+        screen.show();
+        f.client->setScreenWindow(1, &screen);
+
+        if (restart)
+            f.client->RunNoticeAction(1);
+        else
+            f.client->QuitClient(f.client->navbar());
+
+        QTEST(f.nubo(u"zaixian"), "zaixian");
+        QVERIFY(!QFile::exists(f.client->markerPath()));
+        QVERIFY(!screen.isVisible());
+        QCOMPARE(f.fake.exits, QList<int>{0});
+        QCOMPARE(f.client->files().read(vela::statefile::AutoLogin), restart ? u"0"_s : u"1"_s);
+        QCOMPARE(f.fake.started.size(), restart ? 1 : 0);
+        if (restart)
+            QCOMPARE(f.fake.started.first().first, QDir(f.root.path()).filePath(u"Vela"_s));
+    }
+
+    void markerContentIsExact()
+    {
+        ClientFixture f;
+        QVERIFY(f.client->WriteMarker());
+        QFile marker(f.client->markerPath());
+        QVERIFY(marker.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(marker.readAll()), vela::Client::MarkerText() + u"\r\n"_s);
+    }
+
+    void endAtOnceTouchesNothing()
+    {
+        ClientFixture f;
+        f.client->SignedIn = true;
+        f.client->files().write(vela::statefile::AutoLogin, u"1"_s);
+        QVERIFY(f.client->WriteMarker());
+        f.client->RunNoticeAction(7);
+        QCOMPARE(f.fake.exits, QList<int>{0});
+        QVERIFY(QFile::exists(f.client->markerPath()));
+        QCOMPARE(f.client->files().read(vela::statefile::AutoLogin), u"1"_s);
+        QCOMPARE(f.nubo(u"zaixian"), u"0"_s);
+    }
+};
+
+QTEST_MAIN(TestClientShell)
+#include "test_client_shell.moc"
