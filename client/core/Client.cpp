@@ -1,6 +1,7 @@
 #include "Client.h"
 
 #include "core/SplashWindow.h"
+#include "desktop/ScreenWindow.h"
 #include "navigation/NavBar.h"
 
 #include <QDir>
@@ -22,6 +23,8 @@ Client::~Client()
 {
     delete m_welcome.data();
     delete m_navbar.data();
+    for (auto& s : m_screens)
+        delete s.data();
 }
 
 void Client::Start()
@@ -49,6 +52,17 @@ NavBar* Client::navbar()
         emit navbarCreated();
     }
     return m_navbar;
+}
+
+ScreenWindow* Client::screen(int n)
+{
+    Q_ASSERT(n >= 1 && n <= 5);
+    if (auto* existing = qobject_cast<ScreenWindow*>(existingScreenWindow(n)))
+        return existing;
+    auto* window = new ScreenWindow(*this, n);
+    setScreenWindow(n, window);
+    window->Load();
+    return window;
 }
 
 void Client::setScreenWindow(int n, QWidget* window)

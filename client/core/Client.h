@@ -18,6 +18,7 @@ namespace vela {
 
 class SplashWindow;
 class NavBar;
+class ScreenWindow;
 
 // What a client process is given: its install root, settings and platform, and where the
 // per-user files outside the install root live (tests point these into temporary folders).
@@ -69,6 +70,8 @@ public:
     NavBar* navbar();
     bool hasNavbar() const { return !m_navbar.isNull(); }
 
+    // Desktop screen n (1–5), created with its load on first use.
+    ScreenWindow* screen(int n);
     // The desktop screens register here so the ending operations can hide them.
     void setScreenWindow(int n, QWidget* window);
     QWidget* existingScreenWindow(int n) const;
