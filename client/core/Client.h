@@ -1,6 +1,7 @@
 #pragma once
 
 #include "datastore/DataStore.h"
+#include "desktop/IconGrid.h"
 #include "files/InstallSettings.h"
 #include "files/StateFiles.h"
 #include "platform/Platform.h"
@@ -57,6 +58,14 @@ public:
     int LoginHotKey = 2;
     int CurrentView = 0;
     int CurrentScreen = 1;
+
+    // Desktop values.
+    IconGrid Grid;
+    int TaskbarHeight = 0;                // twips
+    std::array<int, 6> IconCount{};       // per screen 1–5; index 0 unused
+    int SelectedIcon = 0;
+    QString CoinBalance;                  // V币, as decimal text
+    QString PointsBalance;                // 积分, as decimal text
 
     const QString& installRoot() const { return m_config.installRoot; }
     const InstallSettings& settings() const { return m_config.settings; }
