@@ -120,9 +120,20 @@ QByteArray TestDemoServer::rawRequest(const QByteArray &requestLine)
         return {};
     socket.write(requestLine + "\r\nHost: " + QUrl(m_site).authority().toLatin1()
                  + "\r\nConnection: close\r\n\r\n");
+    // Read until the announced body is complete; the server may keep the line open.
     QByteArray answer;
-    while (socket.waitForReadyRead(3000))
+    while (socket.waitForReadyRead(3000)) {
         answer += socket.readAll();
+        const qsizetype headerEnd = answer.indexOf("\r\n\r\n");
+        if (headerEnd < 0)
+            continue;
+        const QRegularExpressionMatch length =
+            QRegularExpression(u"content-length:\\s*(\\d+)"_s, QRegularExpression::CaseInsensitiveOption)
+                .match(QString::fromLatin1(answer.left(headerEnd)));
+        const bool isHead = requestLine.startsWith("HEAD");
+        if (isHead || !length.hasMatch() || answer.size() - headerEnd - 4 >= length.captured(1).toLongLong())
+            break;
+    }
     return answer;
 }
 
