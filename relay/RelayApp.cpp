@@ -1,7 +1,10 @@
 #include "RelayApp.h"
 
+#include "RelayWindow.h"
+#include "datastore/DataStore.h"
 #include "files/InstallSettings.h"
 #include "files/StateFiles.h"
+#include "platform/Platform.h"
 
 #include <QApplication>
 #include <QTextStream>
@@ -11,11 +14,20 @@ namespace parlo {
 int RunRelay(const QString& installRoot)
 {
     QString error;
-    if (!vela::InstallSettings::load(installRoot, &error)) {
+    const std::optional<vela::InstallSettings> settings = vela::InstallSettings::load(installRoot, &error);
+    if (!settings) {
         QTextStream(stderr) << error << Qt::endl;
         return 1;
     }
     vela::StateFiles(installRoot).ensureDefaults();
+
+    vela::DataStore store(settings->database);
+    RelayWindow window({installRoot, &store, vela::LocalChannel(installRoot), vela::SystemPlatform().process});
+    // One companion per installation: when another already answers, this one has nothing to do.
+    if (!window.Publish()) {
+        QTextStream(stderr) << window.publishError() << Qt::endl;
+        return 0;
+    }
     return QApplication::exec();
 }
 

@@ -1,0 +1,53 @@
+#include "CompanionWatchdog.h"
+
+#include "platform/Platform.h"
+
+#include <QDir>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace vela {
+
+CompanionWatchdog::CompanionWatchdog(const LocalChannel& channel, ProgramStarter& starter, QString installRoot,
+                                     QObject* parent)
+    : QObject(parent), m_channel(channel), m_starter(starter), m_installRoot(std::move(installRoot)),
+      m_timer(new QTimer(this))
+{
+    m_timer->setObjectName(u"companionwatchdog"_s);
+    m_timer->setInterval(IntervalMs);
+    connect(m_timer, &QTimer::timeout, this, &CompanionWatchdog::CheckCompanion);
+}
+
+void CompanionWatchdog::start() { m_timer->start(); }
+
+void CompanionWatchdog::stop() { m_timer->stop(); }
+
+bool CompanionWatchdog::isRunning() const { return m_timer->isActive(); }
+
+QString CompanionWatchdog::companionPath() const
+{
+#if defined(Q_OS_WIN)
+    return QDir(m_installRoot).filePath(u"Parlo.exe"_s);
+#else
+    return QDir(m_installRoot).filePath(u"Parlo"_s);
+#endif
+}
+
+bool CompanionWatchdog::CheckCompanion()
+{
+    // The presence test waits in a local event loop where the next tick could arrive.
+    if (m_checking)
+        return false;
+    m_checking = true;
+    const ChannelResult present = m_channel.probe(endpoint::RelayAuth());
+    m_checking = false;
+    if (present.error != ChannelError::NoAnswer)
+        return false;
+    const bool started = m_starter.start(companionPath());
+    if (started)
+        emit companionStarted();
+    return started;
+}
+
+} // namespace vela

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QString>
+
+namespace vela {
+
+// A named place on the local channel: the program that offers it and one of its topics.
+struct ChannelEndpoint
+{
+    QString program;
+    QString topic;
+};
+
+// The endpoints the two programs and the outside companion use.
+namespace endpoint {
+// Vela's presence: answers while the client runs, accepts no execute string.
+inline ChannelEndpoint ClientPresence() { return {QStringLiteral("Vela"), QStringLiteral("nuboapis")}; }
+// Parlo's login relay: accepts the login message.
+inline ChannelEndpoint RelayAuth() { return {QStringLiteral("Parlo"), QStringLiteral("ParloAuth")}; }
+// Offered by the points centre while it is open, without execute handling.
+inline ChannelEndpoint PointsCentre() { return {QStringLiteral("Vela"), QStringLiteral("goldcenter")}; }
+// The outside companion's activity centre and points mall.
+inline ChannelEndpoint ActivityCentre() { return {QStringLiteral("nuboz"), QStringLiteral("huodongzhongxin")}; }
+inline ChannelEndpoint PointsMall() { return {QStringLiteral("nuboz"), QStringLiteral("jifenshangcheng")}; }
+} // namespace endpoint
+
+// The error numbers callers branch on. The numbers are the ones the programs have always reported.
+enum class ChannelError : int {
+    None = 0,
+    NoAnswer = 282, // nobody answered on that program and topic
+    Refused = 285,  // the peer answered but refused the execute string
+    Timeout = 286,  // the peer is there but did not answer in time
+};
+
+struct ChannelResult
+{
+    ChannelError error = ChannelError::None;
+    QString description;
+
+    bool ok() const { return error == ChannelError::None; }
+    int number() const { return static_cast<int>(error); }
+};
+
+// The client end of the local channel between the programs of one installation, for one user.
+//
+// Every endpoint is a local socket named after the user (uid), the installation and the program
+// and topic, in the user's private runtime folder; the socket is reachable by its owner only, and
+// both ends check the peer's user as well. Each operation is complete on its own (connect, one
+// request, one answer) and waits at most the reply timeout in a local event loop that excludes user
+// input, so a stuck peer never freezes a window for long and a server in the same thread still
+// answers.
+class LocalChannel final
+{
+public:
+    static constexpr int DefaultReplyTimeoutMs = 1000;
+    // Longest execute string accepted, in bytes of UTF-8.
+    static constexpr int MaxCommandBytes = 64 * 1024;
+
+    // The channel of the installation at installRoot: both programs run from that folder.
+    explicit LocalChannel(const QString& installRoot);
+
+    // The full socket path of an endpoint; empty when the program or topic is not a plain name.
+    QString serverName(const ChannelEndpoint& endpoint) const;
+
+    // Whether anybody answers on the endpoint (the presence test).
+    ChannelResult probe(const ChannelEndpoint& endpoint) const;
+    // Sends one execute string and reports whether the peer accepted it.
+    ChannelResult execute(const ChannelEndpoint& endpoint, const QString& command) const;
+
+    int replyTimeoutMs() const { return m_replyTimeoutMs; }
+    void setReplyTimeoutMs(int ms) { m_replyTimeoutMs = ms; }
+
+private:
+    ChannelResult transact(const ChannelEndpoint& endpoint, char kind, const QString& command) const;
+
+    QString m_prefix;
+    int m_replyTimeoutMs = DefaultReplyTimeoutMs;
+};
+
+} // namespace vela
