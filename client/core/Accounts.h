@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QString>
+
+namespace vela {
+
+class DataStore;
+
+namespace accounts {
+
+// Weights of the old numeric password encoding; passwords stored by it still verify.
+inline constexpr int EncodeWeight1 = 31;
+inline constexpr int EncodeWeight2 = 17;
+
+// The old numeric encoding: w1 × (first three digits of the password's value) + w2 × (last two
+// digits of the account's value). Below 32768 for every input.
+int EncodePassword(const QString& password, const QString& account);
+
+// A new password as an Argon2id string.
+QString HashPassword(const QString& password);
+
+enum class Verdict
+{
+    Wrong,
+    Right,
+    RightButOldEncoding
+};
+// Checks a typed password against the stored text: an Argon2id string judges every digit; a
+// number written by the old encoding is checked as it always was, and asks to be replaced.
+Verdict VerifyPassword(const QString& stored, const QString& password, const QString& account);
+
+// Hands out the next account number and creates its rows in one transaction, so two
+// registrations at once get two numbers. Returns the number.
+QString RegisterAccount(DataStore& store, const QString& password, const QString& nickname,
+                        const QString& siteAddress);
+
+// The welcome message a new account finds waiting.
+QString WelcomeMessage();
+
+// Remember-me tokens: the token lives on this computer only, its hash in the store.
+QString IssueToken(DataStore& store, const QString& account);
+bool TokenIsValid(DataStore& store, const QString& account, const QString& token);
+void RevokeToken(DataStore& store, const QString& token);
+
+// The token file of an install root, readable by its owner only: "account token" on one line.
+struct SavedToken
+{
+    QString account;
+    QString token;
+};
+bool SaveToken(const QString& installRoot, const SavedToken& saved);
+SavedToken LoadToken(const QString& installRoot);
+void ForgetToken(const QString& installRoot);
+
+} // namespace accounts
+} // namespace vela

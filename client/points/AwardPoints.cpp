@@ -1,0 +1,39 @@
+#include "AwardPoints.h"
+
+#include "core/Client.h"
+#include "values/Numbers.h"
+
+using namespace Qt::StringLiterals;
+
+namespace vela {
+
+void AwardPoints(Client& client, int kind, int operation, int amount)
+{
+    if (kind != 1 && kind != 2) {
+        client.ShowToast(u"无效的基带调用！"_s);
+        return;
+    }
+    QString& running = kind == 1 ? client.CoinBalance : client.PointsBalance;
+    double delta = 0;
+    if (operation == 1)
+        delta = amount;
+    else if (operation == 2)
+        delta = -amount;
+    else
+        client.ShowToast(u"调用方法错误！"_s);
+    // The balance the user sees moves at once, even if the store then fails.
+    running = NumberText(NumericValue(running) + delta);
+    if (client.CurrentAccount.isEmpty())
+        return;
+    const QStringView field = kind == 1 ? u"userebi" : u"userjifen";
+    try {
+        running =
+            NumberText(client.store().AddToField(u"user", u"username", client.CurrentAccount, field, delta));
+    } catch (const DataStoreError& e) {
+        // An account without a row is left alone; anything else is the caller's to report.
+        if (e.number() != DataStoreError::NoCurrentRow)
+            throw;
+    }
+}
+
+} // namespace vela

@@ -1,1 +1,0 @@
-// The shared windows (toast, tip bar, message pop-up) live in this library.
