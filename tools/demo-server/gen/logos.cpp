@@ -5,7 +5,6 @@
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
-
 #include <cmath>
 #include <functional>
 
@@ -14,12 +13,12 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // Every glyph is drawn on a 100 × 100 grid; the painter is scaled to the tile.
-using Glyph = std::function<void(QPainter &)>;
+using Glyph = std::function<void(QPainter&)>;
 
 const QColor ink(255, 255, 255);
 const QColor softInk(255, 255, 255, 170);
 
-QPen stroke(qreal width, const QColor &colour = ink)
+QPen stroke(qreal width, const QColor& colour = ink)
 {
     QPen pen(colour, width);
     pen.setCapStyle(Qt::RoundCap);
@@ -27,7 +26,7 @@ QPen stroke(qreal width, const QColor &colour = ink)
     return pen;
 }
 
-void calculator(QPainter &p)
+void calculator(QPainter& p)
 {
     p.setPen(Qt::NoPen);
     p.setBrush(ink);
@@ -40,7 +39,7 @@ void calculator(QPainter &p)
             p.drawRoundedRect(QRectF(32 + col * 13, 44 + row * 12, 10, 9), 2, 2);
 }
 
-void clock(QPainter &p)
+void clock(QPainter& p)
 {
     p.setPen(stroke(6));
     p.setBrush(Qt::NoBrush);
@@ -53,7 +52,7 @@ void clock(QPainter &p)
     p.drawLine(QPointF(73, 24), QPointF(80, 31));
 }
 
-void notes(QPainter &p)
+void notes(QPainter& p)
 {
     p.setPen(Qt::NoPen);
     p.setBrush(ink);
@@ -70,7 +69,7 @@ void notes(QPainter &p)
         p.drawLine(QPointF(34, 38 + i * 11), QPointF(i == 3 ? 54 : 68, 38 + i * 11));
 }
 
-void todo(QPainter &p)
+void todo(QPainter& p)
 {
     for (int i = 0; i < 3; ++i) {
         const qreal y = 26 + i * 20;
@@ -86,7 +85,7 @@ void todo(QPainter &p)
     }
 }
 
-void game2048(QPainter &p)
+void game2048(QPainter& p)
 {
     p.setPen(Qt::NoPen);
     const QColor tiles[] = {QColor(255, 255, 255, 230), QColor(255, 220, 150), QColor(255, 190, 110),
@@ -104,7 +103,7 @@ void game2048(QPainter &p)
     p.drawText(QRectF(52, 52, 28, 28), Qt::AlignCenter, u"16"_s);
 }
 
-void snake(QPainter &p)
+void snake(QPainter& p)
 {
     QPainterPath body;
     body.moveTo(24, 74);
@@ -120,7 +119,7 @@ void snake(QPainter &p)
     p.drawEllipse(QPointF(38, 21), 2, 2);
 }
 
-void mines(QPainter &p)
+void mines(QPainter& p)
 {
     p.setPen(stroke(5));
     for (int i = 0; i < 8; ++i) {
@@ -135,7 +134,7 @@ void mines(QPainter &p)
     p.drawEllipse(QPointF(43, 45), 6, 6);
 }
 
-void drawing(QPainter &p)
+void drawing(QPainter& p)
 {
     p.setPen(Qt::NoPen);
     p.setBrush(ink);
@@ -155,7 +154,7 @@ void drawing(QPainter &p)
     p.drawLine(QPointF(60, 82), QPointF(86, 22));
 }
 
-void converter(QPainter &p)
+void converter(QPainter& p)
 {
     p.setPen(stroke(6));
     p.setBrush(Qt::NoBrush);
@@ -165,7 +164,7 @@ void converter(QPainter &p)
     p.drawPolyline(QList<QPointF>{{38, 52}, {24, 64}, {38, 76}});
 }
 
-void calendar(QPainter &p)
+void calendar(QPainter& p)
 {
     p.setPen(Qt::NoPen);
     p.setBrush(ink);
@@ -181,7 +180,7 @@ void calendar(QPainter &p)
     p.drawText(QRectF(20, 42, 60, 38), Qt::AlignCenter, u"31"_s);
 }
 
-void stopwatch(QPainter &p)
+void stopwatch(QPainter& p)
 {
     p.setPen(stroke(6));
     p.setBrush(Qt::NoBrush);
@@ -193,7 +192,7 @@ void stopwatch(QPainter &p)
     p.drawLine(QPointF(50, 56), QPointF(60, 42));
 }
 
-void memory(QPainter &p)
+void memory(QPainter& p)
 {
     p.save();
     p.translate(40, 52);
@@ -224,7 +223,7 @@ struct Design
     Glyph glyph;
 };
 
-const QHash<QString, Design> &designs()
+const QHash<QString, Design>& designs()
 {
     static const QHash<QString, Design> table = {
         {u"calculator"_s, {QColor(0x5b, 0x8d, 0xef), QColor(0x3a, 0x5b, 0xc7), calculator}},
@@ -245,7 +244,7 @@ const QHash<QString, Design> &designs()
 
 } // namespace
 
-QImage Logos::draw(const QString &slug, const QString &appName, int size)
+QImage Logos::draw(const QString& slug, const QString& appName, int size)
 {
     QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);

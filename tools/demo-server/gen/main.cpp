@@ -14,7 +14,6 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QJsonObject>
-
 #include <cstdio>
 
 using namespace Qt::StringLiterals;
@@ -24,7 +23,7 @@ namespace {
 const QString sitePrefix = u"{site}/"_s;
 
 // Only addresses on our own server become files, and never outside the folder.
-QString localPath(const QString &address)
+QString localPath(const QString& address)
 {
     if (!address.startsWith(sitePrefix))
         return {};
@@ -36,15 +35,14 @@ QString localPath(const QString &address)
 
 } // namespace
 
-int main(int argc, char *argv[])
+int main(int argc, char* argv[])
 {
     QGuiApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
     const QCommandLineOption catalogueOption(u"catalogue"_s, u"Catalogue JSON."_s, u"FILE"_s);
     const QCommandLineOption outOption(u"out"_s, u"Folder to draw into."_s, u"DIR"_s);
-    const QCommandLineOption framesOption(u"leaf-frames"_s, u"Folder for the leaf frames."_s,
-                                          u"DIR"_s);
+    const QCommandLineOption framesOption(u"leaf-frames"_s, u"Folder for the leaf frames."_s, u"DIR"_s);
     parser.addOptions({catalogueOption, outOption, framesOption});
     parser.process(app);
     if (!parser.isSet(catalogueOption) || !parser.isSet(outOption) || !parser.isSet(framesOption))
@@ -60,27 +58,25 @@ int main(int argc, char *argv[])
     bool ok = true;
 
     const QList<QJsonObject> apps = catalogue->rows(u"app"_s);
-    for (const QJsonObject &row : apps) {
+    for (const QJsonObject& row : apps) {
         const QString path = localPath(row.value(u"applogo"_s).toString());
         if (path.isEmpty())
             continue;
         const QString slug = QFileInfo(path).completeBaseName();
-        ok &= Painting::saveImage(Logos::draw(slug, row.value(u"appname"_s).toString()),
-                                  out.filePath(path));
+        ok &= Painting::saveImage(Logos::draw(slug, row.value(u"appname"_s).toString()), out.filePath(path));
     }
 
-    static const QStringList pictureFields = {u"minipic"_s, u"yulanpic"_s, u"mainpic"_s,
-                                              u"pic2"_s, u"pic3"_s, u"pic4"_s, u"pic5"_s,
-                                              u"daohangpic"_s, u"findpic"_s};
+    static const QStringList pictureFields = {u"minipic"_s, u"yulanpic"_s,   u"mainpic"_s,
+                                              u"pic2"_s,    u"pic3"_s,       u"pic4"_s,
+                                              u"pic5"_s,    u"daohangpic"_s, u"findpic"_s};
     const QList<QJsonObject> skins = catalogue->rows(u"skin"_s);
     for (int ordinal = 0; ordinal < skins.size(); ++ordinal) {
-        for (const QString &field : pictureFields) {
+        for (const QString& field : pictureFields) {
             const QString path = localPath(skins.at(ordinal).value(field).toString());
             if (path.isEmpty())
                 continue;
             const bool jpeg = path.endsWith(u".jpg"_s, Qt::CaseInsensitive);
-            ok &= Painting::saveImage(Skins::draw(ordinal, field), out.filePath(path),
-                                      jpeg ? 88 : -1);
+            ok &= Painting::saveImage(Skins::draw(ordinal, field), out.filePath(path), jpeg ? 88 : -1);
         }
     }
 
@@ -88,8 +84,8 @@ int main(int argc, char *argv[])
 
     const QDir frames(parser.value(framesOption));
     for (int i = 0; i < Leaf::frameCount; ++i) {
-        ok &= Painting::saveImage(Leaf::frame(i),
-                                  frames.filePath(u"leaf-%1.png"_s.arg(i, 2, 10, QChar(u'0'))));
+        ok &=
+            Painting::saveImage(Leaf::frame(i), frames.filePath(u"leaf-%1.png"_s.arg(i, 2, 10, QChar(u'0'))));
     }
     // The GIF is assembled from the frames by the build; make its folder ready.
     out.mkpath(u"api/tamo"_s);

@@ -7,7 +7,6 @@
 #include <QPainterPath>
 #include <QRadialGradient>
 #include <QRandomGenerator>
-
 #include <cmath>
 #include <cstdio>
 
@@ -15,29 +14,38 @@ using namespace Qt::StringLiterals;
 
 namespace Painting {
 
-const QList<Palette> &palettes()
+const QList<Palette>& palettes()
 {
     // Text colours stay within 0 ... 32767 in the client's colour number
     // (blue × 65536 + green × 256 + red), so blue is 0 and green at most 127.
     static const QList<Palette> list = {
-        {u"晨曦"_s, QColor(0xfd, 0xe6, 0xc8), QColor(0xf8, 0xb1, 0x95), QColor(0xf6, 0x72, 0x80), QColor(255, 250, 230), QColor(96, 40, 0)},
-        {u"湖光"_s, QColor(0xd8, 0xf3, 0xf6), QColor(0x8e, 0xc5, 0xe6), QColor(0x4a, 0x90, 0xc0), QColor(240, 255, 255), QColor(10, 50, 0)},
-        {u"森林"_s, QColor(0xe6, 0xf4, 0xd8), QColor(0x9c, 0xcf, 0x9a), QColor(0x3f, 0x8f, 0x5f), QColor(250, 255, 235), QColor(20, 70, 0)},
-        {u"薰衣草"_s, QColor(0xee, 0xe4, 0xfa), QColor(0xc3, 0xb1, 0xe1), QColor(0x8b, 0x6f, 0xc4), QColor(255, 250, 255), QColor(60, 20, 0)},
-        {u"珊瑚"_s, QColor(0xff, 0xec, 0xe3), QColor(0xff, 0xb4, 0xa2), QColor(0xe5, 0x6b, 0x6f), QColor(255, 245, 235), QColor(110, 30, 0)},
-        {u"麦田"_s, QColor(0xfb, 0xf3, 0xd5), QColor(0xe9, 0xc8, 0x7a), QColor(0xc8, 0x8a, 0x2e), QColor(255, 252, 230), QColor(90, 60, 0)},
-        {u"樱花"_s, QColor(0xff, 0xf0, 0xf5), QColor(0xf7, 0xc6, 0xd9), QColor(0xe0, 0x7a, 0xa5), QColor(255, 255, 255), QColor(100, 20, 0)},
-        {u"海盐"_s, QColor(0xef, 0xf7, 0xfa), QColor(0xb8, 0xdc, 0xe8), QColor(0x5b, 0xa4, 0xb8), QColor(255, 255, 255), QColor(0, 60, 0)},
-        {u"薄荷"_s, QColor(0xe8, 0xfb, 0xf2), QColor(0xa8, 0xe6, 0xcf), QColor(0x3c, 0xb3, 0x8c), QColor(245, 255, 250), QColor(0, 80, 0)},
-        {u"暖阳"_s, QColor(0xff, 0xf6, 0xe0), QColor(0xff, 0xd2, 0x8a), QColor(0xf2, 0x9b, 0x38), QColor(255, 255, 240), QColor(120, 50, 0)},
+        {u"晨曦"_s, QColor(0xfd, 0xe6, 0xc8), QColor(0xf8, 0xb1, 0x95), QColor(0xf6, 0x72, 0x80),
+         QColor(255, 250, 230), QColor(96, 40, 0)},
+        {u"湖光"_s, QColor(0xd8, 0xf3, 0xf6), QColor(0x8e, 0xc5, 0xe6), QColor(0x4a, 0x90, 0xc0),
+         QColor(240, 255, 255), QColor(10, 50, 0)},
+        {u"森林"_s, QColor(0xe6, 0xf4, 0xd8), QColor(0x9c, 0xcf, 0x9a), QColor(0x3f, 0x8f, 0x5f),
+         QColor(250, 255, 235), QColor(20, 70, 0)},
+        {u"薰衣草"_s, QColor(0xee, 0xe4, 0xfa), QColor(0xc3, 0xb1, 0xe1), QColor(0x8b, 0x6f, 0xc4),
+         QColor(255, 250, 255), QColor(60, 20, 0)},
+        {u"珊瑚"_s, QColor(0xff, 0xec, 0xe3), QColor(0xff, 0xb4, 0xa2), QColor(0xe5, 0x6b, 0x6f),
+         QColor(255, 245, 235), QColor(110, 30, 0)},
+        {u"麦田"_s, QColor(0xfb, 0xf3, 0xd5), QColor(0xe9, 0xc8, 0x7a), QColor(0xc8, 0x8a, 0x2e),
+         QColor(255, 252, 230), QColor(90, 60, 0)},
+        {u"樱花"_s, QColor(0xff, 0xf0, 0xf5), QColor(0xf7, 0xc6, 0xd9), QColor(0xe0, 0x7a, 0xa5),
+         QColor(255, 255, 255), QColor(100, 20, 0)},
+        {u"海盐"_s, QColor(0xef, 0xf7, 0xfa), QColor(0xb8, 0xdc, 0xe8), QColor(0x5b, 0xa4, 0xb8),
+         QColor(255, 255, 255), QColor(0, 60, 0)},
+        {u"薄荷"_s, QColor(0xe8, 0xfb, 0xf2), QColor(0xa8, 0xe6, 0xcf), QColor(0x3c, 0xb3, 0x8c),
+         QColor(245, 255, 250), QColor(0, 80, 0)},
+        {u"暖阳"_s, QColor(0xff, 0xf6, 0xe0), QColor(0xff, 0xd2, 0x8a), QColor(0xf2, 0x9b, 0x38),
+         QColor(255, 255, 240), QColor(120, 50, 0)},
     };
     return list;
 }
 
-static QColor mix(const QColor &a, const QColor &b, qreal t)
+static QColor mix(const QColor& a, const QColor& b, qreal t)
 {
-    return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * t,
-                            a.greenF() + (b.greenF() - a.greenF()) * t,
+    return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * t, a.greenF() + (b.greenF() - a.greenF()) * t,
                             a.blueF() + (b.blueF() - a.blueF()) * t,
                             a.alphaF() + (b.alphaF() - a.alphaF()) * t);
 }
@@ -48,7 +56,7 @@ static QColor withAlpha(QColor colour, int alpha)
     return colour;
 }
 
-QImage background(const Palette &palette, QSize size, int variant)
+QImage background(const Palette& palette, QSize size, int variant)
 {
     QImage image(size, QImage::Format_RGB32);
     QPainter painter(&image);
@@ -98,8 +106,8 @@ QImage background(const Palette &palette, QSize size, int variant)
         hill.moveTo(0, h);
         for (int x = 0; x <= 64; ++x) {
             const qreal px = w * x / 64.0;
-            const qreal py = baseY + amplitude * std::sin(frequency * 2 * M_PI * x / 64.0 + phase)
-                           + amplitude * 0.4 * std::sin(frequency * 5.1 * M_PI * x / 64.0 + phase * 2);
+            const qreal py = baseY + amplitude * std::sin(frequency * 2 * M_PI * x / 64.0 + phase) +
+                             amplitude * 0.4 * std::sin(frequency * 5.1 * M_PI * x / 64.0 + phase * 2);
             hill.lineTo(px, py);
         }
         hill.lineTo(w, h);
@@ -115,7 +123,7 @@ QImage background(const Palette &palette, QSize size, int variant)
     return image;
 }
 
-void roundedTile(QPainter &painter, const QRectF &rect, const QColor &from, const QColor &to)
+void roundedTile(QPainter& painter, const QRectF& rect, const QColor& from, const QColor& to)
 {
     QLinearGradient fill(rect.topLeft(), rect.bottomRight());
     fill.setColorAt(0, from);
@@ -141,7 +149,7 @@ QFont uiFont(qreal pixelSize, QFont::Weight weight)
     return font;
 }
 
-bool saveImage(const QImage &image, const QString &fileName, int quality)
+bool saveImage(const QImage& image, const QString& fileName, int quality)
 {
     QDir().mkpath(QFileInfo(fileName).absolutePath());
     if (!image.save(fileName, nullptr, quality)) {

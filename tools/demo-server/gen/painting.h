@@ -22,17 +22,17 @@ struct Palette
     QColor text; // the skin's text colour; dark enough for light backgrounds
 };
 
-const QList<Palette> &palettes();
+const QList<Palette>& palettes();
 
 // A full background: gradient, soft light blobs and one layered horizon.
 // The variant only moves things around, so seven pictures of one skin match.
-QImage background(const Palette &palette, QSize size, int variant);
+QImage background(const Palette& palette, QSize size, int variant);
 
 // Rounded square with a diagonal gradient, the base of every app logo.
-void roundedTile(QPainter &painter, const QRectF &rect, const QColor &from, const QColor &to);
+void roundedTile(QPainter& painter, const QRectF& rect, const QColor& from, const QColor& to);
 
 QFont uiFont(qreal pixelSize, QFont::Weight weight = QFont::Normal);
 
-bool saveImage(const QImage &image, const QString &fileName, int quality = -1);
+bool saveImage(const QImage& image, const QString& fileName, int quality = -1);
 
 } // namespace Painting

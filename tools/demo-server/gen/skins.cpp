@@ -10,19 +10,19 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QSize screenSize(1920, 1080);
-const QSize thumbnailSize(152, 80);  // the skin centre's thumbnail box
-const QSize previewSize(390, 241);   // the skin centre's preview box
+const QSize thumbnailSize(152, 80); // the skin centre's thumbnail box
+const QSize previewSize(390, 241);  // the skin centre's preview box
 
-int variantOf(const QString &field)
+int variantOf(const QString& field)
 {
-    static const QStringList order = {u"mainpic"_s, u"pic2"_s, u"pic3"_s, u"pic4"_s,
-                                      u"pic5"_s, u"daohangpic"_s, u"findpic"_s};
+    static const QStringList order = {u"mainpic"_s, u"pic2"_s,       u"pic3"_s,   u"pic4"_s,
+                                      u"pic5"_s,    u"daohangpic"_s, u"findpic"_s};
     return qMax(0, order.indexOf(field));
 }
 
-const Painting::Palette &paletteOf(int ordinal)
+const Painting::Palette& paletteOf(int ordinal)
 {
-    const auto &all = Painting::palettes();
+    const auto& all = Painting::palettes();
     return all.at(ordinal % all.size());
 }
 
@@ -30,15 +30,14 @@ const Painting::Palette &paletteOf(int ordinal)
 // how names and icons sit on the picture.
 QImage preview(int ordinal)
 {
-    const Painting::Palette &palette = paletteOf(ordinal);
+    const Painting::Palette& palette = paletteOf(ordinal);
     QImage image = Painting::background(palette, screenSize, 0)
                        .scaled(previewSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                        .convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QColor tiles[] = {QColor(0x5b, 0x8d, 0xef), QColor(0xff, 0xc8, 0x57),
-                            QColor(0x4c, 0xd1, 0x8a), QColor(0xf7, 0x8c, 0xa8),
-                            QColor(0x9b, 0x7b, 0xe8), QColor(0x54, 0xc6, 0xeb)};
+    const QColor tiles[] = {QColor(0x5b, 0x8d, 0xef), QColor(0xff, 0xc8, 0x57), QColor(0x4c, 0xd1, 0x8a),
+                            QColor(0xf7, 0x8c, 0xa8), QColor(0x9b, 0x7b, 0xe8), QColor(0x54, 0xc6, 0xeb)};
     for (int i = 0; i < 6; ++i) {
         const QRectF tile(22 + (i % 2) * 46, 20 + (i / 2) * 52, 30, 30);
         Painting::roundedTile(painter, tile, tiles[i].lighter(115), tiles[i]);
@@ -56,7 +55,7 @@ QImage preview(int ordinal)
 
 QImage thumbnail(int ordinal)
 {
-    const Painting::Palette &palette = paletteOf(ordinal);
+    const Painting::Palette& palette = paletteOf(ordinal);
     QImage image = Painting::background(palette, screenSize, 0)
                        .scaled(thumbnailSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                        .convertToFormat(QImage::Format_ARGB32_Premultiplied);
@@ -72,7 +71,7 @@ QImage thumbnail(int ordinal)
 
 } // namespace
 
-Skins::Kind Skins::kindOfField(const QString &field)
+Skins::Kind Skins::kindOfField(const QString& field)
 {
     if (field == u"minipic"_s)
         return Kind::Thumbnail;
@@ -81,7 +80,7 @@ Skins::Kind Skins::kindOfField(const QString &field)
     return Kind::Background;
 }
 
-QImage Skins::draw(int skinOrdinal, const QString &field)
+QImage Skins::draw(int skinOrdinal, const QString& field)
 {
     switch (kindOfField(field)) {
     case Kind::Thumbnail:

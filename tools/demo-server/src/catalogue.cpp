@@ -10,7 +10,7 @@ namespace {
 
 // The seeder writes every value as text, so a number or null here would seed
 // differently from what the store page shows; reject it early.
-bool allStrings(const QJsonObject &row, const QString &where, QString *error)
+bool allStrings(const QJsonObject& row, const QString& where, QString* error)
 {
     for (auto it = row.begin(); it != row.end(); ++it) {
         if (!it.value().isString()) {
@@ -24,7 +24,7 @@ bool allStrings(const QJsonObject &row, const QString &where, QString *error)
 
 } // namespace
 
-std::optional<Catalogue> Catalogue::load(const QString &fileName, QString *error)
+std::optional<Catalogue> Catalogue::load(const QString& fileName, QString* error)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -35,7 +35,7 @@ std::optional<Catalogue> Catalogue::load(const QString &fileName, QString *error
     return fromJson(file.readAll(), error);
 }
 
-std::optional<Catalogue> Catalogue::fromJson(const QByteArray &json, QString *error)
+std::optional<Catalogue> Catalogue::fromJson(const QByteArray& json, QString* error)
 {
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
@@ -71,13 +71,13 @@ std::optional<Catalogue> Catalogue::fromJson(const QByteArray &json, QString *er
     return catalogue;
 }
 
-QString Catalogue::withSite(const QString &value, const QString &siteAddress)
+QString Catalogue::withSite(const QString& value, const QString& siteAddress)
 {
     QString result = value;
     return result.replace(u"{site}"_s, siteAddress);
 }
 
-QList<QJsonObject> Catalogue::rows(const QString &table) const
+QList<QJsonObject> Catalogue::rows(const QString& table) const
 {
     QList<QJsonObject> result;
     const QJsonValue value = m_root.value(table);
@@ -85,7 +85,7 @@ QList<QJsonObject> Catalogue::rows(const QString &table) const
         result.append(value.toObject());
     } else {
         const QJsonArray array = value.toArray();
-        for (const QJsonValue &row : array)
+        for (const QJsonValue& row : array)
             result.append(row.toObject());
     }
     return result;
@@ -96,11 +96,11 @@ QJsonObject Catalogue::settings() const
     return m_root.value(u"nubo"_s).toObject();
 }
 
-QList<CatalogueApp> Catalogue::apps(const QString &siteAddress) const
+QList<CatalogueApp> Catalogue::apps(const QString& siteAddress) const
 {
     QList<CatalogueApp> result;
     const QList<QJsonObject> appRows = rows(u"app"_s);
-    for (const QJsonObject &row : appRows) {
+    for (const QJsonObject& row : appRows) {
         CatalogueApp app;
         app.id = row.value(u"appid"_s).toString();
         app.name = row.value(u"appname"_s).toString();

@@ -3,7 +3,6 @@
 #include <QJsonObject>
 #include <QList>
 #include <QString>
-
 #include <optional>
 
 // One app row of the catalogue as the store page needs it, addresses resolved.
@@ -23,14 +22,14 @@ struct CatalogueApp
 class Catalogue final
 {
 public:
-    static std::optional<Catalogue> load(const QString &fileName, QString *error);
-    static std::optional<Catalogue> fromJson(const QByteArray &json, QString *error);
+    static std::optional<Catalogue> load(const QString& fileName, QString* error);
+    static std::optional<Catalogue> fromJson(const QByteArray& json, QString* error);
 
-    static QString withSite(const QString &value, const QString &siteAddress);
+    static QString withSite(const QString& value, const QString& siteAddress);
 
-    QList<QJsonObject> rows(const QString &table) const;
+    QList<QJsonObject> rows(const QString& table) const;
     QJsonObject settings() const;
-    QList<CatalogueApp> apps(const QString &siteAddress) const;
+    QList<CatalogueApp> apps(const QString& siteAddress) const;
 
 private:
     QJsonObject m_root;

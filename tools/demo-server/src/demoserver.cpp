@@ -15,7 +15,7 @@ Q_LOGGING_CATEGORY(lcDemoServer, "vela.demo.server")
 
 namespace {
 
-DemoServer::Reply plain(DemoServer::Status status, const QByteArray &text)
+DemoServer::Reply plain(DemoServer::Status status, const QByteArray& text)
 {
     return {status, "text/plain; charset=utf-8", text + '\n'};
 }
@@ -23,34 +23,37 @@ DemoServer::Reply plain(DemoServer::Status status, const QByteArray &text)
 QString methodName(QHttpServerRequest::Method method)
 {
     switch (method) {
-    case QHttpServerRequest::Method::Get: return u"GET"_s;
-    case QHttpServerRequest::Method::Head: return u"HEAD"_s;
-    case QHttpServerRequest::Method::Post: return u"POST"_s;
-    case QHttpServerRequest::Method::Put: return u"PUT"_s;
-    case QHttpServerRequest::Method::Delete: return u"DELETE"_s;
-    case QHttpServerRequest::Method::Options: return u"OPTIONS"_s;
-    default: return u"OTHER"_s;
+    case QHttpServerRequest::Method::Get:
+        return u"GET"_s;
+    case QHttpServerRequest::Method::Head:
+        return u"HEAD"_s;
+    case QHttpServerRequest::Method::Post:
+        return u"POST"_s;
+    case QHttpServerRequest::Method::Put:
+        return u"PUT"_s;
+    case QHttpServerRequest::Method::Delete:
+        return u"DELETE"_s;
+    case QHttpServerRequest::Method::Options:
+        return u"OPTIONS"_s;
+    default:
+        return u"OTHER"_s;
     }
 }
 
 } // namespace
 
-DemoServer::DemoServer(const QStringList &siteRoots, const QString &catalogueFile, QObject *parent)
-    : QAbstractHttpServer(parent)
-    , m_roots(siteRoots)
-    , m_catalogueFile(catalogueFile)
+DemoServer::DemoServer(const QStringList& siteRoots, const QString& catalogueFile, QObject* parent)
+    : QAbstractHttpServer(parent), m_roots(siteRoots), m_catalogueFile(catalogueFile)
 {
 }
 
-QByteArray DemoServer::httpDate(const QDateTime &when)
+QByteArray DemoServer::httpDate(const QDateTime& when)
 {
     // RFC 7231 IMF-fixdate; the C locale keeps the day and month names English.
-    return QLocale::c()
-        .toString(when.toUTC(), u"ddd, dd MMM yyyy hh:mm:ss 'GMT'"_s)
-        .toLatin1();
+    return QLocale::c().toString(when.toUTC(), u"ddd, dd MMM yyyy hh:mm:ss 'GMT'"_s).toLatin1();
 }
 
-DemoServer::Reply DemoServer::answer(const QString &path, const QString &siteAddress) const
+DemoServer::Reply DemoServer::answer(const QString& path, const QString& siteAddress) const
 {
     if (path == u"/appstore"_s || path == u"/appstore/"_s)
         return storePage(siteAddress);
@@ -70,7 +73,7 @@ DemoServer::Reply DemoServer::answer(const QString &path, const QString &siteAdd
     return {Status::Ok, SiteRoots::contentType(lookup.file), file.readAll()};
 }
 
-DemoServer::Reply DemoServer::storePage(const QString &siteAddress) const
+DemoServer::Reply DemoServer::storePage(const QString& siteAddress) const
 {
     // Read on every request so an edited catalogue shows without a restart.
     QString error;
@@ -79,14 +82,13 @@ DemoServer::Reply DemoServer::storePage(const QString &siteAddress) const
         qCWarning(lcDemoServer).noquote() << error;
         return plain(Status::InternalServerError, "500 catalogue unreadable");
     }
-    const auto blurb = [this, &siteAddress](const CatalogueApp &app) {
+    const auto blurb = [this, &siteAddress](const CatalogueApp& app) {
         return blurbFor(app.url, siteAddress);
     };
-    return {Status::Ok, "text/html; charset=utf-8",
-            StorePage::render(catalogue->apps(siteAddress), blurb)};
+    return {Status::Ok, "text/html; charset=utf-8", StorePage::render(catalogue->apps(siteAddress), blurb)};
 }
 
-QString DemoServer::blurbFor(const QString &appUrl, const QString &siteAddress) const
+QString DemoServer::blurbFor(const QString& appUrl, const QString& siteAddress) const
 {
     // Our own apps describe themselves in a meta tag; the store shows that line.
     if (!appUrl.startsWith(siteAddress + u'/'))
@@ -97,13 +99,12 @@ QString DemoServer::blurbFor(const QString &appUrl, const QString &siteAddress) 
     QFile file(lookup.file);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    static const QRegularExpression meta(
-        u"<meta\\s+name=\"description\"\\s+content=\"([^\"]*)\""_s);
+    static const QRegularExpression meta(u"<meta\\s+name=\"description\"\\s+content=\"([^\"]*)\""_s);
     const QRegularExpressionMatch match = meta.match(QString::fromUtf8(file.read(4096)));
     return match.hasMatch() ? match.captured(1) : QString();
 }
 
-bool DemoServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
+bool DemoServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket)
 {
     const auto method = request.method();
     const QString path = request.url().path(QUrl::FullyDecoded);
@@ -111,8 +112,7 @@ bool DemoServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *so
     // "{site}" is the address the client used to reach us.
     QString siteAddress = u"http://"_s + QString::fromLatin1(request.value("Host"));
     if (request.value("Host").isEmpty() && socket)
-        siteAddress = u"http://%1:%2"_s.arg(socket->localAddress().toString())
-                          .arg(socket->localPort());
+        siteAddress = u"http://%1:%2"_s.arg(socket->localAddress().toString()).arg(socket->localPort());
 
     Reply reply;
     if (method == QHttpServerRequest::Method::Head) {
@@ -126,9 +126,8 @@ bool DemoServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *so
         reply = plain(Status::MethodNotAllowed, "405 method not allowed");
     }
 
-    qCDebug(lcDemoServer).noquote()
-        << methodName(method) << request.url().toString(QUrl::FullyEncoded)
-        << int(reply.status) << reply.body.size();
+    qCDebug(lcDemoServer).noquote() << methodName(method) << request.url().toString(QUrl::FullyEncoded)
+                                    << int(reply.status) << reply.body.size();
 
     auto responder = makeResponder(request, socket);
     const QByteArray date = httpDate(QDateTime::currentDateTimeUtc());
@@ -141,15 +140,13 @@ bool DemoServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *so
         responder.writeBody(QByteArray());
     } else {
         responder.write(reply.body,
-                        {{"Content-Type", reply.contentType},
-                         {"Date", date},
-                         {"Cache-Control", "no-cache"}},
+                        {{"Content-Type", reply.contentType}, {"Date", date}, {"Cache-Control", "no-cache"}},
                         reply.status);
     }
     return true;
 }
 
-void DemoServer::missingHandler(const QHttpServerRequest &request, QTcpSocket *socket)
+void DemoServer::missingHandler(const QHttpServerRequest& request, QTcpSocket* socket)
 {
     // handleRequest answers everything; this only runs if Qt gives up first.
     makeResponder(request, socket).write(QHttpServerResponder::StatusCode::NotFound);

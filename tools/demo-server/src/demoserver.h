@@ -27,21 +27,20 @@ public:
         QByteArray body;
     };
 
-    DemoServer(const QStringList &siteRoots, const QString &catalogueFile,
-               QObject *parent = nullptr);
+    DemoServer(const QStringList& siteRoots, const QString& catalogueFile, QObject* parent = nullptr);
 
     // The answer to a GET of path (decoded); siteAddress fills "{site}".
-    Reply answer(const QString &path, const QString &siteAddress) const;
+    Reply answer(const QString& path, const QString& siteAddress) const;
 
-    static QByteArray httpDate(const QDateTime &when);
+    static QByteArray httpDate(const QDateTime& when);
 
 protected:
-    bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;
-    void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override;
+    bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;
+    void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override;
 
 private:
-    Reply storePage(const QString &siteAddress) const;
-    QString blurbFor(const QString &appUrl, const QString &siteAddress) const;
+    Reply storePage(const QString& siteAddress) const;
+    QString blurbFor(const QString& appUrl, const QString& siteAddress) const;
 
     SiteRoots m_roots;
     QString m_catalogueFile;

@@ -9,44 +9,44 @@ namespace {
 
 // A path that tries to climb or hides a separator is refused outright rather
 // than cleaned up, so nobody mistakes a cleaned path for what was asked.
-bool isSafePath(const QString &path)
+bool isSafePath(const QString& path)
 {
     if (!path.startsWith(u'/') || path.contains(u'\\') || path.contains(QChar(0)))
         return false;
     const QStringList segments = path.split(u'/');
-    for (const QString &segment : segments) {
+    for (const QString& segment : segments) {
         if (segment == u".."_s || segment == u"."_s)
             return false;
     }
     return true;
 }
 
-bool isInside(const QString &file, const QString &root)
+bool isInside(const QString& file, const QString& root)
 {
     return file.startsWith(root + u'/');
 }
 
 } // namespace
 
-SiteRoots::SiteRoots(const QStringList &roots)
+SiteRoots::SiteRoots(const QStringList& roots)
 {
-    for (const QString &root : roots) {
+    for (const QString& root : roots) {
         const QString canonical = QFileInfo(root).canonicalFilePath();
         if (!canonical.isEmpty())
             m_roots.append(canonical);
     }
 }
 
-SiteRoots::Lookup SiteRoots::resolve(const QString &path) const
+SiteRoots::Lookup SiteRoots::resolve(const QString& path) const
 {
     if (!isSafePath(path))
         return {Outcome::Refused, {}};
 
-    for (const QString &root : m_roots) {
+    for (const QString& root : m_roots) {
         const QString base = root + path;
         // "/go" and "/" are pages, not files: try the usual page names too.
         const QStringList candidates = {base, base + u".html"_s, base + u"/index.html"_s};
-        for (const QString &candidate : candidates) {
+        for (const QString& candidate : candidates) {
             const QFileInfo info(candidate);
             if (!info.isFile())
                 continue;
@@ -60,7 +60,7 @@ SiteRoots::Lookup SiteRoots::resolve(const QString &path) const
     return {Outcome::NotFound, {}};
 }
 
-QByteArray SiteRoots::contentType(const QString &fileName)
+QByteArray SiteRoots::contentType(const QString& fileName)
 {
     static const QHash<QString, QByteArray> types = {
         {u"html"_s, "text/html; charset=utf-8"},

@@ -9,19 +9,24 @@
 class SiteRoots final
 {
 public:
-    enum class Outcome { Found, NotFound, Refused };
+    enum class Outcome
+    {
+        Found,
+        NotFound,
+        Refused
+    };
     struct Lookup
     {
         Outcome outcome = Outcome::NotFound;
         QString file;
     };
 
-    explicit SiteRoots(const QStringList &roots);
+    explicit SiteRoots(const QStringList& roots);
 
     // path is the decoded path of the request, starting with "/".
-    Lookup resolve(const QString &path) const;
+    Lookup resolve(const QString& path) const;
 
-    static QByteArray contentType(const QString &fileName);
+    static QByteArray contentType(const QString& fileName);
 
 private:
     QStringList m_roots; // canonical, without trailing separator

@@ -4,7 +4,6 @@
 
 #include <QByteArray>
 #include <QString>
-
 #include <functional>
 
 // The app store page. Each app's "添加" link navigates to "NUBO:" + its name,
@@ -12,10 +11,10 @@
 namespace StorePage {
 
 // Returns a one-line blurb for an app, or empty text.
-using Blurb = std::function<QString(const CatalogueApp &)>;
+using Blurb = std::function<QString(const CatalogueApp&)>;
 
-QByteArray render(const QList<CatalogueApp> &apps, const Blurb &blurb);
+QByteArray render(const QList<CatalogueApp>& apps, const Blurb& blurb);
 
-QString escapeHtml(const QString &text);
+QString escapeHtml(const QString& text);
 
 } // namespace StorePage

@@ -56,8 +56,8 @@ private slots:
     void symlinkOutOfRootIsRefused();
 
 private:
-    Fetched fetch(const QByteArray &method, const QString &path);
-    QByteArray rawRequest(const QByteArray &requestLine);
+    Fetched fetch(const QByteArray& method, const QString& path);
+    QByteArray rawRequest(const QByteArray& requestLine);
 
     QProcess m_server;
     QString m_site;
@@ -72,10 +72,9 @@ void TestDemoServer::initTestCase()
     QVERIFY2(m_catalogue, qPrintable(error));
 
     m_server.setProgram(QStringLiteral(VELA_DEMO_SERVER_EXE));
-    m_server.setArguments({u"--site"_s, QStringLiteral(VELA_DEMO_DIR "/site"),
-                           u"--catalogue"_s, QStringLiteral(VELA_DEMO_DIR "/catalogue.json"),
-                           u"--generated"_s, QStringLiteral(VELA_DEMO_GENERATED),
-                           u"--port"_s, u"0"_s});
+    m_server.setArguments({u"--site"_s, QStringLiteral(VELA_DEMO_DIR "/site"), u"--catalogue"_s,
+                           QStringLiteral(VELA_DEMO_DIR "/catalogue.json"), u"--generated"_s,
+                           QStringLiteral(VELA_DEMO_GENERATED), u"--port"_s, u"0"_s});
     m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_server.start();
     QVERIFY2(m_server.waitForStarted(5000), qPrintable(m_server.errorString()));
@@ -94,11 +93,11 @@ void TestDemoServer::cleanupTestCase()
     m_server.waitForFinished(3000);
 }
 
-Fetched TestDemoServer::fetch(const QByteArray &method, const QString &path)
+Fetched TestDemoServer::fetch(const QByteArray& method, const QString& path)
 {
     QNetworkRequest request(QUrl(m_site + path));
     // head() and get(), not a custom verb: only they tell Qt whether a body follows.
-    QNetworkReply *reply = method == "HEAD" ? m_network.head(request) : m_network.get(request);
+    QNetworkReply* reply = method == "HEAD" ? m_network.head(request) : m_network.get(request);
     QSignalSpy finished(reply, &QNetworkReply::finished);
     if (!reply->isFinished())
         finished.wait(10000);
@@ -111,15 +110,15 @@ Fetched TestDemoServer::fetch(const QByteArray &method, const QString &path)
     return result;
 }
 
-QByteArray TestDemoServer::rawRequest(const QByteArray &requestLine)
+QByteArray TestDemoServer::rawRequest(const QByteArray& requestLine)
 {
     // Sent by hand so no client library tidies the path before the server sees it.
     QTcpSocket socket;
     socket.connectToHost(QUrl(m_site).host(), quint16(QUrl(m_site).port()));
     if (!socket.waitForConnected(5000))
         return {};
-    socket.write(requestLine + "\r\nHost: " + QUrl(m_site).authority().toLatin1()
-                 + "\r\nConnection: close\r\n\r\n");
+    socket.write(requestLine + "\r\nHost: " + QUrl(m_site).authority().toLatin1() +
+                 "\r\nConnection: close\r\n\r\n");
     // Read until the announced body is complete; the server may keep the line open.
     QByteArray answer;
     while (socket.waitForReadyRead(3000)) {
@@ -154,10 +153,11 @@ void TestDemoServer::headGivesTodaysDate()
     QVERIFY(head.body.isEmpty());
     // RFC 7231 IMF-fixdate, read the way the client reads it.
     QVERIFY2(QRegularExpression(u"^[A-Z][a-z]{2}, \\d\\d [A-Z][a-z]{2} \\d{4} \\d\\d:\\d\\d:\\d\\d GMT$"_s)
-                 .match(QString::fromLatin1(head.date)).hasMatch(),
+                 .match(QString::fromLatin1(head.date))
+                 .hasMatch(),
              head.date.constData());
-    QDateTime when = QLocale::c().toDateTime(QString::fromLatin1(head.date),
-                                             u"ddd, dd MMM yyyy hh:mm:ss 'GMT'"_s);
+    QDateTime when =
+        QLocale::c().toDateTime(QString::fromLatin1(head.date), u"ddd, dd MMM yyyy hh:mm:ss 'GMT'"_s);
     when.setTimeSpec(Qt::UTC);
     QVERIFY(when.isValid());
     QVERIFY2(qAbs(when.secsTo(QDateTime::currentDateTimeUtc())) <= 5, head.date.constData());
@@ -211,7 +211,7 @@ void TestDemoServer::appStoreListsEveryApp()
     const QString page = QString::fromUtf8(store.body);
     const QList<CatalogueApp> apps = m_catalogue->apps(m_site);
     QVERIFY(apps.size() >= 12);
-    for (const CatalogueApp &app : apps) {
+    for (const CatalogueApp& app : apps) {
         QVERIFY2(page.contains(u"href=\"NUBO:"_s + app.name + u'"'), qPrintable(app.name));
         // The logo is addressed on the server the store was reached through.
         QVERIFY2(page.contains(u"src=\""_s + app.logo + u'"'), qPrintable(app.logo));
@@ -225,9 +225,9 @@ void TestDemoServer::everyCatalogueAddressIsServed()
     // the skin pictures must have the sizes the skin centre shows them at.
     const QStringList tables = {u"nubo"_s, u"app"_s, u"news"_s, u"daohang"_s, u"skin"_s};
     int checked = 0;
-    for (const QString &table : tables) {
+    for (const QString& table : tables) {
         const QList<QJsonObject> rows = m_catalogue->rows(table);
-        for (const QJsonObject &row : rows) {
+        for (const QJsonObject& row : rows) {
             for (auto it = row.begin(); it != row.end(); ++it) {
                 const QString value = it.value().toString();
                 if (!value.startsWith(u"{site}/"_s))
@@ -269,7 +269,7 @@ void TestDemoServer::catalogueRowsAreComplete()
     for (int group = 1; group <= groups; ++group) {
         QList<int> pids;
         int picshu = -1;
-        for (const QJsonObject &skin : skins) {
+        for (const QJsonObject& skin : skins) {
             if (skin.value(u"zushu"_s).toString().toInt() != group)
                 continue;
             pids.append(skin.value(u"pid"_s).toString().toInt());
@@ -284,7 +284,7 @@ void TestDemoServer::catalogueRowsAreComplete()
 
     const QList<QJsonObject> apps = m_catalogue->rows(u"app"_s);
     QSet<QString> ids;
-    for (const QJsonObject &app : apps) {
+    for (const QJsonObject& app : apps) {
         const QString id = app.value(u"appid"_s).toString();
         QVERIFY2(QRegularExpression(u"^\\d{5}$"_s).match(id).hasMatch(), qPrintable(id));
         ids.insert(id);
@@ -315,8 +315,7 @@ void TestDemoServer::climbingOutIsRefused()
     const QByteArray answer = rawRequest(requestLine);
     QVERIFY2(!answer.isEmpty(), "no answer");
     const QByteArray statusLine = answer.left(answer.indexOf("\r\n"));
-    QVERIFY2(statusLine.contains(" 403") || statusLine.contains(" 400")
-                 || statusLine.contains(" 404"),
+    QVERIFY2(statusLine.contains(" 403") || statusLine.contains(" 400") || statusLine.contains(" 404"),
              statusLine.constData());
     QVERIFY(!answer.contains("root:"));
     QVERIFY(!answer.contains("\"daohang\""));
