@@ -293,6 +293,15 @@ void TestDemoServer::catalogueRowsAreComplete()
         QCOMPARE(name.toUpper(), name);
     }
     QCOMPARE(ids.size(), apps.size());
+    // A screen keeps its apps as joined ids and finds one by substring, so no
+    // id may appear across the joint of two others.
+    for (const QString &first : std::as_const(ids)) {
+        for (const QString &second : std::as_const(ids)) {
+            const QString joined = first + second;
+            for (int at = 1; at < 5; ++at)
+                QVERIFY2(!ids.contains(joined.mid(at, 5)), qPrintable(joined));
+        }
+    }
     QCOMPARE(m_catalogue->rows(u"news"_s).size(), 4);
     QCOMPARE(m_catalogue->rows(u"daohang"_s).size(), 61);
 }
