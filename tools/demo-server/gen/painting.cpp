@@ -81,8 +81,33 @@ QImage background(const Palette& palette, QSize size, int variant)
     glow.setColorAt(1, withAlpha(palette.glow, 0));
     painter.fillRect(image.rect(), glow);
 
-    // Floating bubbles, few and faint.
-    for (int i = 0; i < 14; ++i) {
+    // One motif per screen, so switching screens shows a change of scene.
+    painter.setPen(Qt::NoPen);
+    if (variant == 2) {
+        const QPointF centre(w * 0.72, h * 0.42);
+        QRadialGradient disc(centre, h * 0.22);
+        disc.setColorAt(0, withAlpha(palette.glow, 230));
+        disc.setColorAt(0.85, withAlpha(mix(palette.glow, palette.accent, 0.25), 150));
+        disc.setColorAt(1, withAlpha(palette.accent, 0));
+        painter.setBrush(disc);
+        painter.drawEllipse(centre, h * 0.22, h * 0.22);
+    } else if (variant == 3) {
+        for (int band = 0; band < 2; ++band) {
+            QPainterPath ribbon;
+            const qreal y0 = h * (0.15 + 0.22 * band);
+            ribbon.moveTo(0, y0 + h * 0.25);
+            ribbon.cubicTo(w * 0.3, y0 - h * 0.1, w * 0.6, y0 + h * 0.35, w, y0);
+            ribbon.lineTo(w, y0 + h * 0.08);
+            ribbon.cubicTo(w * 0.6, y0 + h * 0.43, w * 0.3, y0 - h * 0.02, 0, y0 + h * 0.33);
+            ribbon.closeSubpath();
+            painter.setBrush(withAlpha(band ? palette.accent : palette.glow, band ? 40 : 90));
+            painter.drawPath(ribbon);
+        }
+    }
+
+    // Floating bubbles, few and faint (more on the fifth screen).
+    const int bubbles = variant == 4 ? 40 : 14;
+    for (int i = 0; i < bubbles; ++i) {
         const QPointF centre(random.bounded(w), random.bounded(h * 0.75));
         const qreal radius = h * (0.02 + random.bounded(0.09));
         QRadialGradient bubble(centre, radius);
