@@ -2,6 +2,7 @@
 // relies on: the Date of a HEAD, the store page's install links, the pages and
 // pictures on their fixed paths, and that nothing outside the site is served.
 #include "catalogue.h"
+#include "demoserverprocess.h"
 #include "siteroots.h"
 
 #include <QBuffer>
@@ -13,7 +14,6 @@
 #include <QMovie>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSignalSpy>
@@ -41,7 +41,6 @@ class TestDemoServer final : public QObject
 
 private slots:
     void initTestCase();
-    void cleanupTestCase();
 
     void headGivesTodaysDate_data();
     void headGivesTodaysDate();
@@ -59,7 +58,7 @@ private:
     Fetched fetch(const QByteArray& method, const QString& path);
     QByteArray rawRequest(const QByteArray& requestLine);
 
-    QProcess m_server;
+    DemoServerProcess m_server;
     QString m_site;
     QNetworkAccessManager m_network;
     std::optional<Catalogue> m_catalogue;
@@ -71,26 +70,9 @@ void TestDemoServer::initTestCase()
     m_catalogue = Catalogue::load(QStringLiteral(VELA_DEMO_DIR "/catalogue.json"), &error);
     QVERIFY2(m_catalogue, qPrintable(error));
 
-    m_server.setProgram(QStringLiteral(VELA_DEMO_SERVER_EXE));
-    m_server.setArguments({u"--site"_s, QStringLiteral(VELA_DEMO_DIR "/site"), u"--catalogue"_s,
-                           QStringLiteral(VELA_DEMO_DIR "/catalogue.json"), u"--generated"_s,
-                           QStringLiteral(VELA_DEMO_GENERATED), u"--port"_s, u"0"_s});
-    m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_server.start();
-    QVERIFY2(m_server.waitForStarted(5000), qPrintable(m_server.errorString()));
-    QTRY_VERIFY_WITH_TIMEOUT(m_server.canReadLine(), 10000);
-    const QString line = QString::fromUtf8(m_server.readLine()).trimmed();
-    const QRegularExpressionMatch match =
-        QRegularExpression(u"^listening on (http://127\\.0\\.0\\.1:(\\d+))$"_s).match(line);
-    QVERIFY2(match.hasMatch(), qPrintable(line));
-    QVERIFY(match.captured(2).toInt() > 0);
-    m_site = match.captured(1);
-}
-
-void TestDemoServer::cleanupTestCase()
-{
-    m_server.kill();
-    m_server.waitForFinished(3000);
+    const QString failure = m_server.start();
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    m_site = m_server.site();
 }
 
 Fetched TestDemoServer::fetch(const QByteArray& method, const QString& path)
@@ -295,8 +277,8 @@ void TestDemoServer::catalogueRowsAreComplete()
     QCOMPARE(ids.size(), apps.size());
     // A screen keeps its apps as joined ids and finds one by substring, so no
     // id may appear across the joint of two others.
-    for (const QString &first : std::as_const(ids)) {
-        for (const QString &second : std::as_const(ids)) {
+    for (const QString& first : std::as_const(ids)) {
+        for (const QString& second : std::as_const(ids)) {
             const QString joined = first + second;
             for (int at = 1; at < 5; ++at)
                 QVERIFY2(!ids.contains(joined.mid(at, 5)), qPrintable(joined));
