@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+namespace vela {
+
+class ScreenMetrics;
+
+// The notice dialog `ask`: a title, an icon, a text and one button "我知道了" that runs the
+// notice's action. Shown without waiting; a new notice replaces what it shows.
+class NoticeDialog final : public QWidget
+{
+    Q_OBJECT
+public:
+    NoticeDialog(const ScreenMetrics& screen, QString installRoot);
+
+    // Icon kinds 1 information, 2 error, 3 caution; any other keeps the icon shown before.
+    void setNotice(const QString& title, int iconKind, const QString& content, int action,
+                   std::function<void(int action)> onButton);
+
+    int action() const { return m_action; }
+    int iconKind() const { return m_iconKind; }
+    QLabel* title() const { return Label2; }
+    QLabel* content() const { return Label1; }
+    QLabel* icon() const { return pic; }
+    QPushButton* button() const { return m_button; }
+
+    // What the button does: hides the dialog and hands the action to the caller.
+    void runAction();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QString m_installRoot;
+    QPixmap m_background;
+    QLabel* Label2;
+    QLabel* pic;
+    QLabel* Label1;
+    QPushButton* m_button;
+    int m_action = 0;
+    int m_iconKind = 0;
+    std::function<void(int)> m_onButton;
+};
+
+// Owns the one notice dialog of a program, created on first use. `styleButton` is given the
+// dialog's button once, when the dialog is created (the client skins it).
+class NoticeBoard final
+{
+public:
+    NoticeBoard(const ScreenMetrics& screen, QString installRoot,
+                std::function<void(QPushButton*)> styleButton = {});
+    ~NoticeBoard();
+    NoticeBoard(const NoticeBoard&) = delete;
+    NoticeBoard& operator=(const NoticeBoard&) = delete;
+
+    // Shows the notice without waiting; the button calls onButton(action).
+    void ShowNotice(const QString& title, int iconKind, const QString& content, int action,
+                    std::function<void(int action)> onButton);
+    // The dialog, once created.
+    NoticeDialog* dialog() const { return m_dialog; }
+
+private:
+    const ScreenMetrics& m_screen;
+    QString m_installRoot;
+    std::function<void(QPushButton*)> m_styleButton;
+    QPointer<NoticeDialog> m_dialog;
+};
+
+} // namespace vela
