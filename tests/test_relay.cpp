@@ -1,0 +1,211 @@
+#include "Admin.h"
+#include "RelayWindow.h"
+#include "channel/ChannelServer.h"
+#include "channel/LoginRelay.h"
+#include "datastore/DataStore.h"
+#include "files/StateFiles.h"
+#include "platform/FakePlatform.h"
+#include "support/Fixtures.h"
+
+#include <QLocalServer>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using parlo::RelayWindow;
+using vela::LocalChannel;
+namespace relay = vela::relay;
+
+namespace {
+
+// An install root with a database holding two accounts: 10001 (password of 6) and 40000, beyond
+// 16 bits (password of 8).
+struct RelayFixture
+{
+    vela::test::TempInstallRoot root;
+    vela::DataStore store{root.sqlite()};
+    LocalChannel channel{root.path()};
+    vela::FakePlatform platform;
+
+    RelayFixture()
+    {
+        vela::admin::InitDatabase(store);
+        store.InsertRow(u"user", {{u"username"_s, u"10001"_s}, {u"pwdweishu"_s, 6.0}});
+        store.InsertRow(u"user", {{u"username"_s, u"40000"_s}, {u"pwdweishu"_s, 8.0}});
+    }
+
+    std::unique_ptr<RelayWindow> window()
+    {
+        return std::make_unique<RelayWindow>(parlo::RelayContext{root.path(), &store, channel, &platform});
+    }
+};
+
+} // namespace
+
+class TestRelay final : public QObject
+{
+    Q_OBJECT
+private slots:
+    void accountsComeBackExactly_data()
+    {
+        QTest::addColumn<QString>("account");
+        for (const char16_t* a : {u"10000", u"10001", u"32767", u"32768", u"99999999", u"12345678901"})
+            QTest::newRow(qPrintable(QString::fromUtf16(a))) << QString::fromUtf16(a);
+    }
+
+    void accountsComeBackExactly()
+    {
+        QFETCH(QString, account);
+        const QString field = relay::EncodeAccount(account);
+        QVERIFY2(!field.contains(u'e'), qPrintable(field));
+        QVERIFY(QString(field).remove(u'.').size() <= 15);
+        QCOMPARE(relay::DecodeAccount(field), std::optional<QString>(account));
+    }
+
+    void messagesFromTheClient_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("account"); // relayed afterwards; empty: ignored
+
+        const QString valid = relay::LoginMessage(u"10001"_s, u"48"_s);
+        QTest::newRow("valid") << valid << u"10001"_s;
+        QTest::newRow("account beyond 16 bits") << relay::LoginMessage(u"40000"_s, u"64"_s) << u"40000"_s;
+        QTest::newRow("proof with decimals") << relay::LoginMessage(u"10001"_s, u"48.0"_s) << u"10001"_s;
+        QTest::newRow("kind 4") << u"4"_s + valid.mid(1) << QString();
+        QTest::newRow("kind 31") << u"31"_s + valid.mid(1) << QString();
+        QTest::newRow("empty string") << QString() << QString();
+        QTest::newRow("proof off by one") << relay::LoginMessage(u"10001"_s, u"49"_s) << QString();
+        QTest::newRow("another account's proof") << relay::LoginMessage(u"10001"_s, u"64"_s) << QString();
+        QTest::newRow("empty proof") << relay::LoginMessage(u"10001"_s, QString()) << QString();
+        QTest::newRow("account without a row") << relay::LoginMessage(u"55555"_s, u"48"_s) << QString();
+        QTest::newRow("nobody signed in") << relay::LoginMessage(QString(), QString()) << QString();
+        // An unreadable row reads as empty text, which must not pass for a zero-length password.
+        QTest::newRow("account without a row, empty proof") << relay::LoginMessage(u"55555"_s, QString()) << QString();
+        QTest::newRow("account without a row, proof 0") << relay::LoginMessage(u"55555"_s, u"0"_s) << QString();
+        QTest::newRow("one separator") << u"3|"_s + relay::EncodeAccount(u"10001"_s) << QString();
+    }
+
+    void messagesFromTheClient()
+    {
+        QFETCH(QString, message);
+        QFETCH(QString, account);
+
+        RelayFixture f;
+        auto window = f.window();
+        QVERIFY(window->Publish());
+        // Whatever the string, the sender sees it accepted.
+        QVERIFY(f.channel.execute(vela::endpoint::RelayAuth(), message).ok());
+        QCOMPARE(window->relayedAccount(), account);
+        QCOMPARE(window->jiance1->isActive(), !account.isEmpty());
+        QCOMPARE(window->Timer1->isActive(), !account.isEmpty());
+    }
+
+    void clientRelaysTheSignedInAccount()
+    {
+        RelayFixture f;
+        vela::ChannelServer parlo(f.channel, vela::endpoint::RelayAuth());
+        QStringList received;
+        parlo.setExecuteHandler([&](const QString& c) {
+            received << c;
+            return true;
+        });
+
+        // Nobody there, or a row that cannot be read: nothing happens to the session.
+        QVERIFY(!vela::RelayLogin(u"10001"_s, f.store, f.channel));
+        QVERIFY(parlo.publish());
+        QVERIFY(!vela::RelayLogin(u"55555"_s, f.store, f.channel));
+        QVERIFY(received.isEmpty());
+
+        QVERIFY(vela::RelayLogin(u"10001"_s, f.store, f.channel));
+        QVERIFY(vela::RelayLogin(QString(), f.store, f.channel));
+        // M = 7919, A = 52361, D = 8: (10001 * 7919 + 52361) / 8 and (0 * 7919 + 52361) / 8.
+        QCOMPARE(received, (QStringList{u"3|9906285|48"_s, u"3|6545.125|"_s}));
+    }
+
+    void relayEndToEndInOneProcess()
+    {
+        RelayFixture f;
+        auto window = f.window();
+        QVERIFY(window->Publish());
+        QVERIFY(vela::RelayLogin(QString(), f.store, f.channel));
+        QVERIFY(window->relayedAccount().isEmpty());
+        QVERIFY(!window->jiance1->isActive());
+
+        QVERIFY(vela::RelayLogin(u"10001"_s, f.store, f.channel));
+        QCOMPARE(window->relayedAccount(), u"10001"_s);
+        // A second login replaces the account; the timers keep running.
+        QVERIFY(vela::RelayLogin(u"40000"_s, f.store, f.channel));
+        QCOMPARE(window->relayedAccount(), u"40000"_s);
+        QVERIFY(window->jiance1->isActive() && window->Timer1->isActive());
+    }
+
+    void startState()
+    {
+        RelayFixture f;
+        const vela::StateFiles files(f.root.path());
+        QVERIFY(files.write(vela::statefile::LastTip, u"周末活动"_s));
+        QVERIFY(files.write(vela::statefile::LastMessageTitle, u"新版本"_s));
+        QVERIFY(files.write(vela::statefile::LastAccountMessageTitle, u"旧消息"_s));
+
+        auto window = f.window();
+        QCOMPARE(window->objectName(), u"tlogin"_s);
+        QCOMPARE(window->windowTitle(), u"Vela统一登录同步传输接口 VLAUTH1.0"_s);
+        QCOMPARE(window->lastTipShown(), u"周末活动"_s);
+        QCOMPARE(window->lastGlobalTitleShown(), u"新版本"_s);
+        QCOMPARE(window->lastAccountTitleShown(), u"none"_s);
+        QVERIFY(window->relayedAccount().isEmpty());
+
+        const QList<std::tuple<QTimer*, QString, int, bool>> timers = {
+            {window->Timer2, u"Timer2"_s, 1000, true},
+            {window->jiance, u"jiance"_s, 5000, true},
+            {window->jiance1, u"jiance1"_s, 5000, false},
+            {window->Timer1, u"Timer1"_s, 1000, false},
+        };
+        for (const auto& [timer, name, interval, active] : timers) {
+            QCOMPARE(window->findChild<QTimer*>(name), timer);
+            QCOMPARE(timer->interval(), interval);
+            QCOMPARE(timer->isActive(), active);
+        }
+
+        // Never on screen: the watchdog's tick hides it if anything showed it.
+        QVERIFY(!window->isVisible());
+        window->show();
+        window->Timer2Tick();
+        QVERIFY(!window->isVisible());
+    }
+
+    void watchdogOnTheClient_data()
+    {
+        QTest::addColumn<int>("client"); // 0 gone, 1 answers, 2 there but silent
+        QTest::addColumn<bool>("ends");
+        QTest::newRow("client answers") << 1 << false;
+        QTest::newRow("client gone") << 0 << true;
+        QTest::newRow("client slow to answer") << 2 << false;
+    }
+
+    void watchdogOnTheClient()
+    {
+        QFETCH(int, client);
+        QFETCH(bool, ends);
+
+        RelayFixture f;
+        f.channel.setReplyTimeoutMs(300);
+        auto window = f.window();
+        QVERIFY(window->Publish());
+        vela::ChannelServer presence(f.channel, vela::endpoint::ClientPresence());
+        QLocalServer silent;
+        if (client == 1)
+            QVERIFY(presence.publish());
+        if (client == 2)
+            QVERIFY(silent.listen(f.channel.serverName(vela::endpoint::ClientPresence())));
+
+        window->Timer2Tick();
+        QCOMPARE(f.platform.exits, ends ? QList<int>{0} : QList<int>{});
+        // An ending companion leaves no endpoint behind.
+        QCOMPARE(f.channel.probe(vela::endpoint::RelayAuth()).ok(), !ends);
+    }
+};
+
+QTEST_MAIN(TestRelay)
+#include "test_relay.moc"
