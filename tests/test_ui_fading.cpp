@@ -338,8 +338,10 @@ private slots:
     {
         vela::FakePlatform platform(800, 600, 30);
         vela::NoticeBoard board(platform, QDir::tempPath() + u"/no-such-install"_s);
-        board.ShowNotice(u"提示"_s, 3, u"内容"_s, 1, {});
+        board.ShowNotice(u"提示"_s, 3, u"切换账号将重新启动Vela，            确定要切换吗？"_s, 1, {});
         QVERIFY(!board.dialog()->icon()->pixmap().isNull());
+        // The run of spaces stands for a line break, whatever the face's width of a space.
+        QCOMPARE(board.dialog()->content()->text(), u"切换账号将重新启动Vela，\n确定要切换吗？"_s);
         QCOMPARE(board.dialog()->iconKind(), 3);
         // Without a callback the button only puts the notice away.
         board.dialog()->button()->click();

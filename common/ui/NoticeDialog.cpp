@@ -10,6 +10,7 @@
 #include <QCloseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
 
@@ -32,6 +33,15 @@ QString IconFile(int kind)
     default:
         return {};
     }
+}
+
+// Callers push the rest of a text onto the next line with a run of spaces; the run's width
+// depends on the face, so it becomes the line break it stands for.
+QString BrokenAtSpaceRuns(const QString& text)
+{
+    static const QRegularExpression run(u"[ \\x{3000}]{3,}"_s);
+    QString broken = text;
+    return broken.replace(run, u"\n"_s);
 }
 
 // Drawn in place of an icon whose picture is not installed, so the kind still shows.
@@ -121,7 +131,7 @@ void NoticeDialog::setNotice(const QString& title, int iconKind, const QString& 
     Label2->setText(title);
     setWindowTitle(title);
     setAccessibleName(title);
-    Label1->setText(content);
+    Label1->setText(BrokenAtSpaceRuns(content));
     const QString file = IconFile(iconKind);
     if (!file.isEmpty()) {
         m_iconKind = iconKind;
