@@ -216,6 +216,38 @@ void memory(QPainter& p)
     p.restore();
 }
 
+void gomoku(QPainter& p)
+{
+    p.setPen(stroke(2.5, softInk));
+    for (int i = 0; i < 5; ++i) {
+        p.drawLine(QPointF(22, 22 + i * 14), QPointF(78, 22 + i * 14));
+        p.drawLine(QPointF(22 + i * 14, 22), QPointF(22 + i * 14, 78));
+    }
+    p.setPen(Qt::NoPen);
+    const QPointF black[] = {{36, 36}, {50, 50}, {64, 64}};
+    const QPointF white[] = {{50, 36}, {36, 50}};
+    p.setBrush(QColor(40, 30, 20));
+    for (const QPointF& at : black)
+        p.drawEllipse(at, 6.5, 6.5);
+    p.setBrush(ink);
+    for (const QPointF& at : white)
+        p.drawEllipse(at, 6.5, 6.5);
+}
+
+void puzzle(QPainter& p)
+{
+    p.setPen(Qt::NoPen);
+    p.setFont(Painting::uiFont(13, QFont::Black));
+    for (int i = 0; i < 8; ++i) {
+        const QRectF tile(21 + (i % 3) * 20, 21 + (i / 3) * 20, 18, 18);
+        p.setBrush(i == 7 ? QColor(255, 255, 255, 150) : ink);
+        p.setPen(Qt::NoPen);
+        p.drawRoundedRect(tile, 4, 4);
+        p.setPen(QColor(58, 91, 199));
+        p.drawText(tile, Qt::AlignCenter, QString::number(i + 1));
+    }
+}
+
 struct Design
 {
     QColor from;
@@ -238,6 +270,8 @@ const QHash<QString, Design>& designs()
         {u"calendar"_s, {QColor(0xff, 0x9a, 0x8b), QColor(0xe8, 0x5d, 0x6c), calendar}},
         {u"stopwatch"_s, {QColor(0x54, 0xc6, 0xeb), QColor(0x2e, 0x86, 0xde), stopwatch}},
         {u"memory"_s, {QColor(0xb3, 0x7f, 0xeb), QColor(0x7c, 0x4d, 0xd1), memory}},
+        {u"gomoku"_s, {QColor(0xd9, 0xa8, 0x62), QColor(0xa8, 0x72, 0x32), gomoku}},
+        {u"puzzle"_s, {QColor(0x6f, 0x9d, 0xf2), QColor(0x3a, 0x5b, 0xc7), puzzle}},
     };
     return table;
 }

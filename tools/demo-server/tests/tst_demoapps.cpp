@@ -147,6 +147,16 @@ void TestDemoApps::appWorks_data()
            u"const a = cards[0], b = cards.slice(1).find(c => face(c) === face(a)); a.click(); b.click()"_s
         << u"document.querySelectorAll('.card3d.done').length + ' ' + document.getElementById('moves').textContent"_s
         << u"2 1"_s;
+    QTest::newRow("gomoku: the computer answers")
+        << u"gomoku"_s
+        << u"const c = document.getElementById('canvas'), r = c.getBoundingClientRect(), step = c.width / 15;"
+           u"c.dispatchEvent(new MouseEvent('click', {clientX: r.left + step * 7.5, clientY: r.top + step * 7.5, bubbles: true}))"_s
+        << u"document.getElementById('status').textContent"_s << u"轮到你了"_s;
+    QTest::newRow("puzzle: a tile beside the gap moves")
+        << u"puzzle"_s
+        << u"window.before = tiles.indexOf(0); document.dispatchEvent(new KeyboardEvent('keydown', {key: tiles.indexOf(0) % 4 ? 'ArrowRight' : 'ArrowLeft'}))"_s
+        << u"String(tiles.indexOf(0) !== before) + ' ' + document.getElementById('moves').textContent"_s
+        << u"true 1"_s;
 }
 
 void TestDemoApps::appWorks()
