@@ -113,7 +113,7 @@ private slots:
         QVERIFY(QFile::exists(f.client->markerPath()));
         QWidget screen;
         screen.show();
-        f.client->setScreenWindow(1, &screen);
+        f.client->setScreenWindow(5, &screen);
 
         if (restart)
             f.client->RunNoticeAction(1);
@@ -125,9 +125,10 @@ private slots:
         QVERIFY(!screen.isVisible());
         QCOMPARE(f.fake.exits, QList<int>{0});
         QCOMPARE(f.client->files().read(vela::statefile::AutoLogin), restart ? u"0"_s : u"1"_s);
-        QCOMPARE(f.fake.started.size(), restart ? 1 : 0);
-        if (restart)
-            QCOMPARE(f.fake.started.first().first, QDir(f.root.path()).filePath(u"Vela"_s));
+        const QString vela = QDir(f.root.path()).filePath(u"Vela"_s);
+        const auto startedVela = std::count_if(f.fake.started.begin(), f.fake.started.end(),
+                                               [&](const auto& s) { return s.first == vela; });
+        QCOMPARE(int(startedVela), restart ? 1 : 0);
     }
 
     void markerContentIsExact()

@@ -1,8 +1,12 @@
 #include "Client.h"
 
+#include "channel/LocalChannel.h"
+#include "core/LoginPanel.h"
 #include "core/SplashWindow.h"
 #include "desktop/ScreenWindow.h"
 #include "navigation/NavBar.h"
+#include "points/ServiceForm.h"
+#include "values/Twips.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,8 +25,10 @@ Client::Client(ClientConfig config, QObject* parent)
 
 Client::~Client()
 {
+    delete m_loginPanel.data();
     delete m_welcome.data();
     delete m_navbar.data();
+    delete m_apis.data();
     for (auto& s : m_screens)
         delete s.data();
 }
@@ -52,6 +58,42 @@ NavBar* Client::navbar()
         emit navbarCreated();
     }
     return m_navbar;
+}
+
+LoginPanel* Client::loginPanel()
+{
+    if (!m_loginPanel)
+        m_loginPanel = new LoginPanel(*this, screen(1));
+    return m_loginPanel;
+}
+
+LocalChannel& Client::channel()
+{
+    if (!m_channel)
+        m_channel = std::make_unique<LocalChannel>(m_config.installRoot);
+    return *m_channel;
+}
+
+void Client::ShowAdBanner(QWidget* screenWindow)
+{
+    if (!screenWindow)
+        return;
+    auto* ad = screenWindow->findChild<QWidget*>(u"ad"_s, Qt::FindDirectChildrenOnly);
+    if (!ad) {
+        const QUrl address(m_config.settings.siteAddress(u"/api/nubo/ad1.htm"));
+        ad = adFactory ? adFactory(screenWindow, address) : nullptr;
+        if (!ad)
+            return;
+        ad->setObjectName(u"ad"_s);
+    }
+    // The page is 640 × 60 pixels; it sits centred, 1000 twips above the foot of the screen.
+    const QRect screenTw = m_config.platform.screen->screenTwips();
+    const int width = PixelsToTwips(640);
+    const int height = PixelsToTwips(60);
+    ad->setGeometry(TwipsToPixels(
+        QRect(screenTw.width() / 2 - width / 2, screenTw.height() - 1000 - height, width, height)));
+    ad->show();
+    ad->raise();
 }
 
 ScreenWindow* Client::screen(int n)
@@ -184,6 +226,22 @@ bool Client::WriteMarker() const
     QStringEncoder encode(QStringConverter::System);
     const QByteArray bytes = encode(MarkerText() + u"\r\n"_s);
     return f.write(bytes) == bytes.size();
+}
+
+ServiceForm* Client::apis()
+{
+    if (!m_apis) {
+        m_apis = new ServiceForm(*this);
+        m_apis->Load();
+    }
+    return m_apis;
+}
+
+void Client::ShowTip(const QString& text, const QString& link)
+{
+    m_lastTip = text;
+    if (tipSink)
+        tipSink(text, link);
 }
 
 void Client::ShowToast(const QString& text)

@@ -19,7 +19,10 @@ namespace vela {
 
 class SplashWindow;
 class NavBar;
+class ServiceForm;
 class ScreenWindow;
+class LoginPanel;
+class LocalChannel;
 
 // What a client process is given: its install root, settings and platform, and where the
 // per-user files outside the install root live (tests point these into temporary folders).
@@ -61,11 +64,11 @@ public:
 
     // Desktop values.
     IconGrid Grid;
-    int TaskbarHeight = 0;                // twips
-    std::array<int, 6> IconCount{};       // per screen 1–5; index 0 unused
+    int TaskbarHeight = 0;          // twips
+    std::array<int, 6> IconCount{}; // per screen 1–5; index 0 unused
     int SelectedIcon = 0;
-    QString CoinBalance;                  // V币, as decimal text
-    QString PointsBalance;                // 积分, as decimal text
+    QString CoinBalance;   // V币, as decimal text
+    QString PointsBalance; // 积分, as decimal text
 
     const QString& installRoot() const { return m_config.installRoot; }
     const InstallSettings& settings() const { return m_config.settings; }
@@ -77,7 +80,18 @@ public:
     void Start();
     SplashWindow* welcome();
     NavBar* navbar();
+    // The hidden service form, created by the bar's load.
+    ServiceForm* apis();
     bool hasNavbar() const { return !m_navbar.isNull(); }
+
+    // The login panel on screen 1, created with screen 1 on first use.
+    LoginPanel* loginPanel();
+    // The channel to the companion program.
+    LocalChannel& channel();
+    // The advert banner "ad" at the foot of a screen: a web page, so the web engine starts only
+    // when the first banner shows. Tests put a plain widget in its place.
+    void ShowAdBanner(QWidget* screen);
+    std::function<QWidget*(QWidget* parent, const QUrl& address)> adFactory;
 
     // Desktop screen n (1–5), created with its load on first use.
     ScreenWindow* screen(int n);
@@ -103,6 +117,10 @@ public:
     // Telling the user things. The windows behind them are installed by setMessageSinks.
     void ShowToast(const QString& text);
     void ShowNotice(const QString& title, int iconKind, const QString& content, int action);
+    // The tip bar across the top of the screen, with the address a click on it opens.
+    void ShowTip(const QString& text, const QString& link);
+    const QString& lastTip() const { return m_lastTip; }
+    std::function<void(const QString&, const QString&)> tipSink;
     // Runs a notice's action as its button does: 1 restarts the client, anything else ends it.
     void RunNoticeAction(int action);
     const NoticeRequest& lastNotice() const { return m_lastNotice; }
@@ -121,12 +139,16 @@ private:
     std::unique_ptr<DataStore> m_store;
     StateFiles m_files;
     std::unique_ptr<QLockFile> m_instanceLock;
+    std::unique_ptr<LocalChannel> m_channel;
+    QPointer<LoginPanel> m_loginPanel;
     QPointer<SplashWindow> m_welcome;
     QPointer<NavBar> m_navbar;
+    QPointer<ServiceForm> m_apis;
     std::array<QPointer<QWidget>, 6> m_screens;
     QPointer<QWidget> m_noticeWindow;
     NoticeRequest m_lastNotice;
     QString m_lastToast;
+    QString m_lastTip;
     std::function<void(const QString&)> m_toastSink;
     std::function<void(const NoticeRequest&)> m_noticeSink;
 };

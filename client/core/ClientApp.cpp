@@ -1,5 +1,6 @@
 #include "ClientApp.h"
 
+#include "AdBanner.h"
 #include "Client.h"
 
 #include <QApplication>
@@ -48,6 +49,7 @@ int RunClient(const QString& installRoot)
         QDir(runtime).filePath(u"vela-client-"_s + QString::number(qHash(QDir::homePath()), 16) + u".lock"_s);
 
     Client client(std::move(config));
+    client.adFactory = &CreateAdBanner;
     client.Start();
     return QApplication::exec();
 }

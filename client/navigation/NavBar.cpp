@@ -1,6 +1,7 @@
 #include "NavBar.h"
 
 #include "core/Client.h"
+#include "points/ServiceForm.h"
 #include "values/Twips.h"
 
 #include <QDir>
@@ -62,10 +63,13 @@ void NavBar::Load()
         m_refused = true;
         return;
     }
+    m_client.apis();
     setWindowOpacity(222.0 / 255.0);
     m_client.LoginHotKey = 2;
     placeCentred();
 }
+
+void NavBar::OnSignedIn() {}
 
 void NavBar::placeCentred()
 {

@@ -19,6 +19,8 @@ public:
     void Load();
     // True when the service status refused the start; the bar then never shows.
     bool refused() const { return m_refused; }
+    // What a successful login changes on the bar.
+    void OnSignedIn();
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;

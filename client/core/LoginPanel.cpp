@@ -1,0 +1,621 @@
+#include "LoginPanel.h"
+
+#include "Accounts.h"
+#include "Client.h"
+#include "Session.h"
+#include "files/StateFiles.h"
+#include "values/Numbers.h"
+#include "values/Twips.h"
+
+#include <QDir>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QMovie>
+#include <QRandomGenerator>
+#include <QRegularExpressionValidator>
+
+using namespace Qt::StringLiterals;
+
+namespace vela {
+
+namespace {
+
+const char* const TwipsProperty = "twips";
+
+QString picture(const Client& client, const QString& name)
+{
+    return QDir(client.installRoot()).filePath(u"res/pic/png/"_s + name);
+}
+
+} // namespace
+
+LoginPanel::LoginPanel(Client& client, QWidget* screen) : QObject(screen), m_client(client), m_screen(screen)
+{
+    setObjectName(u"loginpanel"_s);
+    loginbgimg = new QLabel(screen);
+    loginbgimg->setObjectName(u"loginbgimg"_s);
+    const QPixmap bg(picture(client, u"loginbg.png"_s));
+    loginbgimg->setPixmap(bg);
+    loginbgimg->setScaledContents(true);
+    if (bg.isNull())
+        loginbgimg->setStyleSheet(u"background: rgba(255, 255, 255, 230); border-radius: 12px;"_s);
+    setRectOf(loginbgimg, QRect(0, 0, bg.isNull() ? 7020 : PixelsToTwips(bg.width()),
+                                bg.isNull() ? 4500 : PixelsToTwips(bg.height())));
+
+    loginbanner = new QLabel(screen);
+    loginbanner->setObjectName(u"loginbanner"_s);
+    loginbanner->setScaledContents(true);
+    const QPixmap banner(picture(client, u"loginbanner.png"_s));
+    loginbanner->setPixmap(banner);
+    setRectOf(loginbanner, QRect(0, 0, banner.isNull() ? 6900 : PixelsToTwips(banner.width()),
+                                 banner.isNull() ? 1500 : PixelsToTwips(banner.height())));
+    loginleaf = new QLabel(screen);
+    loginleaf->setObjectName(u"loginleaf"_s);
+    loginleaf->setAttribute(Qt::WA_TransparentForMouseEvents);
+    setRectOf(loginleaf, QRect(0, 0, 1800, 1800));
+
+    Label3 = label(u"Label3"_s, u"V号"_s);
+    Label4 = label(u"Label4"_s, u"密码"_s);
+    Label9 = label(u"Label9"_s, u"重复密码"_s);
+    Label10 = label(u"Label10"_s, u"昵称"_s);
+    Label5 = label(u"Label5"_s, u"没有账号？"_s);
+    Label2 = label(u"Label2"_s, u"已有账号？"_s);
+    Label7 = label(u"Label7"_s, u"自动登录"_s);
+    Label8 = label(u"Label8"_s, u"记住密码"_s);
+    Label6 = label(u"Label6"_s, QString());
+    Label6->setWordWrap(true);
+    for (QLabel* link : {Label5, Label2, Label7, Label8})
+        link->setCursor(Qt::PointingHandCursor);
+    Label5->setStyleSheet(u"color: #1f6fd1;"_s);
+    Label2->setStyleSheet(u"color: #1f6fd1;"_s);
+    Label6->setStyleSheet(u"color: #1c7a3e;"_s);
+
+    loginuser = box(u"loginuser"_s, u"V号"_s);
+    loginpassword = box(u"loginpassword"_s, u"密码"_s);
+    loginpassword->setEchoMode(QLineEdit::Password);
+    chongfupassword = box(u"chongfupassword"_s, u"重复密码"_s);
+    chongfupassword->setEchoMode(QLineEdit::Password);
+    nicknametext = box(u"nicknametext"_s, u"昵称"_s);
+    // Pasted text obeys the same rule as typed text.
+    auto* digits = new QRegularExpressionValidator(QRegularExpression(u"[0-9]*"_s), this);
+    loginuser->setValidator(digits);
+    loginpassword->setValidator(digits);
+    connect(loginuser, &QLineEdit::textChanged, this, &LoginPanel::onTextChanged);
+    connect(loginpassword, &QLineEdit::textChanged, this, &LoginPanel::onTextChanged);
+
+    loginbutton = new QPushButton(u"登录"_s, screen);
+    loginbutton->setObjectName(u"loginbutton"_s);
+    regbutton = new QPushButton(u"注册"_s, screen);
+    regbutton->setObjectName(u"regbutton"_s);
+    xiala = new QPushButton(u"▼"_s, screen);
+    xiala->setObjectName(u"xiala"_s);
+    xiala->setAccessibleName(u"登录热键"_s);
+    connect(loginbutton, &QPushButton::clicked, this, &LoginPanel::Login);
+    connect(regbutton, &QPushButton::clicked, this, &LoginPanel::Register);
+
+    zidongdenglu = new QLabel(screen);
+    zidongdenglu->setObjectName(u"zidongdenglu"_s);
+    zidongdenglu->setAccessibleName(u"自动登录"_s);
+    jizhumima = new QLabel(screen);
+    jizhumima->setObjectName(u"jizhumima"_s);
+    jizhumima->setAccessibleName(u"记住密码"_s);
+    for (QLabel* l : {zidongdenglu, jizhumima, Label7, Label8, Label5, Label2}) {
+        l->installEventFilter(this);
+        l->setMouseTracking(true);
+    }
+    for (QLabel* l : {zidongdenglu, jizhumima})
+        l->setScaledContents(true);
+    loginuser->installEventFilter(this);
+    loginpassword->installEventFilter(this);
+    screen->installEventFilter(this);
+
+    regqiehuan.setObjectName(u"regqiehuan"_s);
+    loginqiehuan.setObjectName(u"loginqiehuan"_s);
+    qiehuandengdai.setObjectName(u"qiehuandengdai"_s);
+    daojishitimer.setObjectName(u"daojishitimer"_s);
+    regqiehuan.setInterval(AnimationTickMs);
+    loginqiehuan.setInterval(AnimationTickMs);
+    qiehuandengdai.setInterval(4000);
+    daojishitimer.setInterval(1000);
+    connect(&regqiehuan, &QTimer::timeout, this, &LoginPanel::RegQiehuanTick);
+    connect(&loginqiehuan, &QTimer::timeout, this, &LoginPanel::LoginQiehuanTick);
+    connect(&qiehuandengdai, &QTimer::timeout, this, &LoginPanel::QiehuandengdaiTick);
+    connect(&daojishitimer, &QTimer::timeout, this, &LoginPanel::DaojishiTick);
+
+    for (QWidget* w : {static_cast<QWidget*>(Label2), static_cast<QWidget*>(Label9),
+                       static_cast<QWidget*>(Label10), static_cast<QWidget*>(chongfupassword),
+                       static_cast<QWidget*>(nicknametext), static_cast<QWidget*>(regbutton)})
+        w->hide();
+    Place();
+    RefreshCheckBoxes();
+}
+
+QLabel* LoginPanel::label(const QString& name, const QString& text)
+{
+    auto* l = new QLabel(text, m_screen);
+    l->setObjectName(name);
+    QFont f(u"微软雅黑"_s);
+    f.setPointSizeF(10.5);
+    l->setFont(f);
+    l->setStyleSheet(u"color: #2b3a4a;"_s);
+    return l;
+}
+
+QLineEdit* LoginPanel::box(const QString& name, const QString& accessible)
+{
+    auto* e = new QLineEdit(m_screen);
+    e->setObjectName(name);
+    e->setAccessibleName(accessible);
+    e->setStyleSheet(u"QLineEdit { border: 1px solid #9db4cc; border-radius: 3px; padding: 1px 4px; "
+                     "background: white; color: #1d2733; } QLineEdit:focus { border-color: #3b86d8; }"_s);
+    return e;
+}
+
+QRect LoginPanel::rectOf(QWidget* w) const
+{
+    const QVariant v = w->property(TwipsProperty);
+    return v.isValid() ? v.toRect() : PixelsToTwips(w->geometry());
+}
+
+void LoginPanel::setRectOf(QWidget* w, const QRect& twips)
+{
+    w->setProperty(TwipsProperty, twips);
+    w->setGeometry(TwipsToPixels(twips));
+}
+
+int LoginPanel::panelX() const
+{
+    return rectOf(loginbgimg).x();
+}
+int LoginPanel::panelY() const
+{
+    return rectOf(loginbgimg).y();
+}
+
+void LoginPanel::Place()
+{
+    const QRect screen = m_client.platform().screen->screenTwips();
+    QRect bg = rectOf(loginbgimg);
+    bg.moveTo(screen.width() / 2 - bg.width() / 2, screen.height() / 2 - bg.height() / 2);
+    setRectOf(loginbgimg, bg);
+    const int x = bg.x();
+    const int y = bg.y();
+    auto at = [this](QWidget* w, int left, int top, int width, int height) {
+        setRectOf(w, QRect(left, top, width, height));
+    };
+    at(loginbanner, x + 60, y + 555, rectOf(loginbanner).width(), rectOf(loginbanner).height());
+    at(loginleaf, x - 480, y - 480, rectOf(loginleaf).width(), rectOf(loginleaf).height());
+    at(Label3, x + 1680, y + 2400, 780, 330);
+    at(loginuser, x + 2520, y + 2400, 2700, 360);
+    at(Label5, x + 5400, y + 2400, 1400, 330);
+    at(Label2, x + 5400, y + 2400, 1400, 330);
+    at(Label4, x + 1680, y + 3000, 780, 330);
+    at(Label10, x + 1680, y + 3000, 780, 330);
+    at(Label9, x + 1080, y + 3000, 1380, 330);
+    for (QWidget* w : {loginpassword, nicknametext, chongfupassword})
+        at(w, x + 2520, y + 3000, 2700, 360);
+    at(Label6, x + 240, y + 3840, 3600, 600);
+    at(loginbutton, x + 3960, y + 3840, 1500, 450);
+    at(regbutton, x + 3960, y + 3840, 1500, 450);
+    const QRect button = rectOf(loginbutton);
+    at(xiala, button.x() + button.width() - 35, button.y(), 360, 450);
+    const QRect password = rectOf(loginpassword);
+    at(zidongdenglu, password.x(), password.y() + 530, 210, 210);
+    at(Label7, password.x() + 240, password.y() + 530 - 50, 900, 300);
+    at(jizhumima, password.x() + 1200, password.y() + 530, 210, 210);
+    at(Label8, password.x() + 1440, password.y() + 530 - 50, 900, 300);
+    loginbgimg->lower();
+    loginleaf->raise();
+}
+
+void LoginPanel::onTextChanged()
+{
+    m_client.RememberPasswordFlag = u"0"_s;
+    m_client.AutoLoginFlag = u"0"_s;
+}
+
+bool LoginPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && (watched == loginuser || watched == loginpassword)) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const int k = key->key();
+        const bool enter = k == Qt::Key_Return || k == Qt::Key_Enter;
+        if (enter) {
+            if (watched == loginuser) {
+                if (!loginuser->text().isEmpty())
+                    loginpassword->setFocus();
+                return true;
+            }
+            const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+            const bool send = m_client.LoginHotKey == 1 ? mods == Qt::ControlModifier : true;
+            if (send)
+                (loginbutton->isVisible() ? loginbutton : regbutton)->click();
+            return true;
+        }
+        const bool digit = k >= Qt::Key_0 && k <= Qt::Key_9 && !(key->modifiers() & Qt::ControlModifier);
+        // Keys that type nothing (moving, deleting, focus) are left alone; anything that
+        // would type something other than a digit is refused with a word to the user.
+        if (digit || k == Qt::Key_Backspace || key->text().isEmpty() || k == Qt::Key_Tab ||
+            k == Qt::Key_Backtab || k == Qt::Key_Delete || (key->modifiers() & Qt::ControlModifier))
+            return false;
+        m_client.ShowToast(watched == loginuser ? u"用户名只能为数字！"_s : u"密码框只能输入数字！"_s);
+        return true;
+    }
+    if (event->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        if (watched == zidongdenglu || watched == Label7) {
+            ClickAutoLogin();
+            return true;
+        }
+        if (watched == jizhumima || watched == Label8) {
+            ClickRememberPassword();
+            return true;
+        }
+        if (watched == Label5) {
+            SwitchToRegistration();
+            return true;
+        }
+        if (watched == Label2) {
+            SwitchToLogin();
+            return true;
+        }
+    }
+    if (event->type() == QEvent::Enter || event->type() == QEvent::MouseMove) {
+        if (watched == zidongdenglu || watched == Label7)
+            RefreshCheckBoxes(1);
+        else if (watched == jizhumima || watched == Label8)
+            RefreshCheckBoxes(2);
+        else if (watched == m_screen)
+            RefreshCheckBoxes(0);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void LoginPanel::RefreshCheckBoxes(int hovered)
+{
+    auto show = [this](QLabel* box, bool on, bool hover) {
+        const QString name = QString(on ? u"checkbox_tick_"_s : u"checkbox_"_s) +
+                             (hover ? u"mousemove.png"_s : u"normal.png"_s);
+        box->setPixmap(QPixmap(picture(m_client, name)));
+        box->setProperty("checked", on);
+        if (box->pixmap().isNull())
+            box->setText(on ? u"☑"_s : u"☐"_s);
+    };
+    show(zidongdenglu, m_client.AutoLoginFlag == u"1"_s, hovered == 1);
+    show(jizhumima, m_client.RememberPasswordFlag == u"1"_s, hovered == 2);
+}
+
+void LoginPanel::ClickAutoLogin()
+{
+    if (m_client.AutoLoginFlag != u"1"_s) {
+        m_client.AutoLoginFlag = u"1"_s;
+        m_client.RememberPasswordFlag = u"1"_s;
+        m_client.files().write(statefile::AutoLogin, u"1"_s);
+    } else {
+        m_client.files().write(statefile::AutoLogin, u"0"_s);
+        m_client.AutoLoginFlag = u"0"_s;
+    }
+    RefreshCheckBoxes(1);
+}
+
+void LoginPanel::ClickRememberPassword()
+{
+    if (m_client.RememberPasswordFlag != u"1"_s) {
+        m_client.RememberPasswordFlag = u"1"_s;
+        m_client.files().write(statefile::RememberPassword, u"1"_s);
+    } else {
+        m_client.RememberPasswordFlag = u"0"_s;
+        m_client.files().write(statefile::RememberPassword, u"0"_s);
+        m_client.AutoLoginFlag = u"0"_s;
+        m_client.files().write(statefile::AutoLogin, u"0"_s);
+        // Nothing of the account stays behind on this computer.
+        const accounts::SavedToken saved = accounts::LoadToken(m_client.installRoot());
+        accounts::ForgetToken(m_client.installRoot());
+        try {
+            accounts::RevokeToken(m_client.store(), saved.token);
+        } catch (const DataStoreError& e) {
+            m_client.ShowToast(e.toText());
+        }
+    }
+    RefreshCheckBoxes(2);
+}
+
+void LoginPanel::PrefillFromState()
+{
+    const StateFiles& files = m_client.files();
+    auto fill = [this, &files] {
+        const QString account = files.readOrCreate(statefile::LastAccount);
+        loginuser->setText(account);
+        int length = 0;
+        try {
+            length = ToInt16Clamped(
+                NumericValue(m_client.store().LookupField(u"user", u"username", account, u"pwdweishu")));
+        } catch (const DataStoreError& e) {
+            m_client.ShowToast(e.toText());
+        }
+        QString dummy;
+        for (int i = 0; i < length; ++i)
+            dummy += QChar(u'0' + QRandomGenerator::global()->bounded(10));
+        loginpassword->setText(dummy);
+    };
+    if (StateFiles::isOn(files.readOrCreate(statefile::RememberPassword))) {
+        fill();
+        m_client.RememberPasswordFlag = u"1"_s;
+        RefreshCheckBoxes();
+    }
+    if (StateFiles::isOn(files.readOrCreate(statefile::AutoLogin))) {
+        fill();
+        m_client.AutoLoginFlag = u"1"_s;
+        RefreshCheckBoxes();
+        // The boxes show both ticked although remembering is "0" in memory after the fill.
+        zidongdenglu->setProperty("checked", true);
+        jizhumima->setProperty("checked", true);
+        const QString tick = picture(m_client, u"checkbox_tick_normal.png"_s);
+        zidongdenglu->setPixmap(QPixmap(tick));
+        jizhumima->setPixmap(QPixmap(tick));
+        loginbutton->click();
+    }
+}
+
+bool LoginPanel::verify(const QString& account, const QString& password, QString* storedAccount)
+{
+    const QStringList row =
+        m_client.store().LookupFields(u"user", u"username", account, {u"username"_s, u"userpwd"_s});
+    *storedAccount = row.at(0);
+    if (NumericValue(row.at(0)) != NumericValue(account) || row.at(0).isEmpty())
+        return false;
+    if (m_client.RememberPasswordFlag == u"1"_s || m_client.AutoLoginFlag == u"1"_s) {
+        // The boxes were filled from this computer's memory: only its token opens the account.
+        const accounts::SavedToken saved = accounts::LoadToken(m_client.installRoot());
+        if (saved.account == account && accounts::TokenIsValid(m_client.store(), account, saved.token))
+            return true;
+    }
+    switch (accounts::VerifyPassword(row.at(1), password, account)) {
+    case accounts::Verdict::Right:
+        return true;
+    case accounts::Verdict::RightButOldEncoding:
+        m_client.store().UpdateFields(u"user", u"username", row.at(0),
+                                      {{u"userpwd"_s, accounts::HashPassword(password)}});
+        return true;
+    case accounts::Verdict::Wrong:
+        return false;
+    }
+    return false;
+}
+
+void LoginPanel::Login()
+{
+    loginbutton->setText(u"登录中..."_s);
+    loginbutton->repaint();
+    const QString account = loginuser->text();
+    m_client.files().write(statefile::LastAccount, account);
+    loginbutton->setEnabled(false);
+    xiala->setEnabled(false);
+    m_client.CurrentAccount.clear();
+    QString stored;
+    bool ok = false;
+    try {
+        ok = !account.isEmpty() && verify(account, loginpassword->text(), &stored);
+    } catch (const DataStoreError& e) {
+        m_client.ShowToast(e.toText());
+        restoreLoginButton();
+        return;
+    }
+    if (!ok) {
+        m_client.ShowToast(u"V号或密码错误！"_s);
+        restoreLoginButton();
+        loginpassword->clear();
+        return;
+    }
+    // Remembering this computer: a token the next start signs in with.
+    const bool remember = StateFiles::isOn(m_client.files().read(statefile::RememberPassword)) ||
+                          StateFiles::isOn(m_client.files().read(statefile::AutoLogin));
+    if (remember) {
+        try {
+            const accounts::SavedToken saved = accounts::LoadToken(m_client.installRoot());
+            if (saved.account != stored || !accounts::TokenIsValid(m_client.store(), stored, saved.token)) {
+                accounts::RevokeToken(m_client.store(), saved.token);
+                accounts::SaveToken(m_client.installRoot(),
+                                    {stored, accounts::IssueToken(m_client.store(), stored)});
+            }
+        } catch (const DataStoreError& e) {
+            m_client.ShowToast(e.toText());
+        }
+    }
+    HidePanel();
+    m_client.CurrentAccount = stored;
+    StartSession(m_client);
+}
+
+void LoginPanel::restoreLoginButton()
+{
+    loginbutton->setEnabled(true);
+    loginbutton->setText(u"登录"_s);
+    loginbutton->repaint();
+    xiala->setEnabled(true);
+}
+
+void LoginPanel::restoreRegButton()
+{
+    regbutton->setEnabled(true);
+    regbutton->setText(u"注册"_s);
+    regbutton->repaint();
+}
+
+void LoginPanel::Register()
+{
+    regbutton->setText(u"注册中..."_s);
+    regbutton->setEnabled(false);
+    const QString password = loginpassword->text();
+    if (password.size() > 10) {
+        m_client.ShowToast(u"密码不可超过10位！"_s);
+        restoreRegButton();
+        return;
+    }
+    if (password.size() < 3) {
+        m_client.ShowToast(u"密码最小为3位!"_s);
+        restoreRegButton();
+        return;
+    }
+    if (NumericValue(password) != NumericValue(chongfupassword->text())) {
+        m_client.ShowToast(u"两次输入的密码要一致！"_s);
+        restoreRegButton();
+        return;
+    }
+    QString account;
+    try {
+        account = accounts::RegisterAccount(m_client.store(), password, nicknametext->text(),
+                                            m_client.settings().siteAddress(u""));
+    } catch (const DataStoreError& e) {
+        m_client.ShowToast(e.toText());
+        restoreRegButton();
+        return;
+    }
+    PrepareAccountFiles(m_client, account);
+    daojishitimer.start();
+    loginuser->setText(account);
+    Label6->setText(u"注册成功！您的V号为："_s + account + u"， "_s + QString::number(countdown) +
+                    u" 秒后自动切换到登录界面。"_s);
+    Label6->show();
+    regbutton->setText(u"注册"_s);
+    regbutton->repaint();
+}
+
+void LoginPanel::DaojishiTick()
+{
+    --countdown;
+    if (countdown > 0)
+        return;
+    daojishitimer.stop();
+    countdown = 5;
+    SwitchToLogin();
+    loginpassword->clear();
+    Label6->clear();
+}
+
+void LoginPanel::SwitchToRegistration()
+{
+    qiehuandengdai.stop();
+    regqiehuan.start();
+    loginpassword->clear();
+    for (QWidget* w : {static_cast<QWidget*>(chongfupassword), static_cast<QWidget*>(Label9),
+                       static_cast<QWidget*>(Label10), static_cast<QWidget*>(nicknametext)})
+        w->show();
+    qiehuandengdai.start();
+}
+
+void LoginPanel::SwitchToLogin()
+{
+    qiehuandengdai.stop();
+    loginqiehuan.start();
+    qiehuandengdai.start();
+}
+
+void LoginPanel::RegQiehuanTick()
+{
+    loginqiehuan.stop();
+    for (QWidget* w :
+         {static_cast<QWidget*>(Label3), static_cast<QWidget*>(loginuser), static_cast<QWidget*>(Label5),
+          static_cast<QWidget*>(xiala), static_cast<QWidget*>(loginbutton),
+          static_cast<QWidget*>(zidongdenglu), static_cast<QWidget*>(jizhumima),
+          static_cast<QWidget*>(Label7), static_cast<QWidget*>(Label8)})
+        w->hide();
+    Label2->show();
+    regbutton->show();
+    const int y = panelY();
+    auto moveTop = [this](QWidget* w, int target) {
+        QRect r = rectOf(w);
+        r.moveTop(r.y() + (target - r.y()) / 8);
+        setRectOf(w, r);
+    };
+    moveTop(Label4, y + 2280);
+    moveTop(loginpassword, y + 2280);
+    moveTop(Label9, y + 2760);
+    moveTop(chongfupassword, y + 2760);
+    moveTop(Label10, y + 3240);
+    moveTop(nicknametext, y + 3240);
+    moveTop(Label2, y + 2280);
+    QRect reg = rectOf(regbutton);
+    const QRect drop = rectOf(xiala);
+    const int target = drop.x() + drop.width() - reg.width();
+    reg.moveLeft(reg.x() + (target - reg.x()) / 8);
+    setRectOf(regbutton, reg);
+    qiehuandengdai.start();
+}
+
+void LoginPanel::LoginQiehuanTick()
+{
+    regqiehuan.stop();
+    for (QWidget* w :
+         {static_cast<QWidget*>(Label3), static_cast<QWidget*>(loginuser), static_cast<QWidget*>(Label5),
+          static_cast<QWidget*>(xiala), static_cast<QWidget*>(loginbutton),
+          static_cast<QWidget*>(zidongdenglu), static_cast<QWidget*>(jizhumima),
+          static_cast<QWidget*>(Label7), static_cast<QWidget*>(Label8)})
+        w->show();
+    for (QWidget* w : {static_cast<QWidget*>(Label2), static_cast<QWidget*>(regbutton),
+                       static_cast<QWidget*>(Label9), static_cast<QWidget*>(Label10),
+                       static_cast<QWidget*>(chongfupassword), static_cast<QWidget*>(nicknametext)})
+        w->hide();
+    chongfupassword->clear();
+    nicknametext->clear();
+    const int x = panelX();
+    const int y = panelY();
+    auto park = [this](QWidget* w, int left, int top) {
+        QRect r = rectOf(w);
+        r.moveTo(left, top);
+        setRectOf(w, r);
+    };
+    park(nicknametext, x + 2520, y + 3000);
+    park(chongfupassword, x + 2520, y + 3000);
+    park(Label9, x + 1080, y + 3000);
+    park(Label10, x + 1680, y + 3000);
+    const int userTop = rectOf(loginuser).y();
+    QRect l4 = rectOf(Label4);
+    l4.moveTop(l4.y() + (userTop + 600 - l4.y()) / 8);
+    setRectOf(Label4, l4);
+    QRect pw = rectOf(loginpassword);
+    pw.moveTop(pw.y() + (userTop + 600 - l4.y()) / 8);
+    setRectOf(loginpassword, pw);
+    QRect button = rectOf(loginbutton);
+    button.moveLeft(button.x() + (x + 3960 - button.x()) / 8);
+    setRectOf(loginbutton, button);
+    QRect l5 = rectOf(Label5);
+    l5.moveTop(l5.y() + (y + 2400 - l5.y()) / 8);
+    setRectOf(Label5, l5);
+    qiehuandengdai.start();
+}
+
+void LoginPanel::QiehuandengdaiTick()
+{
+    regqiehuan.stop();
+    loginqiehuan.stop();
+    qiehuandengdai.stop();
+}
+
+void LoginPanel::ShowBanner(const QString& file)
+{
+    const QPixmap banner(file);
+    if (banner.isNull())
+        return;
+    loginbanner->setPixmap(banner);
+    QRect r = rectOf(loginbanner);
+    r.setSize(QSize(PixelsToTwips(banner.width()), PixelsToTwips(banner.height())));
+    setRectOf(loginbanner, r);
+}
+
+void LoginPanel::HidePanel()
+{
+    m_hidden = true;
+    for (QWidget* w :
+         {static_cast<QWidget*>(loginbanner), static_cast<QWidget*>(loginbgimg),
+          static_cast<QWidget*>(loginbutton), static_cast<QWidget*>(loginleaf),
+          static_cast<QWidget*>(loginpassword), static_cast<QWidget*>(loginuser),
+          static_cast<QWidget*>(Label3), static_cast<QWidget*>(Label4), static_cast<QWidget*>(Label5),
+          static_cast<QWidget*>(xiala), static_cast<QWidget*>(jizhumima), static_cast<QWidget*>(zidongdenglu),
+          static_cast<QWidget*>(Label7), static_cast<QWidget*>(Label8)})
+        w->hide();
+    if (QMovie* movie = loginleaf->movie())
+        movie->stop();
+}
+
+} // namespace vela

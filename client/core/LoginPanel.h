@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QObject>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <cstdint>
+
+namespace vela {
+
+class Client;
+
+// The login and registration panel of desktop screen 1. Its controls are children of the
+// screen window, placed relative to the panel's background picture; the panel switches
+// between the login and the registration mode with a short slide.
+class LoginPanel final : public QObject
+{
+    Q_OBJECT
+public:
+    LoginPanel(Client& client, QWidget* screen);
+
+    // Places every control for the screen's size (the panel in the middle).
+    void Place();
+
+    // The start-up pre-filling from the state files, and the automatic login it may start.
+    void PrefillFromState();
+    // Pressing the login button.
+    void Login();
+    // Pressing the registration button.
+    void Register();
+    // Shows the banner picture from a file (kept as it is when the file cannot be read).
+    void ShowBanner(const QString& file);
+    // Hides every control of the panel for good (the session has started).
+    void HidePanel();
+    bool isHidden() const { return m_hidden; }
+
+    // Mode switches and their timers' ticks (public so tests drive them tick by tick).
+    void SwitchToRegistration();
+    void SwitchToLogin();
+    void RegQiehuanTick();
+    void LoginQiehuanTick();
+    void QiehuandengdaiTick();
+    void DaojishiTick();
+
+    // The two check boxes (their captions do the same).
+    void ClickAutoLogin();
+    void ClickRememberPassword();
+    void RefreshCheckBoxes(int hovered = 0); // 0 none, 1 auto-login, 2 remember
+
+    // Named controls.
+    QLabel* loginbgimg;
+    QLabel* loginbanner;
+    QLabel* loginleaf;
+    QLabel *Label2, *Label3, *Label4, *Label5, *Label6, *Label7, *Label8, *Label9, *Label10;
+    QLineEdit *loginuser, *loginpassword, *chongfupassword, *nicknametext;
+    QPushButton *loginbutton, *regbutton, *xiala;
+    QLabel *zidongdenglu, *jizhumima;
+    QTimer regqiehuan, loginqiehuan, qiehuandengdai, daojishitimer;
+    std::int16_t countdown = 5;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QLabel* label(const QString& name, const QString& text);
+    QLineEdit* box(const QString& name, const QString& accessible);
+    void restoreLoginButton();
+    void restoreRegButton();
+    void onTextChanged();
+    bool verify(const QString& account, const QString& password, QString* storedAccount);
+    QRect rectOf(QWidget* w) const; // twips, relative to the screen
+    void setRectOf(QWidget* w, const QRect& twips);
+    int panelX() const;
+    int panelY() const;
+
+    Client& m_client;
+    QPointer<QWidget> m_screen;
+    bool m_hidden = false;
+    bool m_filling = false;
+};
+
+} // namespace vela

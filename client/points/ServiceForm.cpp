@@ -1,0 +1,86 @@
+#include "ServiceForm.h"
+
+#include "channel/ChannelServer.h"
+#include "channel/CompanionWatchdog.h"
+#include "core/Client.h"
+#include "core/LoginPanel.h"
+#include "net/Download.h"
+#include "values/Numbers.h"
+
+#include <QDir>
+
+using namespace Qt::StringLiterals;
+
+namespace vela {
+
+ServiceForm::ServiceForm(Client& client)
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint), m_client(client)
+{
+    setObjectName(u"apis"_s);
+    Timer1.setObjectName(u"Timer1"_s);
+    Timer1.setInterval(5000);
+    connect(&Timer1, &QTimer::timeout, this, &ServiceForm::Timer1Tick);
+    m_topic = std::make_unique<ChannelServer>(client.channel(), endpoint::ClientPresence());
+    m_watchdog = std::make_unique<CompanionWatchdog>(client.channel(), *client.platform().starter,
+                                                     client.installRoot());
+}
+
+ServiceForm::~ServiceForm() = default;
+
+void ServiceForm::Load()
+{
+    m_topic->publish();
+    Timer1.start();
+
+    const QRect screen = m_client.platform().screen->screenTwips();
+    const QRect work = m_client.platform().screen->workAreaTwips();
+    m_client.TaskbarHeight = ToInt16Clamped(screen.height() - (work.y() + work.height()));
+    steps << u"taskbar"_s;
+
+    m_client.platform().starter->start(m_watchdog->companionPath());
+    steps << u"companion"_s;
+
+    m_client.loginPanel()->PrefillFromState();
+    steps << u"prefill"_s;
+
+    refreshLoginBanner();
+    steps << u"banner"_s;
+
+    checkVersion();
+    steps << u"version"_s;
+}
+
+void ServiceForm::refreshLoginBanner()
+{
+    const QString file = QDir(m_client.installRoot()).filePath(u"res/pic/png/loginbanner.png"_s);
+    DownloadBatch downloads(8000);
+    downloads.waitFor(
+        downloads.add(QUrl(m_client.settings().siteAddress(u"/api/nubo/loginbanner.png")), file));
+    // A failed download leaves the earlier file, which is shown instead.
+    m_client.loginPanel()->ShowBanner(file);
+}
+
+void ServiceForm::checkVersion()
+{
+    try {
+        if (NumericValue(m_client.store().LookupField(u"nubo", u"id", u"00000"_s, u"gengxin")) != 1)
+            return;
+        if (NumericValue(m_client.store().LookupField(u"nubo", u"id", u"00000"_s, u"ver")) == ClientVersion)
+            return;
+    } catch (const DataStoreError& e) {
+        m_client.ShowToast(e.toText());
+        return;
+    }
+    m_client.ShowTip(
+        u"很抱歉，您的Vela版本已成了过去时，新版本有更多精彩功能，并修复了更多bug，单击此消息前往官网下载吧~"_s,
+        m_client.settings().siteAddress(u"/"));
+}
+
+void ServiceForm::Timer1Tick()
+{
+    if (isVisible())
+        hide();
+    m_watchdog->CheckCompanion();
+}
+
+} // namespace vela

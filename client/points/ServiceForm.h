@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QStringList>
+#include <QTimer>
+#include <QWidget>
+#include <memory>
+
+namespace vela {
+
+class Client;
+class ChannelServer;
+class CompanionWatchdog;
+
+// The hidden service form ("apis"): the client's start-up services and, afterwards, its presence
+// on the local channel and the watchdog that keeps the companion running.
+class ServiceForm final : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr double ClientVersion = 3.2;
+
+    explicit ServiceForm(Client& client);
+    ~ServiceForm() override;
+
+    // The start-up steps, in their order.
+    void Load();
+    // Every five seconds: stay hidden, and start the companion again when it does not answer.
+    void Timer1Tick();
+
+    QTimer Timer1;
+    // The steps as they ran, for whoever wants to see the order ("taskbar", "companion", ...).
+    QStringList steps;
+
+private:
+    void refreshLoginBanner();
+    void checkVersion();
+
+    Client& m_client;
+    std::unique_ptr<ChannelServer> m_topic;
+    std::unique_ptr<CompanionWatchdog> m_watchdog;
+};
+
+} // namespace vela

@@ -1,0 +1,264 @@
+#include "core/Accounts.h"
+#include "core/LoginPanel.h"
+#include "desktop/ScreenWindow.h"
+#include "support/ClientFixture.h"
+#include "support/HttpFixture.h"
+
+#include <QLabel>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using vela::LoginPanel;
+using vela::test::ClientFixture;
+
+namespace {
+
+// A client whose date server is the fixture, with a registered account.
+struct LoginFixture
+{
+    vela::test::DateServer dates;
+    ClientFixture f;
+    QString account;
+    LoginPanel* panel = nullptr;
+
+    explicit LoginFixture(const QString& password = u"123456"_s)
+    {
+        f.root.writeSettings(
+            "[database]\ndriver=sqlite\n[sqlite]\nfile=bin/vela.db\n[web]\nsite=http://127.0.0.1:9\n"
+            "dateserver=" +
+            dates.url() + "\n");
+        f.client = f.make();
+        f.client->adFactory = [](QWidget* parent, const QUrl&) -> QWidget* { return new QLabel(parent); };
+        account = vela::accounts::RegisterAccount(f.store(), password, u"小明"_s, u"http://site"_s);
+        panel = f.client->loginPanel();
+    }
+    void type(const QString& account_, const QString& password)
+    {
+        panel->loginuser->setText(account_);
+        panel->loginpassword->setText(password);
+    }
+    QString user(QStringView field) { return f.store().LookupField(u"user", u"username", account, field); }
+};
+
+} // namespace
+
+class TestLogin final : public QObject
+{
+    Q_OBJECT
+private slots:
+    void keysOtherThanDigitsAreRefused_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("account") << u"loginuser"_s << u"用户名只能为数字！"_s;
+        QTest::newRow("password") << u"loginpassword"_s << u"密码框只能输入数字！"_s;
+    }
+    void keysOtherThanDigitsAreRefused()
+    {
+        QFETCH(QString, box);
+        LoginFixture l;
+        auto* edit = l.f.client->screen(1)->findChild<QLineEdit*>(box);
+        QVERIFY(edit);
+        QTest::keyClicks(edit, u"1a2"_s);
+        QCOMPARE(edit->text(), u"12"_s);
+        QTEST(l.f.client->lastToast(), "toast");
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QCOMPARE(edit->text(), u"1"_s);
+    }
+
+    void signInAndSession()
+    {
+        LoginFixture l;
+        l.f.store().UpdateFields(u"nubo", u"id", u"00000"_s, {{u"zaixian"_s, 3.0}});
+        l.type(l.account, u"123456"_s);
+        l.panel->loginbutton->click();
+        QVERIFY(l.f.client->SignedIn);
+        QCOMPARE(l.f.client->CurrentAccount, l.account);
+        QVERIFY(l.panel->isHidden());
+        QVERIFY(!l.panel->loginbutton->isVisible());
+        QCOMPARE(l.f.nubo(u"zaixian"), u"4"_s);
+        QCOMPARE(l.user(u"lastdate"), QDateTime::currentDateTimeUtc().date().toString(u"yyyy-MM-dd"_s));
+        QCOMPARE(l.user(u"userjifen"), u"25"_s);
+        QCOMPARE(l.f.client->PointsBalance, u"25"_s);
+        QCOMPARE(l.f.client->CoinBalance, u"5"_s);
+        QVERIFY(QFile::exists(l.f.client->markerPath()));
+        QVERIFY(QFileInfo(l.f.root.file(u"bin/app/"_s + l.account + u"/5/yingyongshu.txt"_s)).isFile());
+        QCOMPARE(l.f.client->files().read(vela::statefile::LastAccount), l.account);
+        auto* ad = l.f.client->screen(1)->findChild<QWidget*>(u"ad"_s);
+        QVERIFY(ad && !ad->isHidden());
+        QCOMPARE(ad->geometry(), QRect(512 - 320, 768 - 67 - 60, 640, 60));
+    }
+
+    void dailyAwardOncePerServerDay()
+    {
+        LoginFixture l;
+        l.f.store().UpdateFields(
+            u"user", u"username", l.account,
+            {{u"lastdate"_s, QDateTime::currentDateTimeUtc().date().toString(u"yyyy-MM-dd"_s)}});
+        l.type(l.account, u"123456"_s);
+        l.panel->loginbutton->click();
+        QVERIFY(l.f.client->SignedIn);
+        QCOMPARE(l.user(u"userjifen"), u"20"_s);
+        QCOMPARE(l.dates.requests, 1);
+    }
+
+    void failures_data()
+    {
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("toastStart");
+        QTest::newRow("shares only the first three digits") << u""_s << u"123999"_s << u"V号或密码错误！"_s;
+        QTest::newRow("wrong") << u""_s << u"999"_s << u"V号或密码错误！"_s;
+        QTest::newRow("no such account: the store's error") << u"99999"_s << u"123456"_s << u"3021 "_s;
+    }
+    void failures()
+    {
+        QFETCH(QString, account);
+        QFETCH(QString, password);
+        QFETCH(QString, toastStart);
+        LoginFixture l;
+        const QString typed = account.isEmpty() ? l.account : account;
+        l.type(typed, password);
+        l.panel->loginbutton->click();
+        QVERIFY(!l.f.client->SignedIn);
+        QVERIFY2(l.f.client->lastToast().startsWith(toastStart), qPrintable(l.f.client->lastToast()));
+        QVERIFY(l.panel->loginbutton->isEnabled());
+        QCOMPARE(l.panel->loginbutton->text(), u"登录"_s);
+        // The typed account is kept even though it was wrong.
+        QCOMPARE(l.f.client->files().read(vela::statefile::LastAccount), typed);
+        QCOMPARE(l.f.nubo(u"zaixian"), u"0"_s);
+    }
+
+    void oldPasswordIsReplacedAtSignIn()
+    {
+        LoginFixture l;
+        l.f.store().UpdateFields(
+            u"user", u"username", l.account,
+            {{u"userpwd"_s, QString::number(vela::accounts::EncodePassword(u"4567"_s, l.account))}});
+        l.type(l.account, u"4567"_s);
+        l.panel->loginbutton->click();
+        QVERIFY(l.f.client->SignedIn);
+        QVERIFY(l.user(u"userpwd").startsWith(u"$argon2id$"_s));
+    }
+
+    void rememberedSignInNeedsThisComputersToken()
+    {
+        // First start: sign in with remember-password ticked; a token stays on this computer.
+        LoginFixture l;
+        l.panel->ClickRememberPassword();
+        l.panel->ClickAutoLogin();
+        l.type(l.account, u"123456"_s);
+        l.panel->ClickAutoLogin(); // typing reset the flags; tick again as the user would
+        l.panel->loginbutton->click();
+        QVERIFY(l.f.client->SignedIn);
+        QVERIFY(!vela::accounts::LoadToken(l.f.root.path()).token.isEmpty());
+
+        // Next start: the panel fills itself and signs in without the password.
+        auto next = l.f.make();
+        next->adFactory = l.f.client->adFactory;
+        next->loginPanel()->PrefillFromState();
+        QVERIFY(next->SignedIn);
+        QCOMPARE(next->CurrentAccount, l.account);
+        QCOMPARE(next->loginPanel()->loginpassword->text().size(), 6);
+
+        // Without the token the same start asks for the password.
+        vela::accounts::ForgetToken(l.f.root.path());
+        auto third = l.f.make();
+        third->adFactory = l.f.client->adFactory;
+        third->loginPanel()->PrefillFromState();
+        QVERIFY(!third->SignedIn);
+        QCOMPARE(third->lastToast(), u"V号或密码错误！"_s);
+    }
+
+    void oneKeystrokeResetsBothFlags()
+    {
+        LoginFixture l;
+        l.f.client->AutoLoginFlag = u"1"_s;
+        l.f.client->RememberPasswordFlag = u"1"_s;
+        QTest::keyClick(l.panel->loginpassword, Qt::Key_5);
+        QCOMPARE(l.f.client->AutoLoginFlag, u"0"_s);
+        QCOMPARE(l.f.client->RememberPasswordFlag, u"0"_s);
+    }
+
+    void checkBoxes()
+    {
+        LoginFixture l;
+        const auto& files = l.f.client->files();
+        // Ticking auto-login turns remember on in memory but leaves its file.
+        QTest::mouseClick(l.panel->Label7, Qt::LeftButton);
+        QCOMPARE(l.f.client->AutoLoginFlag, u"1"_s);
+        QCOMPARE(l.f.client->RememberPasswordFlag, u"1"_s);
+        QCOMPARE(files.read(vela::statefile::AutoLogin), u"1"_s);
+        QCOMPARE(files.read(vela::statefile::RememberPassword), u"0"_s);
+        QVERIFY(l.panel->jizhumima->property("checked").toBool());
+        // Unticking remember unticks auto-login everywhere.
+        QTest::mouseClick(l.panel->jizhumima, Qt::LeftButton);
+        QCOMPARE(l.f.client->RememberPasswordFlag, u"0"_s);
+        QCOMPARE(l.f.client->AutoLoginFlag, u"0"_s);
+        QCOMPARE(files.read(vela::statefile::AutoLogin), u"0"_s);
+        QCOMPARE(files.read(vela::statefile::RememberPassword), u"0"_s);
+        QVERIFY(!l.panel->zidongdenglu->property("checked").toBool());
+    }
+
+    void registration_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("repeat");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("2 digits") << u"12"_s << u"12"_s << u"密码最小为3位!"_s;
+        QTest::newRow("11 digits") << u"12345678901"_s << u"12345678901"_s << u"密码不可超过10位！"_s;
+        QTest::newRow("different") << u"1234"_s << u"1235"_s << u"两次输入的密码要一致！"_s;
+        QTest::newRow("3 digits") << u"123"_s << u"123"_s << QString();
+        QTest::newRow("10 digits") << u"1234567890"_s << u"1234567890"_s << QString();
+        QTest::newRow("repeat compared as numbers") << u"123"_s << u"00123abc"_s << QString();
+    }
+    void registration()
+    {
+        QFETCH(QString, password);
+        QFETCH(QString, repeat);
+        QFETCH(QString, toast);
+        LoginFixture l;
+        l.panel->SwitchToRegistration();
+        l.panel->loginpassword->setText(password);
+        l.panel->chongfupassword->setText(repeat);
+        l.panel->regbutton->click();
+        if (!toast.isEmpty()) {
+            QCOMPARE(l.f.client->lastToast(), toast);
+            QVERIFY(l.panel->regbutton->isEnabled());
+            QCOMPARE(l.f.nubo(u"idlast"), u"10001"_s);
+            return;
+        }
+        QCOMPARE(l.panel->loginuser->text(), u"10001"_s);
+        QCOMPARE(l.panel->Label6->text(), u"注册成功！您的V号为：10001， 5 秒后自动切换到登录界面。"_s);
+        QVERIFY(!l.panel->regbutton->isEnabled());
+        QCOMPARE(l.f.nubo(u"idlast"), u"10002"_s);
+        QCOMPARE(l.f.nubo(u"yonghu"), u"2"_s);
+        QVERIFY(QFileInfo(l.f.root.file(u"bin/app/10001/userrightfootbiaoti.txt"_s)).isFile());
+        for (int i = 0; i < 4; ++i)
+            l.panel->DaojishiTick();
+        QVERIFY(!l.panel->loginqiehuan.isActive());
+        l.panel->DaojishiTick();
+        QVERIFY(l.panel->loginqiehuan.isActive());
+        QVERIFY(l.panel->Label6->text().isEmpty());
+    }
+
+    void switchingTwiceWithinFourSeconds()
+    {
+        LoginFixture l;
+        l.panel->SwitchToRegistration();
+        l.panel->RegQiehuanTick();
+        QVERIFY(l.panel->regbutton->isVisible() || !l.panel->regbutton->isHidden());
+        l.panel->SwitchToLogin();
+        QVERIFY(l.panel->regqiehuan.isActive());
+        l.panel->LoginQiehuanTick(); // the second switch stops the first animation at its tick
+        QVERIFY(!l.panel->regqiehuan.isActive());
+        QVERIFY(l.panel->loginqiehuan.isActive());
+        QVERIFY(l.panel->qiehuandengdai.isActive());
+        QVERIFY(l.panel->regbutton->isHidden());
+        l.panel->QiehuandengdaiTick();
+        QVERIFY(!l.panel->loginqiehuan.isActive());
+    }
+};
+
+QTEST_MAIN(TestLogin)
+#include "test_login.moc"
