@@ -22,7 +22,8 @@ int RunRelay(const QString& installRoot)
     vela::StateFiles(installRoot).ensureDefaults();
 
     vela::DataStore store(settings->database);
-    RelayWindow window({installRoot, &store, vela::LocalChannel(installRoot), vela::SystemPlatform().process});
+    RelayWindow window(
+        {installRoot, &store, vela::LocalChannel(installRoot), vela::SystemPlatform().process});
     // One companion per installation: when another already answers, this one has nothing to do.
     if (!window.Publish()) {
         QTextStream(stderr) << window.publishError() << Qt::endl;

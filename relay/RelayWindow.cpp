@@ -54,16 +54,23 @@ RelayWindow::RelayWindow(RelayContext context, QWidget* parent)
 
 RelayWindow::~RelayWindow() = default;
 
-bool RelayWindow::Publish() { return m_auth->publish(); }
+bool RelayWindow::Publish()
+{
+    return m_auth->publish();
+}
 
-QString RelayWindow::publishError() const { return m_auth->errorString(); }
+QString RelayWindow::publishError() const
+{
+    return m_auth->errorString();
+}
 
 bool RelayWindow::HandleExecute(const QString& command)
 {
     const std::optional<vela::relay::LoginClaim> claim = vela::relay::ParseLoginMessage(command);
     if (!claim || !m_context.store)
         return true;
-    const QString stored = m_context.store->LookupFieldOrEmpty(u"user", u"username", claim->account, u"pwdweishu");
+    const QString stored =
+        m_context.store->LookupFieldOrEmpty(u"user", u"username", claim->account, u"pwdweishu");
     if (!vela::relay::ProofMatches(claim->proof, stored))
         return true;
 

@@ -6,15 +6,13 @@
 #include <QLocalServer>
 #include <QTemporaryDir>
 #include <QTest>
-
+#include <cstring>
+#include <stdexcept>
 #include <sys/fsuid.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <cstring>
-#include <stdexcept>
 
 using namespace Qt::StringLiterals;
 using vela::ChannelEndpoint;
@@ -202,7 +200,8 @@ private slots:
         }
         int status = -1;
         pid_t reaped = 0;
-        QTRY_VERIFY_WITH_TIMEOUT(reaped == child || (reaped = ::waitpid(child, &status, WNOHANG)) == child, 6000);
+        QTRY_VERIFY_WITH_TIMEOUT(reaped == child || (reaped = ::waitpid(child, &status, WNOHANG)) == child,
+                                 6000);
         QVERIFY(WIFEXITED(status));
         QCOMPARE(WEXITSTATUS(status), 0); // 1: answered, 2: could not even connect
         QVERIFY(received.isEmpty());

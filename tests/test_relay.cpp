@@ -81,8 +81,10 @@ private slots:
         QTest::newRow("account without a row") << relay::LoginMessage(u"55555"_s, u"48"_s) << QString();
         QTest::newRow("nobody signed in") << relay::LoginMessage(QString(), QString()) << QString();
         // An unreadable row reads as empty text, which must not pass for a zero-length password.
-        QTest::newRow("account without a row, empty proof") << relay::LoginMessage(u"55555"_s, QString()) << QString();
-        QTest::newRow("account without a row, proof 0") << relay::LoginMessage(u"55555"_s, u"0"_s) << QString();
+        QTest::newRow("account without a row, empty proof")
+            << relay::LoginMessage(u"55555"_s, QString()) << QString();
+        QTest::newRow("account without a row, proof 0")
+            << relay::LoginMessage(u"55555"_s, u"0"_s) << QString();
         QTest::newRow("one separator") << u"3|"_s + relay::EncodeAccount(u"10001"_s) << QString();
     }
 

@@ -25,7 +25,10 @@ ChannelServer::ChannelServer(const LocalChannel& channel, ChannelEndpoint endpoi
     connect(m_server, &QLocalServer::newConnection, this, &ChannelServer::acceptConnections);
 }
 
-ChannelServer::~ChannelServer() { withdraw(); }
+ChannelServer::~ChannelServer()
+{
+    withdraw();
+}
 
 bool ChannelServer::publish()
 {
@@ -59,7 +62,10 @@ void ChannelServer::withdraw()
         m_server->close();
 }
 
-bool ChannelServer::isPublished() const { return m_server->isListening(); }
+bool ChannelServer::isPublished() const
+{
+    return m_server->isListening();
+}
 
 void ChannelServer::acceptConnections()
 {

@@ -9,8 +9,8 @@ using namespace Qt::StringLiterals;
 
 namespace vela {
 
-CompanionWatchdog::CompanionWatchdog(const LocalChannel& channel, ProgramStarter& starter, QString installRoot,
-                                     QObject* parent)
+CompanionWatchdog::CompanionWatchdog(const LocalChannel& channel, ProgramStarter& starter,
+                                     QString installRoot, QObject* parent)
     : QObject(parent), m_channel(channel), m_starter(starter), m_installRoot(std::move(installRoot)),
       m_timer(new QTimer(this))
 {
@@ -19,11 +19,20 @@ CompanionWatchdog::CompanionWatchdog(const LocalChannel& channel, ProgramStarter
     connect(m_timer, &QTimer::timeout, this, &CompanionWatchdog::CheckCompanion);
 }
 
-void CompanionWatchdog::start() { m_timer->start(); }
+void CompanionWatchdog::start()
+{
+    m_timer->start();
+}
 
-void CompanionWatchdog::stop() { m_timer->stop(); }
+void CompanionWatchdog::stop()
+{
+    m_timer->stop();
+}
 
-bool CompanionWatchdog::isRunning() const { return m_timer->isActive(); }
+bool CompanionWatchdog::isRunning() const
+{
+    return m_timer->isActive();
+}
 
 QString CompanionWatchdog::companionPath() const
 {

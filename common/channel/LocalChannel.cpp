@@ -33,7 +33,7 @@ QString UserId()
 // The user's private runtime folder (owned by the user, mode 0700), looked up once per process.
 const QString& RuntimeFolder()
 {
-    static const QString folder = [] () -> QString {
+    static const QString folder = []() -> QString {
         const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
         return runtime.isEmpty() ? QDir::tempPath() : runtime;
     }();
@@ -135,9 +135,8 @@ ChannelResult LocalChannel::transact(const ChannelEndpoint& endpoint, char kind,
             // Not there, a socket left by a program that ended, or hung up without answering.
             finish(Result(ChannelError::NoAnswer, socket.errorString()));
     });
-    QObject::connect(&deadline, &QTimer::timeout, &loop, [&] {
-        finish(Result(ChannelError::Timeout, u"the peer did not answer in time"_s));
-    });
+    QObject::connect(&deadline, &QTimer::timeout, &loop,
+                     [&] { finish(Result(ChannelError::Timeout, u"the peer did not answer in time"_s)); });
 
     deadline.start(m_replyTimeoutMs);
     socket.connectToServer(name);

@@ -14,18 +14,34 @@ struct ChannelEndpoint
 // The endpoints the two programs and the outside companion use.
 namespace endpoint {
 // Vela's presence: answers while the client runs, accepts no execute string.
-inline ChannelEndpoint ClientPresence() { return {QStringLiteral("Vela"), QStringLiteral("nuboapis")}; }
+inline ChannelEndpoint ClientPresence()
+{
+    return {QStringLiteral("Vela"), QStringLiteral("nuboapis")};
+}
 // Parlo's login relay: accepts the login message.
-inline ChannelEndpoint RelayAuth() { return {QStringLiteral("Parlo"), QStringLiteral("ParloAuth")}; }
+inline ChannelEndpoint RelayAuth()
+{
+    return {QStringLiteral("Parlo"), QStringLiteral("ParloAuth")};
+}
 // Offered by the points centre while it is open, without execute handling.
-inline ChannelEndpoint PointsCentre() { return {QStringLiteral("Vela"), QStringLiteral("goldcenter")}; }
+inline ChannelEndpoint PointsCentre()
+{
+    return {QStringLiteral("Vela"), QStringLiteral("goldcenter")};
+}
 // The outside companion's activity centre and points mall.
-inline ChannelEndpoint ActivityCentre() { return {QStringLiteral("nuboz"), QStringLiteral("huodongzhongxin")}; }
-inline ChannelEndpoint PointsMall() { return {QStringLiteral("nuboz"), QStringLiteral("jifenshangcheng")}; }
+inline ChannelEndpoint ActivityCentre()
+{
+    return {QStringLiteral("nuboz"), QStringLiteral("huodongzhongxin")};
+}
+inline ChannelEndpoint PointsMall()
+{
+    return {QStringLiteral("nuboz"), QStringLiteral("jifenshangcheng")};
+}
 } // namespace endpoint
 
 // The error numbers callers branch on. The numbers are the ones the programs have always reported.
-enum class ChannelError : int {
+enum class ChannelError : int
+{
     None = 0,
     NoAnswer = 282, // nobody answered on that program and topic
     Refused = 285,  // the peer answered but refused the execute string

@@ -66,7 +66,8 @@ bool RelayLogin(const QString& account, DataStore& store, const LocalChannel& ch
     try {
         QString proof;
         if (!account.isEmpty())
-            proof = relay::PasswordLengthProof(store.LookupField(u"user", u"username", account, u"pwdweishu"));
+            proof =
+                relay::PasswordLengthProof(store.LookupField(u"user", u"username", account, u"pwdweishu"));
         return channel.execute(endpoint::RelayAuth(), relay::LoginMessage(account, proof)).ok();
     } catch (...) {
         return false;
