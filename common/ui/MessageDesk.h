@@ -1,0 +1,50 @@
+#pragma once
+
+#include "MessagePopup.h"
+#include "MessageState.h"
+#include "TipBar.h"
+
+#include <QList>
+#include <QPointer>
+
+namespace vela {
+
+class BrowserOpener;
+class DataStore;
+class ScreenMetrics;
+
+// Owns a program's operators' message windows: the one tip bar and the pop-ups that are up,
+// and the message state they share.
+class MessageDesk final
+{
+public:
+    MessageDesk(const ScreenMetrics& screen, BrowserOpener& browser, QString installRoot, DataStore& store);
+    ~MessageDesk();
+    MessageDesk(const MessageDesk&) = delete;
+    MessageDesk& operator=(const MessageDesk&) = delete;
+
+    MessageState& state() { return m_state; }
+    // The taskbar's height in twips; pop-ups sit just above it.
+    void setTaskbarHeightTwips(int twips) { m_taskbarHeight = twips; }
+
+    // Creates the tip bar if it is not up, puts text into it and shows it; a bar that is up
+    // keeps its place and takes the new text. Set the tip's name and link beforehand.
+    void ShowTip(const QString& text);
+    TipBar* tipBar() const { return m_tipBar; }
+
+    // A new pop-up for one message, fading in; several may be up at once.
+    MessagePopup* OpenMessagePopup(const PopupMessage& message);
+    QList<MessagePopup*> popups() const;
+
+private:
+    const ScreenMetrics& m_screen;
+    BrowserOpener& m_browser;
+    QString m_installRoot;
+    DataStore& m_store;
+    MessageState m_state;
+    int m_taskbarHeight = 0;
+    QPointer<TipBar> m_tipBar;
+    QList<QPointer<MessagePopup>> m_popups;
+};
+
+} // namespace vela

@@ -1,0 +1,217 @@
+#include "MessagePopup.h"
+
+#include "DesignFont.h"
+#include "Picture.h"
+#include "PictureButton.h"
+#include "WindowFader.h"
+#include "WindowShape.h"
+#include "datastore/DataStore.h"
+#include "files/StateFiles.h"
+#include "platform/Platform.h"
+#include "values/Twips.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QUrl>
+
+using namespace Qt::StringLiterals;
+
+namespace vela {
+
+namespace {
+constexpr int WidthTw = 3990;
+constexpr int HeightTw = 3150;
+constexpr int CornerSize = 12;
+const QColor HoverColour(0, 178, 238);
+
+bool IsAccountNumber(const QString& account)
+{
+    if (account.isEmpty())
+        return false;
+    for (const QChar c : account) {
+        if (c < u'0' || c > u'9')
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+MessagePopup::MessagePopup(const ScreenMetrics& screen, int taskbarHeightTwips, BrowserOpener& browser,
+                           QString installRoot, MessageState& state, DataStore& store, PopupMessage message)
+    : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool), m_browser(browser),
+      m_installRoot(std::move(installRoot)), m_state(state), m_store(store), m_message(std::move(message))
+{
+    setObjectName(u"rightfoot"_s);
+    setAccessibleName(m_message.title);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setMouseTracking(true);
+    setFixedSize(TwipsToPixels(WidthTw), TwipsToPixels(HeightTw));
+    m_background = InstalledPicture(m_installRoot, u"rightfootbg.png"_s);
+
+    aicAlphaImage1 = new QLabel(this);
+    aicAlphaImage1->setObjectName(u"aicAlphaImage1"_s);
+    aicAlphaImage1->setPixmap(InstalledPicture(m_installRoot, u"rightfoot_deco.png"_s));
+    aicAlphaImage1->setGeometry(TwipsToPixels(QRect(120, 30, 330, 330)));
+    aicAlphaImage1->setScaledContents(true);
+
+    rightfootname = new QLabel(m_message.sender, this);
+    rightfootname->setObjectName(u"rightfootname"_s);
+    rightfootname->setFont(DesignFont(10.5));
+    rightfootname->setGeometry(TwipsToPixels(QRect(480, 0, 3015, 375)));
+    rightfootname->setMouseTracking(true);
+    rightfootname->installEventFilter(this);
+
+    guanbi = new PictureButton(m_installRoot, u"close"_s, this);
+    guanbi->setObjectName(u"guanbi"_s);
+    guanbi->setAccessibleName(u"关闭"_s);
+    // Where the picture is wider than the design's, its right edge stays on the window's.
+    guanbi->move(std::min(TwipsToPixels(3480), width() - guanbi->width()), 0);
+    connect(guanbi, &PictureButton::clicked, this, &MessagePopup::closeAndRecord);
+
+    rightfootbiaoti = new QLabel(m_message.title, this);
+    rightfootbiaoti->setObjectName(u"rightfootbiaoti"_s);
+    rightfootbiaoti->setAccessibleName(m_message.title);
+    rightfootbiaoti->setFont(DesignFont(10.5, true));
+    rightfootbiaoti->setAlignment(Qt::AlignCenter);
+    rightfootbiaoti->setCursor(Qt::PointingHandCursor);
+    rightfootbiaoti->setGeometry(TwipsToPixels(QRect(0, 480, 3975, 375)));
+
+    rightfootusername = new QLabel(m_message.addressee, this);
+    rightfootusername->setObjectName(u"rightfootusername"_s);
+    rightfootusername->setFont(DesignFont(9.75));
+    rightfootusername->setGeometry(TwipsToPixels(QRect(240, 960, 3615, 375)));
+    rightfootusername->setVisible(m_message.kind == 2);
+
+    rightfootneirong = new QLabel(m_message.text, this);
+    rightfootneirong->setObjectName(u"rightfootneirong"_s);
+    rightfootneirong->setFont(DesignFont(9.75));
+    rightfootneirong->setWordWrap(true);
+    rightfootneirong->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    rightfootneirong->setCursor(Qt::PointingHandCursor);
+    // An account message's addressee line takes the text's first line; the text goes below it.
+    rightfootneirong->setGeometry(
+        TwipsToPixels(m_message.kind == 2 ? QRect(240, 1335, 3615, 1800) : QRect(240, 930, 3615, 2175)));
+    for (QLabel* l : {rightfootbiaoti, rightfootusername, rightfootneirong}) {
+        l->setMouseTracking(true);
+        l->installEventFilter(this);
+    }
+    setTextColour(Qt::black);
+
+    const QRect screenTw = screen.screenTwips();
+    m_twips = QRect(screenTw.x() + screenTw.width() - WidthTw,
+                    screenTw.y() + screenTw.height() - taskbarHeightTwips - HeightTw, WidthTw, HeightTw);
+    move(TwipsToPixels(m_twips.topLeft()));
+
+    m_fader = new WindowFader(this, FadeProfile::messagePopup());
+    KeepRoundedCorners(this, CornerSize, CornerSize);
+    m_state.lastShownKind = m_message.kind;
+}
+
+void MessagePopup::openLink()
+{
+    if (HasLink(m_message.link))
+        m_browser.open(QUrl::fromUserInput(m_message.link.trimmed()));
+}
+
+void MessagePopup::closeAndRecord()
+{
+    close();
+    recordSeen();
+}
+
+void MessagePopup::recordSeen()
+{
+    // Each pop-up records its own message, once, whatever was shown after it.
+    if (m_recorded)
+        return;
+    m_recorded = true;
+    const StateFiles files(m_installRoot);
+    if (m_message.kind == 1) {
+        files.write(statefile::LastMessageTitle, m_message.title);
+        m_state.lastGlobalTitle = m_message.title;
+    } else if (m_message.kind == 2) {
+        const QString account = m_state.account;
+        if (!IsAccountNumber(account))
+            return;
+        const QString file = u"bin/app/"_s + account + u"/userrightfootbiaoti.txt"_s;
+        files.write(file, m_message.title);
+        m_state.lastAccountTitle = m_message.title;
+        try {
+            // Used up, unless a newer message has taken its place in the meantime.
+            const QString stored =
+                m_store.LookupFieldOrEmpty(u"user", u"username", account, u"userrightfootbiaoti");
+            if (stored == m_message.title.trimmed()) {
+                const QString none = u"none"_s;
+                m_store.UpdateFields(u"user", u"username", account,
+                                     {{u"userrightfootbiaoti"_s, none},
+                                      {u"userrightfootneirong"_s, none},
+                                      {u"userrightfootname"_s, none},
+                                      {u"userrightfooturl"_s, none}});
+            }
+        } catch (const DataStoreError&) {
+            // The file and the memory already say it was seen, so it is not shown again on this
+            // computer; the stored message stays until the next close reaches the data store.
+        }
+    }
+}
+
+void MessagePopup::setTextColour(const QColor& colour)
+{
+    for (QLabel* l : {rightfootbiaoti, rightfootneirong, rightfootusername}) {
+        QPalette p = l->palette();
+        p.setColor(QPalette::WindowText, colour);
+        l->setPalette(p);
+    }
+}
+
+void MessagePopup::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    if (!m_background.isNull()) {
+        p.drawPixmap(rect(), m_background);
+        return;
+    }
+    p.fillRect(rect(), Qt::white);
+    p.fillRect(QRect(0, 0, width(), TwipsToPixels(420)), QColor(232, 242, 252));
+    p.setPen(QColor(200, 214, 230));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+void MessagePopup::mouseMoveEvent(QMouseEvent* event)
+{
+    guanbi->showLook(PictureButton::Look::Normal);
+    setTextColour(Qt::black);
+    for (QLabel* l : {rightfootbiaoti, rightfootneirong}) {
+        QFont f = l->font();
+        f.setUnderline(false);
+        l->setFont(f);
+    }
+    QWidget::mouseMoveEvent(event);
+}
+
+bool MessagePopup::eventFilter(QObject* watched, QEvent* event)
+{
+    const bool linkLabel = watched == rightfootbiaoti || watched == rightfootneirong;
+    switch (event->type()) {
+    case QEvent::MouseMove:
+        if (linkLabel)
+            setTextColour(HoverColour);
+        else if (watched == rightfootname)
+            mouseMoveEvent(static_cast<QMouseEvent*>(event));
+        break;
+    case QEvent::MouseButtonRelease:
+        if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
+            break;
+        if (linkLabel)
+            openLink();
+        else if (watched == rightfootusername)
+            setTextColour(HoverColour);
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace vela
