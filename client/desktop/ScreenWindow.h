@@ -1,13 +1,24 @@
 #pragma once
 
+#include <QList>
+#include <QPixmap>
+#include <QRect>
+#include <QStringList>
 #include <QWidget>
+#include <array>
+
+class QLabel;
+class QTimer;
 
 namespace vela {
 
+class AppIcon;
 class Client;
+class IconNameLabel;
 
 // One desktop screen ("main" for screen 1, "main2" … "main5"): full screen in the desktop layer,
-// with its icon grid. Screen 1 also carries the login panel.
+// with its icon grid. Screen 1 also carries the login panel, whose controls the login puts
+// directly on this window.
 class ScreenWindow final : public QWidget
 {
     Q_OBJECT
@@ -15,14 +26,91 @@ public:
     ScreenWindow(Client& client, int number);
 
     int number() const { return m_number; }
-    // The screen's load sequence; for screens 2–5 it loads their apps.
+
+    // The screen's load sequence; screens 2–5 load their apps in it, screen 1 at login.
     void Load();
-    // Rebuilds the screen's icons from the account's records (after login for screen 1).
-    void LoadScreenApps();
+    // Adds the icons of the account's apps beyond IconCount(n), in their stored order, while the
+    // loading animation runs. A failure is reported with a toast and stops the loading; the icons
+    // placed so far stay. False when it failed or the display has no room for a grid.
+    bool LoadScreenApps();
+    // Puts the app called name at icon IconCount(n), which the caller has raised; fetches a
+    // missing logo first. name comes back without CR LF pairs. Data-store failures propagate.
+    void PlaceAppIcon(QString& name);
+
+    // Controls. Icon i and its name label exist for i = 0 … IconCount(n) within the grid.
+    QLabel* bgimg() const { return m_bgimg; }
+    AppIcon* appicon(int i) const;
+    IconNameLabel* appname(int i) const;
+    QString iconAppName(int i) const;
+    QLabel* appiconbg() const { return m_appiconbg; }
+    // The banner "ad", once the client has put one on this screen (a web page); null before.
+    QWidget* ad() const;
+    QLabel* loadinglabel() const { return m_loadinglabel; }
+    QLabel* loadingpic() const { return m_loadingpic; }
+    QLabel* loadingtiplabel() const { return m_loadingtiplabel; }
+    QTimer* loadingTimer() const { return m_loading; }
+    QTimer* loadingTipTimer() const { return m_loadingtip; }
+    int loadingFrame() const { return m_loadingFrame; }
+
+    // Timer handlers, also called tick by tick by tests.
+    void LoadingTick();
+    void LoadingTipTick();
+    void StartLoadingAnimation();
+    void StopLoadingAnimation();
+
+    void ShowHighlight(int i);
+    void HideHighlight();
+    // The background's reactions to the mouse.
+    void BackgroundMouseMove();
+    void BackgroundClick();
+
+    // Icon i shows another app (deleting shifts the apps forward); the last icon goes away.
+    void SetIconApp(int i, const QString& name);
+    void RemoveLastIcon();
+
+    // Loads a background picture into bgimg; the built-in one stays when it cannot be read.
+    bool SetBackgroundPicture(const QString& path);
+    // The background picture file of screen n, relative to the install root.
+    static QString BackgroundPictureFile(int n);
+    // Where the login panel's background goes: centred on the screen (twips).
+    static QPoint LoginPanelTopLeft(QRect screenTwips, QSize panelTwips);
+    static const QStringList& LoadingTips();
+    // Shown when the display has no room for even one row of icons.
+    static QString GridRefusedText();
+
+signals:
+    void iconPressed(int index, Qt::MouseButton button, QPoint globalPixels);
+    void iconDoubleClicked(int index);
+    // Closes the icon menu (and on screen 1 the login hot-key menu).
+    void backgroundClicked();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QRect screenTwips() const;
+    AppIcon* makeIcon(int i, const QPixmap& picture, const QString& name);
+    void placeIcon(int k, const QString& name);
+    bool loadApps();
+    void ensureLogo(const QString& name);
+    QPixmap logoPicture(const QString& name) const;
+    QString installFile(const QString& relative) const;
+    void placeFirstIcon();
+
     Client& m_client;
     int m_number;
+    QLabel* m_bgimg = nullptr;
+    QList<AppIcon*> m_appicon;
+    QList<IconNameLabel*> m_appname;
+    QLabel* m_appiconbg = nullptr;
+    QTimer* m_loading = nullptr;
+    QTimer* m_loadingtip = nullptr;
+    QLabel* m_loadinglabel = nullptr;
+    QLabel* m_loadingpic = nullptr;
+    QLabel* m_loadingtiplabel = nullptr;
+    int m_loadingFrame = -1;
+    std::array<QPixmap, 9> m_frames;
+    bool m_loadingApps = false;
 };
 
 } // namespace vela

@@ -1,0 +1,241 @@
+// Filling a desktop screen with the account's apps.
+#include "AppFiles.h"
+#include "ScreenControls.h"
+#include "ScreenWindow.h"
+#include "TwipsPlacement.h"
+#include "core/Client.h"
+#include "files/StateFiles.h"
+#include "net/Download.h"
+#include "net/FileNames.h"
+#include "values/Numbers.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QScopedValueRollback>
+#include <limits>
+
+using namespace Qt::StringLiterals;
+
+namespace vela {
+
+namespace {
+
+constexpr int IdLength = 5;
+
+QString idField(int n)
+{
+    return u"appid"_s + QString::number(n);
+}
+QString countField(int n)
+{
+    return u"useryingyongshu"_s + QString::number(n);
+}
+
+DataStoreError noSuchApp(const QString& id)
+{
+    return DataStoreError(DataStoreError::NoCurrentRow,
+                          u"找不到记录：[app] 中 appid 为 '%1' 的行不存在"_s.arg(id));
+}
+
+} // namespace
+
+bool ScreenWindow::LoadScreenApps()
+{
+    // A load waiting for its logos lets timers run; one of them must not start a second load.
+    if (m_loadingApps)
+        return false;
+    const QScopedValueRollback busy(m_loadingApps, true);
+    StartLoadingAnimation();
+    bool ok = false;
+    try {
+        ok = loadApps();
+    } catch (const DataStoreError& e) {
+        m_client.ShowToast(u"致命错误3！成功拦截 "_s + QString::number(e.number()) + u',' + e.description());
+    }
+    StopLoadingAnimation();
+    return ok;
+}
+
+bool ScreenWindow::loadApps()
+{
+    const QString account = m_client.CurrentAccount;
+    if (account.isEmpty())
+        return true;
+    DataStore& store = m_client.store();
+    int& count = m_client.IconCount[size_t(m_number)];
+    const IconGrid& grid = m_client.Grid;
+
+    const double total = NumericValue(store.LookupField(u"user", u"username", account, countField(m_number)));
+    if (!(total > count))
+        return true;
+    if (!grid.usable()) {
+        m_client.ShowToast(GridRefusedText());
+        return false;
+    }
+    const QString ids = store.LookupField(u"userapp", u"username", account, idField(m_number));
+
+    // The count decides how many ids are read. Past the end of the id text every id is empty, so
+    // the first empty one is where loading must fail; nothing beyond it is looked at.
+    struct Entry
+    {
+        int k;
+        QString id;
+        QString name;
+    };
+    QList<Entry> entries;
+    QStringList wanted;
+    for (int k = count + 1; k - 1 < total && k <= std::numeric_limits<qint16>::max(); ++k) {
+        const QString id = ids.mid(qsizetype(k - 1) * IdLength, IdLength);
+        entries.append({k, id, {}});
+        if (id.isEmpty())
+            break;
+        wanted << id;
+    }
+
+    // All names in one round trip; the order stays the order of the ids.
+    const QHash<QString, QString> names = store.LookupMany(u"app", u"appid", wanted, u"appname");
+    qsizetype failedAt = -1;
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const auto found = names.constFind(entries[i].id);
+        if (entries[i].id.isEmpty() || found == names.constEnd()) {
+            failedAt = i;
+            break;
+        }
+        entries[i].name = *found;
+        entries[i].name.remove(u"\r\n"_s);
+    }
+    if (failedAt >= 0)
+        entries.resize(failedAt);
+
+    // Logos that are missing: their addresses in one round trip, then all downloads side by side
+    // while the loading animation runs.
+    QStringList missing;
+    for (const Entry& e : std::as_const(entries)) {
+        const QString file = AppLogoFile(m_client.installRoot(), e.name);
+        if (e.k <= grid.GridMaxIndex && !file.isEmpty() && !QFileInfo::exists(file) && !missing.contains(e.name))
+            missing << e.name;
+    }
+    DownloadBatch downloads;
+    QHash<QString, int> downloadOf;
+    if (!missing.isEmpty()) {
+        const QHash<QString, QString> logos = store.LookupMany(u"app", u"appname", missing, u"applogo");
+        for (const QString& name : std::as_const(missing)) {
+            const QString url = logos.value(name);
+            if (!url.isEmpty())
+                downloadOf.insert(name, downloads.add(QUrl(url), AppLogoFile(m_client.installRoot(), name)));
+        }
+    }
+
+    // Icons appear in order, each as soon as its own logo is in.
+    for (const Entry& e : std::as_const(entries)) {
+        count = e.k;
+        if (e.k > grid.GridMaxIndex) {
+            m_client.ShowToast(u"应用数达最大值！"_s);
+            continue;
+        }
+        if (const auto d = downloadOf.constFind(e.name); d != downloadOf.constEnd())
+            downloads.waitFor(*d);
+        placeIcon(e.k, e.name);
+    }
+    // The app that could not be found is not counted: the count stays the number of icons, so a
+    // later load or install continues right after the last one.
+    if (failedAt >= 0)
+        throw noSuchApp(wanted.value(failedAt));
+    return true;
+}
+
+void ScreenWindow::PlaceAppIcon(QString& name)
+{
+    name.remove(u"\r\n"_s);
+    const int k = m_client.IconCount[size_t(m_number)];
+    if (k < 1)
+        return;
+    if (!m_client.Grid.usable()) {
+        m_client.ShowToast(GridRefusedText());
+        return;
+    }
+    ensureLogo(name);
+    placeIcon(k, name);
+}
+
+void ScreenWindow::ensureLogo(const QString& name)
+{
+    const QString file = AppLogoFile(m_client.installRoot(), name);
+    if (file.isEmpty() || QFileInfo::exists(file))
+        return;
+    const QString url = m_client.store().LookupMany(u"app", u"appname", {name}, u"applogo").value(name);
+    if (!url.isEmpty())
+        DownloadToFile(url, file);
+}
+
+QPixmap ScreenWindow::logoPicture(const QString& name) const
+{
+    QPixmap pm;
+    const QString file = AppLogoFile(m_client.installRoot(), name);
+    if (!file.isEmpty() && pm.load(file))
+        return pm;
+    return PictureOrStandIn(installFile(u"res/pic/png/applogo_default.png"_s), StandInPicture::AppLogo);
+}
+
+void ScreenWindow::placeIcon(int k, const QString& name)
+{
+    // The per-app record is written once per index and never rewritten.
+    const QString& account = m_client.CurrentAccount;
+    if (IsSafeFileName(account)) {
+        const StateFiles files(m_client.installRoot());
+        const QString record = AppRecordFile(account, m_number, k);
+        if (!files.exists(record))
+            files.write(record, name);
+    }
+
+    if (AppIcon* old = appicon(k)) {
+        // An index that still has controls (never expected) gets the new app instead of a twin.
+        SetIconApp(k, name);
+        old->show();
+        m_appname[k]->show();
+        return;
+    }
+    AppIcon* icon = makeIcon(k, logoPicture(name), name);
+    IconNameLabel* label = m_appname[k];
+    // Every icon is as wide as icon 0, so a slot's place follows from its index alone.
+    const QPoint at = m_client.Grid.iconTopLeft(k);
+    SetTwipsGeometry(icon, QRect(at, QSize(IconSize, IconSize)));
+    SetTwipsGeometry(label, QRect(at + QPoint(NameLabelDx, NameLabelDy), QSize(NameLabelWidth, NameLabelHeight)));
+    label->show();
+    icon->show();
+
+    // The banner gives way to icons that reach it.
+    if (QWidget* banner = ad()) {
+        const QRect place = TwipsGeometry(banner);
+        if (place.intersects(TwipsGeometry(icon)) || place.intersects(TwipsGeometry(label)))
+            banner->hide();
+    }
+}
+
+void ScreenWindow::SetIconApp(int i, const QString& name)
+{
+    AppIcon* icon = appicon(i);
+    if (i < 1 || !icon)
+        return;
+    icon->setPicture(logoPicture(name));
+    icon->setAccessibleName(name);
+    m_appname[i]->setText(name);
+}
+
+void ScreenWindow::RemoveLastIcon()
+{
+    while (m_appicon.size() > 1) {
+        AppIcon* icon = m_appicon.takeLast();
+        IconNameLabel* label = m_appname.takeLast();
+        if (!icon)
+            continue;
+        delete icon;
+        delete label;
+        break;
+    }
+    if (m_appicon.size() <= 1)
+        HideHighlight();
+}
+
+} // namespace vela
