@@ -197,6 +197,38 @@ private slots:
         QCOMPARE(f.platform.opened.size(), opened);
     }
 
+    void popupTextsTurnBlueUnderThePointer()
+    {
+        DeskFixture f;
+        vela::MessagePopup* popup =
+            f.desk->OpenMessagePopup(Message(2, u"标题"_s, u"正文"_s, u"none"_s, u"您好："_s));
+        auto* title = popup->findChild<QLabel*>(u"rightfootbiaoti"_s);
+        auto* text = popup->findChild<QLabel*>(u"rightfootneirong"_s);
+        auto* addressee = popup->findChild<QLabel*>(u"rightfootusername"_s);
+        auto colours = [&] {
+            return QList<QColor>{title->palette().color(QPalette::WindowText),
+                                 text->palette().color(QPalette::WindowText),
+                                 addressee->palette().color(QPalette::WindowText)};
+        };
+        const QList<QColor> blue(3, QColor(0, 178, 238));
+        const QList<QColor> black(3, QColor(Qt::black));
+        auto move = [](QWidget* w, QPoint at) {
+            QMouseEvent e(QEvent::MouseMove, at, w->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                          Qt::NoModifier);
+            QApplication::sendEvent(w, &e);
+        };
+        move(text, QPoint(5, 5));
+        QCOMPARE(colours(), blue);
+        move(popup, QPoint(2, popup->height() - 2));
+        QCOMPARE(colours(), black);
+        move(title, QPoint(5, 5));
+        QCOMPARE(colours(), blue);
+        move(popup->findChild<QLabel*>(u"rightfootname"_s), QPoint(5, 5));
+        QCOMPARE(colours(), black);
+        ClickAt(addressee);
+        QCOMPARE(colours(), blue);
+    }
+
     void eachPopupRecordsItsOwnMessage()
     {
         DeskFixture f;

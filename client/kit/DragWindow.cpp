@@ -30,6 +30,11 @@ protected:
     {
         if (event->type() == QEvent::MouseMove) {
             const auto* me = static_cast<QMouseEvent*>(event);
+            // The release may have happened where this program could not see it.
+            if (!(me->buttons() & Qt::LeftButton)) {
+                deleteLater();
+                return false;
+            }
             m_form->move(m_startPos + (me->globalPosition().toPoint() - m_pressGlobal));
         } else if (event->type() == QEvent::MouseButtonRelease &&
                    static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {

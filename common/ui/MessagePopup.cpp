@@ -59,8 +59,8 @@ MessagePopup::MessagePopup(const ScreenMetrics& screen, int taskbarHeightTwips, 
     rightfootname->setObjectName(u"rightfootname"_s);
     rightfootname->setFont(DesignFont(10.5));
     rightfootname->setGeometry(TwipsToPixels(QRect(480, 0, 3015, 375)));
+    // Moves over the sender line reach the window, which resets the looks.
     rightfootname->setMouseTracking(true);
-    rightfootname->installEventFilter(this);
 
     guanbi = new PictureButton(m_installRoot, u"close"_s, this);
     guanbi->setObjectName(u"guanbi"_s);
@@ -195,10 +195,11 @@ bool MessagePopup::eventFilter(QObject* watched, QEvent* event)
     const bool linkLabel = watched == rightfootbiaoti || watched == rightfootneirong;
     switch (event->type()) {
     case QEvent::MouseMove:
-        if (linkLabel)
+        if (linkLabel) {
+            // Kept here: passed on, the window's own move would turn the texts black again.
             setTextColour(HoverColour);
-        else if (watched == rightfootname)
-            mouseMoveEvent(static_cast<QMouseEvent*>(event));
+            return true;
+        }
         break;
     case QEvent::MouseButtonRelease:
         if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
