@@ -1,0 +1,709 @@
+#include "NavigationScreen.h"
+
+#include "NavigationScreenTwips.h"
+#include "core/Client.h"
+#include "navigation/NavBar.h"
+#include "ui/DesignFont.h"
+#include "ui/Picture.h"
+
+#include <QDir>
+#include <QFontMetrics>
+#include <QHash>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QWindow>
+#include <algorithm>
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace vela {
+
+namespace {
+
+constexpr QSize SearchBoxSize(5295, 470);
+constexpr QSize LeftCapSize(105, 585);
+constexpr QSize RightCapSize(180, 555);
+constexpr QSize SearchButtonSize(1155, 480);
+constexpr QSize CaptionSize(1455, 255);
+constexpr int HeadlineHeight = 300;
+constexpr int HeadlineGap = 75;
+constexpr int FirstHeadlineOffset = 1320;
+constexpr int SiteIconSize = 825;
+constexpr QSize SiteNameSize(1215, 300);
+constexpr int SiteNameOffset = -165;
+constexpr int SitePitch = 1800;
+constexpr QSize SiteHighlightSize(1170, 1530);
+constexpr QSize CategorySize(975, 375);
+constexpr int LinkHeight = 375;
+constexpr int FirstLinkOffset = 1200;
+constexpr int LinkPitch = 1560;
+constexpr int FirstCategoryTop = 7920;
+constexpr int CategoryPitch = 480;
+// The first link of each category's row.
+constexpr std::array<int, NavigationScreen::CategoryCount> RowStarts{0, 3, 11, 19, 27, 35, 43};
+
+const QColor HintGrey(128, 128, 128);
+const QColor White(255, 255, 255);
+
+int Round(double twips)
+{
+    return qRound(twips);
+}
+
+int TextWidthTwips(const QLabel* label)
+{
+    return PixelsToTwips(QFontMetrics(label->font()).horizontalAdvance(label->text()));
+}
+
+int RowOfLink(int i)
+{
+    int row = 0;
+    while (row + 1 < int(RowStarts.size()) && i >= RowStarts[size_t(row) + 1])
+        ++row;
+    return row;
+}
+
+// Stand-ins for pictures the installation lacks, so the page never shows holes.
+QPixmap DrawnPicture(QSize twips, const std::function<void(QPainter&, QRectF)>& paint)
+{
+    QPixmap pm(TwipsToPixels(twips.width()), TwipsToPixels(twips.height()));
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    paint(p, QRectF(0.5, 0.5, pm.width() - 1.0, pm.height() - 1.0));
+    return pm;
+}
+
+QPixmap OrDrawn(const QPixmap& installed, QSize twips, const std::function<void(QPainter&, QRectF)>& paint)
+{
+    return installed.isNull() ? DrawnPicture(twips, paint) : installed;
+}
+
+void DrawCap(QPainter& p, QRectF r, bool left)
+{
+    // The white field of the search box with its rounded end; the box itself lies in between.
+    const qreal radius = 7;
+    QRectF field(r.x(), r.y() + 2, r.width() + radius, r.height() - 4);
+    if (!left)
+        field.moveLeft(r.right() - field.width());
+    p.setClipRect(r);
+    p.setPen(QPen(QColor(150, 190, 226), 1));
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(field, radius, radius);
+}
+
+QPixmap DrawnBackground()
+{
+    // Dark header behind the search box and the white headlines, light body behind the black links.
+    QPixmap pm(480, 270);
+    QPainter p(&pm);
+    QLinearGradient body(0, 0, 0, pm.height());
+    body.setColorAt(0, QColor(246, 249, 252));
+    body.setColorAt(1, QColor(226, 236, 246));
+    p.fillRect(pm.rect(), body);
+    QLinearGradient header(0, 0, pm.width(), pm.height() * 0.25);
+    header.setColorAt(0, QColor(10, 34, 68));
+    header.setColorAt(1, QColor(22, 112, 140));
+    p.fillRect(QRectF(0, 0, pm.width(), pm.height() * 0.245), header);
+    return pm;
+}
+
+} // namespace
+
+NavigationScreen::NavigationScreen(Client& client)
+    : QWidget(nullptr, Qt::FramelessWindowHint | Qt::Tool), m_client(client)
+{
+    setObjectName(u"daohang"_s);
+    setAccessibleName(u"导航"_s);
+    setWindowTitle(u"导航"_s);
+
+    m_bgimg = new QLabel(this);
+    m_bgimg->setObjectName(u"bgimg"_s);
+    m_bgimg->setScaledContents(true);
+    m_bgimg->setMouseTracking(true);
+    m_bgimg->installEventFilter(this);
+    if (!SetBackgroundPicture(installFile(u"res/pic/skin/main/daohangpic.jpg"_s)))
+        m_bgimg->setPixmap(DrawnBackground());
+
+    // The highlight lies behind the site icons; the pointer belongs to what is above it.
+    m_urlbg = new QLabel(this);
+    m_urlbg->setObjectName(u"urlbg"_s);
+    m_urlbg->setScaledContents(true);
+    m_urlbg->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_urlbg->setPixmap(OrDrawn(InstalledPicture(client.installRoot(), u"urlbg.png"_s), SiteHighlightSize,
+                               [](QPainter& p, QRectF r) {
+                                   p.setPen(QPen(QColor(0, 178, 238, 120), 1));
+                                   p.setBrush(QColor(0, 178, 238, 34));
+                                   p.drawRoundedRect(r, 10, 10);
+                               }));
+    PlaceInTwips(m_urlbg, QRect(QPoint(0, 0), SiteHighlightSize));
+    m_urlbg->hide();
+
+    auto cap = [this, &client](const QString& name, QSize size, bool left) {
+        auto* l = new QLabel(this);
+        l->setObjectName(name);
+        l->setScaledContents(true);
+        l->setAttribute(Qt::WA_TransparentForMouseEvents);
+        l->setPixmap(OrDrawn(InstalledPicture(client.installRoot(), name + u".png"_s), size,
+                             [left](QPainter& p, QRectF r) { DrawCap(p, r, left); }));
+        PlaceInTwips(l, QRect(QPoint(0, 0), size));
+        return l;
+    };
+    m_searchtextboxleft = cap(u"searchtextboxleft"_s, LeftCapSize, true);
+    m_searchtextboxright = cap(u"searchtextboxright"_s, RightCapSize, false);
+
+    m_searchtextbox = new QLineEdit(this);
+    m_searchtextbox->setObjectName(u"searchtextbox"_s);
+    m_searchtextbox->setAccessibleName(u"搜索词"_s);
+    m_searchtextbox->setFont(DesignFont(12));
+    m_searchtextbox->setFrame(false);
+    // White between the two end pieces, with their border running along the top and bottom.
+    m_searchtextbox->setStyleSheet(u"QLineEdit { background: white; border: none; "
+                                   "border-top: 1px solid rgb(150, 190, 226); "
+                                   "border-bottom: 1px solid rgb(150, 190, 226); padding: 0px 2px; }"_s);
+    m_searchtextbox->setMouseTracking(true);
+    m_searchtextbox->installEventFilter(this);
+    PlaceInTwips(m_searchtextbox, QRect(QPoint(0, 0), SearchBoxSize));
+
+    const char16_t* looks[] = {u"_normal.png", u"_mousemove.png", u"_mousedown.png"};
+    const QColor drawnLooks[] = {QColor(28, 150, 214), QColor(60, 186, 238), QColor(18, 110, 170)};
+    for (size_t i = 0; i < m_buttonPictures.size(); ++i) {
+        const QColor fill = drawnLooks[i];
+        m_buttonPictures[i] =
+            OrDrawn(InstalledPicture(client.installRoot(), u"searchbutton"_s + QString::fromUtf16(looks[i])),
+                    SearchButtonSize, [fill](QPainter& p, QRectF r) {
+                        p.setPen(Qt::NoPen);
+                        p.setBrush(fill);
+                        p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
+                        p.setPen(Qt::white);
+                        p.setFont(DesignFont(11, true));
+                        p.drawText(r, Qt::AlignCenter, u"搜索"_s);
+                    });
+    }
+    m_searchbutton = new QLabel(this);
+    m_searchbutton->setObjectName(u"searchbutton"_s);
+    m_searchbutton->setAccessibleName(u"搜索"_s);
+    m_searchbutton->setScaledContents(true);
+    m_searchbutton->setCursor(Qt::PointingHandCursor);
+    m_searchbutton->setPixmap(m_buttonPictures[0]);
+    m_searchbutton->installEventFilter(this);
+    PlaceInTwips(m_searchbutton, QRect(QPoint(0, 0), SearchButtonSize));
+
+    m_label2 = makeLabel(u"Label2"_s, u"这些新鲜事："_s, 10.5);
+    setTextColour(m_label2, White);
+    m_label2->setAttribute(Qt::WA_TransparentForMouseEvents);
+    PlaceInTwips(m_label2, QRect(QPoint(0, 0), CaptionSize));
+    for (int k = 0; k < HeadlineCount; ++k) {
+        QLabel* l =
+            makeLabel(u"Label"_s + QString::number(k + 3), u"新鲜事"_s + QString::number(k + 1), 10.5);
+        l->setCursor(Qt::PointingHandCursor);
+        l->installEventFilter(this);
+        m_headlines[size_t(k)] = l;
+    }
+
+    for (int i = 0; i < SiteCount; ++i) {
+        const QString name = SiteNames().at(i);
+        auto* icon = new QLabel(this);
+        icon->setObjectName(u"urlicon"_s);
+        icon->setProperty("index", i);
+        icon->setAccessibleName(name);
+        icon->setScaledContents(true);
+        icon->setCursor(Qt::PointingHandCursor);
+        icon->setPixmap(OrDrawn(InstalledPicture(client.installRoot(), u"urlicon%1.png"_s.arg(i)),
+                                {SiteIconSize, SiteIconSize}, [name, i](QPainter& p, QRectF r) {
+                                    p.setPen(Qt::NoPen);
+                                    p.setBrush(QColor::fromHsv((i * 36 + 190) % 360, 150, 210));
+                                    p.drawRoundedRect(r.adjusted(2, 2, -2, -2), 9, 9);
+                                    p.setPen(Qt::white);
+                                    p.setFont(DesignFont(16, true));
+                                    p.drawText(r, Qt::AlignCenter, name.left(1));
+                                }));
+        icon->installEventFilter(this);
+        PlaceInTwips(icon, QRect(0, 0, SiteIconSize, SiteIconSize));
+        m_urlicon[size_t(i)] = icon;
+
+        QLabel* label = makeLabel(u"urlname"_s, name, 10.5);
+        label->setProperty("index", i);
+        label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        label->setCursor(Qt::PointingHandCursor);
+        label->installEventFilter(this);
+        PlaceInTwips(label, QRect(QPoint(0, 0), SiteNameSize));
+        m_urlname[size_t(i)] = label;
+    }
+
+    for (int c = 0; c < CategoryCount; ++c) {
+        QLabel* l = makeLabel(u"leibie"_s, CategoryNames().at(c), 12, true);
+        l->setProperty("index", c);
+        l->setAttribute(Qt::WA_TransparentForMouseEvents);
+        PlaceInTwips(l, QRect(QPoint(0, CategoryTop(c)), CategorySize));
+        m_leibie[size_t(c)] = l;
+    }
+    for (int i = 0; i < LinkCount; ++i) {
+        QLabel* l = makeLabel(u"miniurl"_s, LinkNames().at(i), 10.5);
+        l->setProperty("index", i);
+        l->setCursor(Qt::PointingHandCursor);
+        l->installEventFilter(this);
+        PlaceInTwips(l, QRect(0, CategoryTop(RowOfLink(i)), TextWidthTwips(l), LinkHeight));
+        m_miniurl[size_t(i)] = l;
+    }
+    SetLinkColour(m_restColour);
+    ShowPlaceholder();
+}
+
+QLabel* NavigationScreen::makeLabel(const QString& name, const QString& text, double points, bool bold)
+{
+    auto* l = new QLabel(this);
+    l->setObjectName(name);
+    // Texts from the data store are shown as they are, never as markup.
+    l->setTextFormat(Qt::PlainText);
+    l->setText(text);
+    l->setFont(DesignFont(points, bold));
+    l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    return l;
+}
+
+QString NavigationScreen::installFile(const QString& relative) const
+{
+    return QDir(m_client.installRoot()).filePath(relative);
+}
+
+QRect NavigationScreen::screenTwips() const
+{
+    return m_client.platform().screen->screenTwips();
+}
+
+QLabel* NavigationScreen::headline(int k) const
+{
+    return k >= 1 && k <= HeadlineCount ? m_headlines[size_t(k - 1)] : nullptr;
+}
+QLabel* NavigationScreen::urlicon(int i) const
+{
+    return i >= 0 && i < SiteCount ? m_urlicon[size_t(i)] : nullptr;
+}
+QLabel* NavigationScreen::urlname(int i) const
+{
+    return i >= 0 && i < SiteCount ? m_urlname[size_t(i)] : nullptr;
+}
+QLabel* NavigationScreen::leibie(int i) const
+{
+    return i >= 0 && i < CategoryCount ? m_leibie[size_t(i)] : nullptr;
+}
+QLabel* NavigationScreen::miniurl(int i) const
+{
+    return i >= 0 && i < LinkCount ? m_miniurl[size_t(i)] : nullptr;
+}
+
+const QStringList& NavigationScreen::SiteNames()
+{
+    static const QStringList names = {u"Vela官网"_s, u"百度"_s,     u"网易"_s,     u"腾讯网"_s, u"淘宝网"_s,
+                                      u"京东商城"_s, u"新浪微博"_s, u"腾讯搜搜"_s, u"土豆网"_s, u"新浪"_s};
+    return names;
+}
+
+const QStringList& NavigationScreen::CategoryNames()
+{
+    static const QStringList names = {u"官方"_s, u"社区"_s, u"资讯"_s, u"购物"_s,
+                                      u"生活"_s, u"视频"_s, u"小说"_s};
+    return names;
+}
+
+const QStringList& NavigationScreen::LinkNames()
+{
+    static const QStringList names = {u"Vela首页"_s,   u"Vela社区"_s,   u"Vela微博"_s,       u"QQ空间"_s,
+                                      u"人人网"_s,     u"开心网"_s,     u"天涯社区"_s,       u"猫扑大杂烩"_s,
+                                      u"西祠胡同"_s,   u"网易博客"_s,   u"百度贴吧"_s,       u"MSN中国"_s,
+                                      u"新华网"_s,     u"搜狐新闻"_s,   u"人民网"_s,         u"中国新闻网"_s,
+                                      u"联合早报"_s,   u"环球时报"_s,   u"凤凰网"_s,         u"亚马逊"_s,
+                                      u"淘宝商城"_s,   u"拍拍网"_s,     u"凡客诚品"_s,       u"美团"_s,
+                                      u"F团"_s,        u"好乐买"_s,     u"一号店"_s,         u"百度经验"_s,
+                                      u"百姓网"_s,     u"赶集网"_s,     u"大众点评网"_s,     u"手递手"_s,
+                                      u"百度身边"_s,   u"58同城"_s,     u"携程网"_s,         u"优酷网"_s,
+                                      u"迅雷看看"_s,   u"PPS"_s,        u"爱奇艺"_s,         u"搜狐高清"_s,
+                                      u"56网"_s,       u"酷6网"_s,      u"中国网络电视台"_s, u"红袖添香"_s,
+                                      u"起点中文网"_s, u"纵横中文网"_s, u"快眼看书"_s,       u"久久小说网"_s,
+                                      u"书香电子书"_s, u"言情小说吧"_s, u"TXT小说阅读网"_s};
+    return names;
+}
+
+int NavigationScreen::CategoryTop(int c)
+{
+    return FirstCategoryTop + CategoryPitch * c;
+}
+
+void NavigationScreen::Load()
+{
+    // The bar opens this page, so it is there already; the page never starts one of its own.
+    if (m_client.hasNavbar() && !m_client.navbar()->refused()) {
+        m_client.navbar()->show();
+        m_client.navbar()->raise();
+    }
+    create();
+    if (QWindow* handle = windowHandle()) {
+        m_client.platform().shell->placeInDesktopLayer(handle);
+        // Keep the widget's idea of its flags in step with what the shell set.
+        overrideWindowFlags(handle->flags());
+    }
+
+    const QRect screen = screenTwips();
+    const int w = screen.width();
+    const int h = screen.height();
+
+    const int boxLeft = Round(w / 2.0 - SearchBoxSize.width() / 2.0);
+    const int boxTop = Round(h * 0.098777);
+    PlaceInTwips(m_searchtextbox, QRect(QPoint(boxLeft, boxTop), SearchBoxSize));
+    PlaceInTwips(m_searchbutton,
+                 QRect(QPoint(Round(w / 2.0 - SearchButtonSize.width() / 2.0), Round(h * 0.17888888)),
+                       SearchButtonSize));
+    PlaceInTwips(m_searchtextboxleft, QRect(QPoint(boxLeft - 85, boxTop - 40), LeftCapSize));
+    const QRect rightCap(QPoint(boxLeft + 5240, boxTop - 40), RightCapSize);
+    PlaceInTwips(m_searchtextboxright, rightCap);
+
+    placeHeadlines(boxLeft, Round(h * 0.137777777), rightCap.x() + rightCap.width());
+
+    const int firstSiteLeft = Round(w * 0.315);
+    for (int i = 0; i < SiteCount; ++i) {
+        const bool firstRow = i < 5;
+        const int left = firstSiteLeft + SitePitch * (firstRow ? i : i - 5);
+        const int iconTop = Round(h * (firstRow ? 0.275555555 : 0.397777777));
+        const int nameTop = Round(h * (firstRow ? 0.341111111 : 0.464444444));
+        PlaceInTwips(m_urlicon[size_t(i)], QRect(left, iconTop, SiteIconSize, SiteIconSize));
+        PlaceInTwips(m_urlname[size_t(i)], QRect(QPoint(left + SiteNameOffset, nameTop), SiteNameSize));
+    }
+
+    const int categoryLeft = Round(w / 3.0 - 2550);
+    for (int c = 0; c < CategoryCount; ++c)
+        PlaceInTwips(m_leibie[size_t(c)], QRect(QPoint(categoryLeft, CategoryTop(c)), CategorySize));
+    for (int i = 0; i < LinkCount; ++i) {
+        QLabel* link = m_miniurl[size_t(i)];
+        QRect r = TwipsOf(link);
+        const bool rowStart = std::find(RowStarts.begin(), RowStarts.end(), i) != RowStarts.end();
+        r.moveLeft(rowStart ? categoryLeft + FirstLinkOffset
+                            : TwipsOf(m_miniurl[size_t(i) - 1]).x() + LinkPitch);
+        PlaceInTwips(link, r);
+    }
+
+    PlaceInTwips(m_bgimg, QRect(0, 0, w, h));
+    // Just off the right edge: the screen switching slides it in.
+    PlaceInTwips(this, QRect(w, 0, w, h));
+}
+
+void NavigationScreen::placeHeadlines(int boxLeft, int headlineTop, int fitEnd)
+{
+    // One round trip for the four headlines. A missing row, or a data store out of reach, leaves
+    // that headline empty; a click on it then says so.
+    QHash<QString, QString> texts;
+    try {
+        texts = m_client.store().LookupMany(u"news", u"id", {u"1"_s, u"2"_s, u"3"_s, u"4"_s}, u"newname");
+    } catch (const DataStoreError&) {
+        texts.clear();
+    }
+
+    PlaceInTwips(m_label2, QRect(QPoint(boxLeft, headlineTop), CaptionSize));
+    int left = boxLeft + FirstHeadlineOffset;
+    for (int k = 0; k < HeadlineCount; ++k) {
+        QLabel* l = m_headlines[size_t(k)];
+        l->setText(texts.value(QString::number(k + 1)));
+        setTextColour(l, LinkBlue());
+        setUnderline(l, false);
+        const QRect r(left, headlineTop, TextWidthTwips(l), HeadlineHeight);
+        PlaceInTwips(l, r);
+        l->show();
+        left = r.x() + r.width() + HeadlineGap;
+    }
+
+    // Headlines running past the search box's right end give way, the last ones first; the first
+    // two always stay.
+    auto middle = [this](int k) { return TwipsOf(headline(k)).x() + TwipsOf(headline(k)).width() / 2.0; };
+    if (middle(2) >= fitEnd) {
+        headline(3)->hide();
+        headline(4)->hide();
+    } else if (middle(3) >= fitEnd || middle(4) >= fitEnd) {
+        headline(4)->hide();
+    }
+}
+
+QString NavigationScreen::SearchHint()
+{
+    return u"搜一搜，更精彩"_s;
+}
+
+void NavigationScreen::EnterEditing()
+{
+    m_editing = true;
+    m_searchtextbox->clear();
+    m_searchtextbox->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    QPalette pal = m_searchtextbox->palette();
+    pal.setColor(QPalette::Text, Qt::black);
+    m_searchtextbox->setPalette(pal);
+}
+
+void NavigationScreen::ShowPlaceholder()
+{
+    m_editing = false;
+    m_searchtextbox->setText(SearchHint());
+    m_searchtextbox->setAlignment(Qt::AlignCenter);
+    QPalette pal = m_searchtextbox->palette();
+    pal.setColor(QPalette::Text, HintGrey);
+    m_searchtextbox->setPalette(pal);
+    m_searchtextbox->clearFocus();
+}
+
+QUrl NavigationScreen::SearchAddress(const QString& words)
+{
+    // Every character outside the unreserved set is escaped: "&" would end the word, "+" would
+    // become a space, and Chinese goes as UTF-8.
+    return QUrl::fromEncoded("https://www.baidu.com/s?wd=" + QUrl::toPercentEncoding(words),
+                             QUrl::StrictMode);
+}
+
+void NavigationScreen::Search()
+{
+    if (!m_editing)
+        return;
+    if (!m_client.platform().browser->open(SearchAddress(m_searchtextbox->text())))
+        m_client.ShowToast(u"打不开网页搜索"_s);
+}
+
+QUrl NavigationScreen::BrowserAddress(const QString& stored)
+{
+    const QString text = stored.trimmed();
+    if (text.isEmpty())
+        return {};
+    // One address, never a command line. Only a bare "www.…" is taken without its scheme, as the
+    // system's own opener does; any other text that is not an http or https address is refused.
+    const bool bareHost = text.startsWith(u"www."_s, Qt::CaseInsensitive) && !text.contains(u"://"_s);
+    const QUrl url(bareHost ? u"http://"_s + text : text, QUrl::TolerantMode);
+    return BrowserOpener::isOpenable(url) ? url : QUrl();
+}
+
+void NavigationScreen::openStored(QStringView table, QStringView keyField, const QString& key,
+                                  QStringView field)
+{
+    QString stored;
+    try {
+        stored = m_client.store().LookupField(table, keyField, key, field);
+    } catch (const DataStoreError& e) {
+        if (e.number() == DataStoreError::NoCurrentRow)
+            m_client.ShowToast(u"没有找到“%1”的网址"_s.arg(key));
+        else
+            m_client.ShowToast(e.toText());
+        return;
+    }
+    const QUrl url = BrowserAddress(stored);
+    if (!url.isValid() || !m_client.platform().browser->open(url))
+        m_client.ShowToast(u"打不开“%1”的网址"_s.arg(key));
+}
+
+void NavigationScreen::OpenLink(int i)
+{
+    if (QLabel* l = miniurl(i))
+        openStored(u"daohang", u"urlname", l->text(), u"url");
+}
+
+void NavigationScreen::OpenSite(int i)
+{
+    if (QLabel* l = urlname(i))
+        openStored(u"daohang", u"urlname", l->text(), u"url");
+}
+
+void NavigationScreen::OpenHeadline(int k)
+{
+    QLabel* l = headline(k);
+    if (l && !l->text().isEmpty())
+        openStored(u"news", u"newname", l->text(), u"newurl");
+}
+
+void NavigationScreen::ShowSearchButton(ButtonLook look)
+{
+    if (look == m_buttonLook)
+        return;
+    m_buttonLook = look;
+    m_searchbutton->setPixmap(m_buttonPictures[size_t(look)]);
+}
+
+void NavigationScreen::HoverLink(int i)
+{
+    if (QLabel* l = miniurl(i))
+        setTextColour(l, LinkBlue());
+}
+
+void NavigationScreen::HoverHeadline(int k)
+{
+    if (QLabel* l = headline(k)) {
+        setTextColour(l, LinkBlue());
+        setUnderline(l, true);
+    }
+}
+
+void NavigationScreen::HoverSite(int i)
+{
+    const QLabel* icon = urlicon(i);
+    if (!icon)
+        return;
+    const QRect r = TwipsOf(icon);
+    PlaceInTwips(m_urlbg, QRect(QPoint(r.x() + SiteNameOffset, r.y()), SiteHighlightSize));
+    m_urlbg->show();
+}
+
+void NavigationScreen::unhoverAll()
+{
+    for (QLabel* l : m_headlines)
+        setUnderline(l, false);
+    m_urlbg->hide();
+    for (QLabel* l : m_urlname)
+        setTextColour(l, m_restColour);
+    for (QLabel* l : m_miniurl)
+        setTextColour(l, m_restColour);
+}
+
+void NavigationScreen::BackgroundMouseMove()
+{
+    ShowSearchButton(ButtonLook::Normal);
+    unhoverAll();
+}
+
+void NavigationScreen::BackgroundClick()
+{
+    ShowPlaceholder();
+}
+
+bool NavigationScreen::SetBackgroundPicture(const QString& path)
+{
+    const QPixmap picture(path);
+    if (picture.isNull())
+        return false;
+    m_bgimg->setPixmap(picture);
+    const QRect screen = screenTwips();
+    PlaceInTwips(m_bgimg, QRect(0, 0, screen.width(), screen.height()));
+    return true;
+}
+
+void NavigationScreen::SetLinkColour(const QColor& colour)
+{
+    // The skin's colour is the links' colour at rest, so the pointer's reset returns to it.
+    m_restColour = colour;
+    for (QLabel* l : m_urlname)
+        setTextColour(l, colour);
+    for (QLabel* l : m_leibie)
+        setTextColour(l, colour);
+    for (QLabel* l : m_miniurl)
+        setTextColour(l, colour);
+}
+
+void NavigationScreen::setTextColour(QLabel* label, const QColor& colour)
+{
+    QPalette pal = label->palette();
+    if (pal.color(QPalette::WindowText) == colour)
+        return;
+    pal.setColor(QPalette::WindowText, colour);
+    label->setPalette(pal);
+}
+
+void NavigationScreen::setUnderline(QLabel* label, bool on)
+{
+    if (label->font().underline() == on)
+        return;
+    QFont f = label->font();
+    f.setUnderline(on);
+    label->setFont(f);
+}
+
+bool NavigationScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    auto leftRelease = [event, watched]() {
+        if (event->type() != QEvent::MouseButtonRelease)
+            return false;
+        const auto* me = static_cast<QMouseEvent*>(event);
+        const auto* w = static_cast<QWidget*>(watched);
+        return me->button() == Qt::LeftButton && w->rect().contains(me->position().toPoint());
+    };
+
+    if (watched == m_bgimg) {
+        if (type == QEvent::MouseMove)
+            BackgroundMouseMove();
+        else if (type == QEvent::MouseButtonPress)
+            BackgroundClick();
+        return false;
+    }
+    if (watched == m_searchtextbox) {
+        if (type == QEvent::MouseMove || type == QEvent::Enter)
+            ShowSearchButton(ButtonLook::Normal);
+        // The first click, or the first key typed, takes the hint away; later clicks only move
+        // the cursor and keep what was typed.
+        if (!m_editing) {
+            const bool typing = type == QEvent::KeyPress && !static_cast<QKeyEvent*>(event)->text().isEmpty();
+            if (type == QEvent::MouseButtonPress || type == QEvent::InputMethod || typing)
+                EnterEditing();
+        }
+        return false;
+    }
+    if (watched == m_searchbutton) {
+        switch (type) {
+        case QEvent::Enter:
+            ShowSearchButton(m_buttonPressed ? ButtonLook::MouseDown : ButtonLook::MouseMove);
+            break;
+        case QEvent::Leave:
+            ShowSearchButton(ButtonLook::Normal);
+            break;
+        case QEvent::MouseButtonPress:
+            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+                m_buttonPressed = true;
+                ShowSearchButton(ButtonLook::MouseDown);
+            }
+            break;
+        case QEvent::MouseButtonRelease:
+            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+                m_buttonPressed = false;
+                const bool click = leftRelease();
+                ShowSearchButton(click ? ButtonLook::MouseMove : ButtonLook::Normal);
+                if (click)
+                    Search();
+            }
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+    auto* label = qobject_cast<QLabel*>(watched);
+    if (!label)
+        return false;
+    const int index = label->property("index").toInt();
+    const bool enter = type == QEvent::Enter || type == QEvent::MouseMove;
+    const bool leave = type == QEvent::Leave;
+    const bool click = leftRelease();
+    if (const auto k = std::find(m_headlines.begin(), m_headlines.end(), label); k != m_headlines.end()) {
+        const int number = int(k - m_headlines.begin()) + 1;
+        if (enter)
+            HoverHeadline(number);
+        else if (leave)
+            setUnderline(label, false);
+        else if (click)
+            OpenHeadline(number);
+    } else if (label->objectName() == u"miniurl"_s) {
+        if (enter)
+            HoverLink(index);
+        else if (leave)
+            setTextColour(label, m_restColour);
+        else if (click)
+            OpenLink(index);
+    } else if (label->objectName() == u"urlicon"_s || label->objectName() == u"urlname"_s) {
+        if (enter)
+            HoverSite(index);
+        else if (leave)
+            m_urlbg->hide();
+        else if (click)
+            OpenSite(index);
+    }
+    return false;
+}
+
+} // namespace vela

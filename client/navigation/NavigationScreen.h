@@ -1,0 +1,131 @@
+#pragma once
+
+#include <QColor>
+#include <QList>
+#include <QPixmap>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QWidget>
+#include <array>
+
+class QLabel;
+class QLineEdit;
+
+namespace vela {
+
+class Client;
+
+// The navigation screen ("daohang"): a full-screen page of web links in the desktop layer, with a
+// web-search box, four headlines, ten well-known sites and a directory of 51 sites in seven
+// categories. The addresses live in the data store, looked up by the text that was clicked; every
+// address goes to the system's web browser. Created hidden; the screen switching slides it in.
+class NavigationScreen final : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int HeadlineCount = 4;
+    static constexpr int SiteCount = 10;
+    static constexpr int CategoryCount = 7;
+    static constexpr int LinkCount = 51;
+
+    explicit NavigationScreen(Client& client);
+
+    // Lays the page out for the current display, reads the four headlines (one round trip) and
+    // puts the window just off the right edge of the screen.
+    void Load();
+
+    // Controls, as designed. headline(1 … 4) is Label3 … Label6.
+    QLabel* bgimg() const { return m_bgimg; }
+    QLineEdit* searchtextbox() const { return m_searchtextbox; }
+    QLabel* searchtextboxleft() const { return m_searchtextboxleft; }
+    QLabel* searchtextboxright() const { return m_searchtextboxright; }
+    QLabel* searchbutton() const { return m_searchbutton; }
+    QLabel* Label2() const { return m_label2; }
+    QLabel* headline(int k) const;
+    QLabel* urlicon(int i) const;
+    QLabel* urlname(int i) const;
+    QLabel* urlbg() const { return m_urlbg; }
+    QLabel* leibie(int i) const;
+    QLabel* miniurl(int i) const;
+
+    // The names as shown, which are also the keys of the [daohang] rows.
+    static const QStringList& SiteNames();
+    static const QStringList& CategoryNames();
+    static const QStringList& LinkNames();
+    // The designed top of category c (0 … 6), in twips; its links share it.
+    static int CategoryTop(int c);
+
+    // The search box: placeholder (centred grey hint) or editing (left-aligned, black).
+    static QString SearchHint();
+    bool isEditing() const { return m_editing; }
+    void EnterEditing();
+    void ShowPlaceholder();
+    // The search button's click: nothing while the hint shows, else the web search for the words.
+    void Search();
+    // The web search for words as typed, percent-encoded.
+    static QUrl SearchAddress(const QString& words);
+
+    // Clicks on the links: each looks its address up when clicked, so a changed row counts at once.
+    void OpenLink(int i);
+    void OpenSite(int i);
+    void OpenHeadline(int k);
+    // A stored address as the browser gets it; invalid unless it is http or https.
+    static QUrl BrowserAddress(const QString& stored);
+
+    // Pointer feedback.
+    enum class ButtonLook
+    {
+        Normal,
+        MouseMove,
+        MouseDown
+    };
+    ButtonLook searchButtonLook() const { return m_buttonLook; }
+    void ShowSearchButton(ButtonLook look);
+    void HoverLink(int i);
+    void HoverHeadline(int k);
+    void HoverSite(int i);
+    void BackgroundMouseMove();
+    void BackgroundClick();
+
+    // What a skin changes: the background picture (kept when the file cannot be read) and the
+    // colour of the site names, category names and links, which is also their colour at rest.
+    bool SetBackgroundPicture(const QString& path);
+    void SetLinkColour(const QColor& colour);
+    QColor linkColour() const { return m_restColour; }
+    static QColor LinkBlue() { return QColor(0, 178, 238); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QRect screenTwips() const;
+    QString installFile(const QString& relative) const;
+    QLabel* makeLabel(const QString& name, const QString& text, double points, bool bold = false);
+    void placeHeadlines(int boxLeft, int headlineTop, int fitEnd);
+    void openStored(QStringView table, QStringView keyField, const QString& key, QStringView field);
+    void setTextColour(QLabel* label, const QColor& colour);
+    void setUnderline(QLabel* label, bool on);
+    void unhoverAll();
+
+    Client& m_client;
+    QLabel* m_bgimg = nullptr;
+    QLineEdit* m_searchtextbox = nullptr;
+    QLabel* m_searchtextboxleft = nullptr;
+    QLabel* m_searchtextboxright = nullptr;
+    QLabel* m_searchbutton = nullptr;
+    QLabel* m_label2 = nullptr;
+    std::array<QLabel*, HeadlineCount> m_headlines{};
+    std::array<QLabel*, SiteCount> m_urlicon{};
+    std::array<QLabel*, SiteCount> m_urlname{};
+    QLabel* m_urlbg = nullptr;
+    std::array<QLabel*, CategoryCount> m_leibie{};
+    std::array<QLabel*, LinkCount> m_miniurl{};
+    std::array<QPixmap, 3> m_buttonPictures;
+    ButtonLook m_buttonLook = ButtonLook::Normal;
+    bool m_editing = false;
+    bool m_buttonPressed = false;
+    QColor m_restColour = QColor(0, 0, 0);
+};
+
+} // namespace vela
