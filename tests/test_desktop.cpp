@@ -42,7 +42,8 @@ struct Desk
     QString id(int i) const { return u"%1"_s.arg(i, 5, 10, QChar(u'0')); }
 
     // Catalogue rows: app i is called "应用i" unless named otherwise.
-    void addApp(const QString& appId, const QString& name, const QString& logo = u"http://127.0.0.1:9/x.png"_s)
+    void addApp(const QString& appId, const QString& name,
+                const QString& logo = u"http://127.0.0.1:9/x.png"_s)
     {
         f.store().InsertRow(u"app", {{u"appid"_s, appId}, {u"appname"_s, name}, {u"applogo"_s, logo}});
     }
@@ -113,8 +114,8 @@ QString readFile(const QString& path)
 
 void moveMouseOver(QWidget* w)
 {
-    QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)), Qt::NoButton, Qt::NoButton,
-                     Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(w, &move);
 }
 
@@ -148,7 +149,8 @@ private slots:
         QFETCH(int, taskbar);
         QFETCH(QList<int>, grid);
         const IconGrid g = vela::ComputeIconGrid(QRect(0, 0, width * 15, height * 15), taskbar * 15);
-        QCOMPARE((QList<int>{g.GridColumns, g.GridRows, g.GridMaxIndex, g.GridColumnGap, g.GridRowPitch}), grid);
+        QCOMPARE((QList<int>{g.GridColumns, g.GridRows, g.GridMaxIndex, g.GridColumnGap, g.GridRowPitch}),
+                 grid);
         QCOMPARE(g.FirstIconLeft, 1500);
         QCOMPARE(g.FirstIconTop, 1500);
         QCOMPARE(g.usable(), grid[0] > 0);
@@ -190,7 +192,8 @@ private slots:
         QVERIFY(!s->appicon(0)->pixmap().isNull());
         QVERIFY(s->appicon(0)->isVisibleTo(s));
         QVERIFY(s->appiconbg()->isHidden());
-        QVERIFY(s->loadingpic()->isHidden() && s->loadinglabel()->isHidden() && s->loadingtiplabel()->isHidden());
+        QVERIFY(s->loadingpic()->isHidden() && s->loadinglabel()->isHidden() &&
+                s->loadingtiplabel()->isHidden());
         QVERIFY(!s->loadingTimer()->isActive());
         QCOMPARE(d.client().IconCount[size_t(n)], 0);
         QCOMPARE(d.client().IconCount[size_t(other)], 4);
@@ -205,9 +208,13 @@ private slots:
         QTest::addColumn<QString>("toast");
         QTest::addColumn<int>("count");
         const QStringList none;
-        QTest::newRow("three in stored order") << u"000120004500078"_s << QVariant(3) << QStringList{u"十二"_s, u"四十五"_s, u"七十八"_s} << QString() << 3;
-        QTest::newRow("the count decides, not the text") << u"000120004500078"_s << QVariant(2) << QStringList{u"十二"_s, u"四十五"_s} << QString() << 2;
-        QTest::newRow("same app twice") << u"0001200012"_s << QVariant(2) << QStringList{u"十二"_s, u"十二"_s} << QString() << 2;
+        QTest::newRow("three in stored order")
+            << u"000120004500078"_s << QVariant(3) << QStringList{u"十二"_s, u"四十五"_s, u"七十八"_s}
+            << QString() << 3;
+        QTest::newRow("the count decides, not the text")
+            << u"000120004500078"_s << QVariant(2) << QStringList{u"十二"_s, u"四十五"_s} << QString() << 2;
+        QTest::newRow("same app twice")
+            << u"0001200012"_s << QVariant(2) << QStringList{u"十二"_s, u"十二"_s} << QString() << 2;
         QTest::newRow("total 0") << u"000120004500078"_s << QVariant(0) << none << QString() << 0;
         QTest::newRow("empty total") << u"000120004500078"_s << QVariant() << none << QString() << 0;
         QTest::newRow("id not in the catalogue")
@@ -216,8 +223,9 @@ private slots:
         QTest::newRow("fewer ids than the count")
             << u"00012"_s << QVariant(3) << QStringList{u"十二"_s}
             << u"致命错误3！成功拦截 3021,找不到记录：[app] 中 appid 为 '' 的行不存在"_s << 1;
-        QTest::newRow("an id cut short") << u"0001200"_s << QVariant(2) << QStringList{u"十二"_s}
-                                         << u"致命错误3！成功拦截 3021,找不到记录：[app] 中 appid 为 '00' 的行不存在"_s << 1;
+        QTest::newRow("an id cut short")
+            << u"0001200"_s << QVariant(2) << QStringList{u"十二"_s}
+            << u"致命错误3！成功拦截 3021,找不到记录：[app] 中 appid 为 '00' 的行不存在"_s << 1;
     }
     void loadScreenApps()
     {
@@ -239,7 +247,8 @@ private slots:
         QTEST(d.client().IconCount[2], "count");
         QCOMPARE(d.toasts, toast.isEmpty() ? QStringList() : QStringList{toast});
         QVERIFY(!s->loadingTimer()->isActive() && !s->loadingTipTimer()->isActive());
-        QVERIFY(s->loadingpic()->isHidden() && s->loadinglabel()->isHidden() && s->loadingtiplabel()->isHidden());
+        QVERIFY(s->loadingpic()->isHidden() && s->loadinglabel()->isHidden() &&
+                s->loadingtiplabel()->isHidden());
 
         // Loading again with the same total adds nothing; a failed load fails the same way again
         // without doubling an icon.
@@ -351,7 +360,7 @@ private slots:
     void logosComeFromTheWebSideBySide()
     {
         LocalWebServer server;
-        server.holdUntil = 2; // answered only once both downloads are asking
+        server.holdUntil = 3; // answered only once all three downloads are asking
         server.serve("/red.png", {200, pngOf(Qt::red), false, 150});
         server.serve("/blue.png", {200, pngOf(Qt::blue), false, 150});
         server.serve("/evil.png", {200, pngOf(Qt::green), false, 0});
@@ -487,9 +496,9 @@ private slots:
         QWidget* message = nullptr;
         if (n == 1) {
             d.client().loginPanel();
-            for (const char* name : {"loginbanner", "loginbgimg", "loginbutton", "loginleaf", "loginpassword",
-                                     "loginuser", "Label3", "Label4", "Label5", "xiala", "jizhumima",
-                                     "zidongdenglu", "Label7", "Label8"}) {
+            for (const char* name :
+                 {"loginbanner", "loginbgimg", "loginbutton", "loginleaf", "loginpassword", "loginuser",
+                  "Label3", "Label4", "Label5", "xiala", "jizhumima", "zidongdenglu", "Label7", "Label8"}) {
                 if (auto* w = s->findChild<QWidget*>(QString::fromLatin1(name))) {
                     w->show();
                     panel << w;
@@ -565,7 +574,8 @@ private slots:
 
         s->StopLoadingAnimation();
         QVERIFY(!s->loadingTimer()->isActive() && !s->loadingTipTimer()->isActive());
-        QVERIFY(s->loadingpic()->isHidden() && s->loadinglabel()->isHidden() && s->loadingtiplabel()->isHidden());
+        QVERIFY(s->loadingpic()->isHidden() && s->loadinglabel()->isHidden() &&
+                s->loadingtiplabel()->isHidden());
     }
 
     void bannerGivesWayToIcons()
@@ -574,9 +584,14 @@ private slots:
         d.addApps(6);
         d.setScreen(1, d.idsOf(1, 5), 5);
         ScreenWindow* s = d.client().screen(1);
-        auto* banner = new QWidget(s);
-        banner->setObjectName(u"ad"_s);
-        vela::SetTwipsGeometry(banner, QRect(2000, 3500, 9600, 900));
+        QWidget* banner = s->ad();
+        if (!banner) {
+            banner = new QWidget(s);
+            banner->setObjectName(u"ad"_s);
+        }
+        QCOMPARE(s->ad(), banner);
+        vela::SetTwipsGeometry(banner, QRect(2000, 3500, 9600, 900)); // over the second row
+        banner->show();
         QVERIFY(s->LoadScreenApps());
         QVERIFY(!banner->isHidden());
         d.setScreen(1, d.idsOf(1, 6), 6);

@@ -31,7 +31,8 @@ private slots:
         QTest::newRow("not found keeps the old file") << u"/missing.png"_s << false << QByteArray("old");
         QTest::newRow("server error keeps the old file") << u"/broken.png"_s << false << QByteArray("old");
         QTest::newRow("stalled server times out") << u"/stall.png"_s << false << QByteArray("old");
-        QTest::newRow("no local files through file:") << u"file:///etc/hostname"_s << false << QByteArray("old");
+        QTest::newRow("no local files through file:")
+            << u"file:///etc/hostname"_s << false << QByteArray("old");
         QTest::newRow("not an address") << u"::nonsense"_s << false << QByteArray("old");
     }
     void downloadToFile()

@@ -27,7 +27,8 @@ bool PrepareAccountFolders(const QString& installRoot, const QString& account)
         // A folder that exists is left alone, even without its count file.
         if (files.exists(screen))
             continue;
-        ok = QDir().mkpath(files.path(screen)) && files.write(QString(screen + u"/yingyongshu.txt"_s), u"0"_s) && ok;
+        ok = QDir().mkpath(files.path(screen)) &&
+             files.write(QString(screen + u"/yingyongshu.txt"_s), u"0"_s) && ok;
     }
     return ok;
 }

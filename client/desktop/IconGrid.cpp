@@ -11,7 +11,8 @@ QPoint IconGrid::iconTopLeft(int i) const
     const int perRow = GridColumns + 1;
     if (i <= 0 || perRow <= 1)
         return {FirstIconLeft, FirstIconTop};
-    return {FirstIconLeft + (i % perRow) * (IconSize + GridColumnGap), FirstIconTop + (i / perRow) * GridRowPitch};
+    return {FirstIconLeft + (i % perRow) * (IconSize + GridColumnGap),
+            FirstIconTop + (i / perRow) * GridRowPitch};
 }
 
 IconGrid ComputeIconGrid(QRect screenTwips, int taskbarHeightTwips)
@@ -32,7 +33,8 @@ IconGrid ComputeIconGrid(QRect screenTwips, int taskbarHeightTwips)
         return g;
     }
     g.GridMaxIndex = g.GridRows * (g.GridColumns + 1) - 1;
-    g.GridColumnGap = int(RoundHalfEven((width - 3000 - (g.GridColumns + 1) * double(IconCellWidth)) / g.GridColumns));
+    g.GridColumnGap =
+        int(RoundHalfEven((width - 3000 - (g.GridColumns + 1) * double(IconCellWidth)) / g.GridColumns));
     return g;
 }
 

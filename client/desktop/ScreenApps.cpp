@@ -113,7 +113,8 @@ bool ScreenWindow::loadApps()
     QStringList missing;
     for (const Entry& e : std::as_const(entries)) {
         const QString file = AppLogoFile(m_client.installRoot(), e.name);
-        if (e.k <= grid.GridMaxIndex && !file.isEmpty() && !QFileInfo::exists(file) && !missing.contains(e.name))
+        if (e.k <= grid.GridMaxIndex && !file.isEmpty() && !QFileInfo::exists(file) &&
+            !missing.contains(e.name))
             missing << e.name;
     }
     DownloadBatch downloads;
@@ -201,7 +202,8 @@ void ScreenWindow::placeIcon(int k, const QString& name)
     // Every icon is as wide as icon 0, so a slot's place follows from its index alone.
     const QPoint at = m_client.Grid.iconTopLeft(k);
     SetTwipsGeometry(icon, QRect(at, QSize(IconSize, IconSize)));
-    SetTwipsGeometry(label, QRect(at + QPoint(NameLabelDx, NameLabelDy), QSize(NameLabelWidth, NameLabelHeight)));
+    SetTwipsGeometry(label,
+                     QRect(at + QPoint(NameLabelDx, NameLabelDy), QSize(NameLabelWidth, NameLabelHeight)));
     label->show();
     icon->show();
 

@@ -252,7 +252,8 @@ void ScreenWindow::LoadingTick()
     QPixmap& frame = m_frames[size_t(m_loadingFrame)];
     if (frame.isNull())
         frame = LoadingFrameOrStandIn(
-            installFile(u"res/pic/png/loading_"_s + QString::number(m_loadingFrame) + u".png"_s), m_loadingFrame);
+            installFile(u"res/pic/png/loading_"_s + QString::number(m_loadingFrame) + u".png"_s),
+            m_loadingFrame);
     m_loadingpic->setPixmap(frame);
 }
 
@@ -265,7 +266,8 @@ void ScreenWindow::LoadingTipTick()
     m_loadingtiplabel->adjustSize();
     const QRect label = TwipsGeometry(m_loadinglabel);
     const QSize tip = PixelsToTwips(m_loadingtiplabel->size());
-    SetTwipsGeometry(m_loadingtiplabel, QRect(QPoint(label.left() - tip.width() / 2, label.top() + label.height() + 50), tip));
+    SetTwipsGeometry(m_loadingtiplabel,
+                     QRect(QPoint(label.left() - tip.width() / 2, label.top() + label.height() + 50), tip));
 }
 
 const QStringList& ScreenWindow::LoadingTips()
@@ -309,10 +311,10 @@ void ScreenWindow::BackgroundMouseMove()
     HideHighlight();
     if (m_number != 1)
         return;
-    static const char16_t* const panel[] = {u"loginbanner", u"loginbgimg", u"loginbutton", u"loginleaf",
-                                            u"loginpassword", u"loginuser", u"Label3", u"Label4",
-                                            u"Label5", u"xiala", u"jizhumima", u"zidongdenglu",
-                                            u"Label7", u"Label8"};
+    static const char16_t* const panel[] = {u"loginbanner",   u"loginbgimg", u"loginbutton", u"loginleaf",
+                                            u"loginpassword", u"loginuser",  u"Label3",      u"Label4",
+                                            u"Label5",        u"xiala",      u"jizhumima",   u"zidongdenglu",
+                                            u"Label7",        u"Label8"};
     for (const char16_t* name : panel) {
         QWidget* control = findChild<QWidget*>(QString::fromUtf16(name));
         if (!control || control->isHidden())
@@ -350,12 +352,14 @@ bool ScreenWindow::SetBackgroundPicture(const QString& path)
 
 QString ScreenWindow::BackgroundPictureFile(int n)
 {
-    return n == 1 ? u"res/pic/skin/main/mainpic.jpg"_s : u"res/pic/skin/main/pic"_s + QString::number(n) + u".jpg"_s;
+    return n == 1 ? u"res/pic/skin/main/mainpic.jpg"_s
+                  : u"res/pic/skin/main/pic"_s + QString::number(n) + u".jpg"_s;
 }
 
 QPoint ScreenWindow::LoginPanelTopLeft(QRect screenTwips, QSize panelTwips)
 {
-    return {screenTwips.width() / 2 - panelTwips.width() / 2, screenTwips.height() / 2 - panelTwips.height() / 2};
+    return {screenTwips.width() / 2 - panelTwips.width() / 2,
+            screenTwips.height() / 2 - panelTwips.height() / 2};
 }
 
 } // namespace vela

@@ -48,8 +48,8 @@ int DownloadBatch::add(const QUrl& url, const QString& path)
     Job& job = *m_jobs.back();
 
     // Only web addresses: a file: or other scheme must not copy local files around.
-    const bool web = url.isValid() && (url.scheme() == u"http"_s || url.scheme() == u"https"_s) &&
-                     !url.host().isEmpty();
+    const bool web =
+        url.isValid() && (url.scheme() == u"http"_s || url.scheme() == u"https"_s) && !url.host().isEmpty();
     if (!web || path.isEmpty()) {
         finish(id, false);
         return id;
