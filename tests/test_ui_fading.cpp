@@ -157,6 +157,17 @@ private slots:
         QCOMPARE(toaster.toast()->text(), u"二"_s);
     }
 
+    void toastShowsMarkupAsText()
+    {
+        vela::FakePlatform platform;
+        vela::Toaster toaster(platform);
+        toaster.ShowToast(u"1045 <br>拒绝访问"_s);
+        const int height = toaster.toast()->geometryTwips().height();
+        QCOMPARE(toaster.toast()->label()->text(), u"1045 <br>拒绝访问"_s);
+        toaster.ShowToast(u"1045 拒绝访问"_s);
+        QCOMPARE(toaster.toast()->geometryTwips().height(), height);
+    }
+
     void fadeInEndsAtEachWindowsLevel_data()
     {
         QTest::addColumn<QString>("name");
@@ -174,7 +185,8 @@ private slots:
         QFETCH(int, level);
         QWidget window;
         window.setObjectName(name);
-        auto* fader = new vela::WindowFader(&window, vela::FadeProfile::forWindow(name));
+        auto* fader = vela::WindowFader::attach(&window);
+        QCOMPARE(vela::WindowFader::attach(&window), fader);
         window.show();
         QVERIFY(fader->timer().isActive());
         for (int i = 0; i < ticks; ++i) {

@@ -57,6 +57,8 @@ MessagePopup::MessagePopup(const ScreenMetrics& screen, int taskbarHeightTwips, 
 
     rightfootname = new QLabel(m_message.sender, this);
     rightfootname->setObjectName(u"rightfootname"_s);
+    // Every text here comes from the operators' data: never read as markup.
+    rightfootname->setTextFormat(Qt::PlainText);
     rightfootname->setFont(DesignFont(10.5));
     rightfootname->setGeometry(TwipsToPixels(QRect(480, 0, 3015, 375)));
     // Moves over the sender line reach the window, which resets the looks.
@@ -71,6 +73,7 @@ MessagePopup::MessagePopup(const ScreenMetrics& screen, int taskbarHeightTwips, 
 
     rightfootbiaoti = new QLabel(m_message.title, this);
     rightfootbiaoti->setObjectName(u"rightfootbiaoti"_s);
+    rightfootbiaoti->setTextFormat(Qt::PlainText);
     rightfootbiaoti->setAccessibleName(m_message.title);
     rightfootbiaoti->setFont(DesignFont(10.5, true));
     rightfootbiaoti->setAlignment(Qt::AlignCenter);
@@ -79,12 +82,14 @@ MessagePopup::MessagePopup(const ScreenMetrics& screen, int taskbarHeightTwips, 
 
     rightfootusername = new QLabel(m_message.addressee, this);
     rightfootusername->setObjectName(u"rightfootusername"_s);
+    rightfootusername->setTextFormat(Qt::PlainText);
     rightfootusername->setFont(DesignFont(9.75));
     rightfootusername->setGeometry(TwipsToPixels(QRect(240, 960, 3615, 375)));
     rightfootusername->setVisible(m_message.kind == 2);
 
     rightfootneirong = new QLabel(m_message.text, this);
     rightfootneirong->setObjectName(u"rightfootneirong"_s);
+    rightfootneirong->setTextFormat(Qt::PlainText);
     rightfootneirong->setFont(DesignFont(9.75));
     rightfootneirong->setWordWrap(true);
     rightfootneirong->setAlignment(Qt::AlignLeft | Qt::AlignTop);

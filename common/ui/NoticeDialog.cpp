@@ -91,6 +91,7 @@ NoticeDialog::NoticeDialog(const ScreenMetrics& screen, QString installRoot)
 
     Label2 = new QLabel(u"消息标题"_s, this);
     Label2->setObjectName(u"Label2"_s);
+    Label2->setTextFormat(Qt::PlainText);
     Label2->setFont(DesignFont(12, true));
     Label2->setAlignment(Qt::AlignCenter);
     Label2->setGeometry(TwipsToPixels(QRect(0, 240, 5895, 375)));
@@ -104,6 +105,7 @@ NoticeDialog::NoticeDialog(const ScreenMetrics& screen, QString installRoot)
 
     Label1 = new QLabel(this);
     Label1->setObjectName(u"Label1"_s);
+    Label1->setTextFormat(Qt::PlainText);
     Label1->setFont(DesignFont(12));
     Label1->setWordWrap(true);
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);

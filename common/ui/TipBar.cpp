@@ -52,6 +52,7 @@ TipBar::TipBar(const ScreenMetrics& screen, BrowserOpener& browser, QString inst
 
     Label1 = new QLabel(this);
     Label1->setObjectName(u"Label1"_s);
+    Label1->setTextFormat(Qt::PlainText);
     Label1->setFont(DesignFont(12, true));
     Label1->setCursor(Qt::PointingHandCursor);
     Label1->setWordWrap(false);

@@ -38,6 +38,8 @@ Toast::Toast(const ScreenMetrics& screen)
 
     msg = new QLabel(u"未知错误！"_s, this);
     msg->setObjectName(u"msg"_s);
+    // Toasts carry outside text such as error descriptions: never read as markup.
+    msg->setTextFormat(Qt::PlainText);
     msg->setFont(DesignFont(14.25, true));
     msg->setWordWrap(false);
     QPalette lp = msg->palette();

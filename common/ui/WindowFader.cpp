@@ -74,6 +74,15 @@ WindowFader* WindowFader::of(const QWidget* window)
     return window ? window->findChild<WindowFader*>(u"fader"_s, Qt::FindDirectChildrenOnly) : nullptr;
 }
 
+WindowFader* WindowFader::attach(QWidget* window)
+{
+    if (!window)
+        return nullptr;
+    if (WindowFader* fader = of(window))
+        return fader;
+    return new WindowFader(window, FadeProfile::forWindow(window->objectName()));
+}
+
 void WindowFader::restart()
 {
     m_opacity = 0;

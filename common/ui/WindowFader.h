@@ -39,6 +39,8 @@ public:
 
     // The fader of a window, if it has one.
     static WindowFader* of(const QWidget* window);
+    // Gives a window the fade of its object name, once; a window that has one keeps it.
+    static WindowFader* attach(QWidget* window);
 
     int opacity() const { return m_opacity; }
     bool fadingIn() const { return m_fadingIn; }
