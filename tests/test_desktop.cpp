@@ -435,6 +435,29 @@ private slots:
         QCOMPARE(TwipsGeometry(s->appicon(1)).topLeft(), QPoint(3738, 1500));
     }
 
+    void iconsTakeOverAppsAndTheLastGoes()
+    {
+        // What deleting an app does to the icons: the apps move forward, the last slot goes.
+        Desk d;
+        d.addApps(3);
+        d.setScreen(1, d.idsOf(1, 3), 3);
+        ScreenWindow* s = d.client().screen(1);
+        QVERIFY(s->LoadScreenApps());
+        const QRect second = TwipsGeometry(s->appicon(2));
+        s->SetIconApp(2, u"应用3"_s);
+        s->RemoveLastIcon();
+        QCOMPARE(d.iconNames(s), (QStringList{u"应用1"_s, u"应用3"_s}));
+        QCOMPARE(s->appicon(2)->accessibleName(), u"应用3"_s);
+        QCOMPARE(TwipsGeometry(s->appicon(2)), second);
+        s->ShowHighlight(1);
+        s->RemoveLastIcon();
+        QVERIFY(!s->appiconbg()->isHidden());
+        s->RemoveLastIcon();
+        QVERIFY(s->appiconbg()->isHidden()); // it marked the slot that went
+        s->RemoveLastIcon();
+        QCOMPARE(s->iconAppName(0), u"+更多"_s); // the first icon never goes
+    }
+
     void prepareAccountFolders()
     {
         vela::test::TempInstallRoot root;

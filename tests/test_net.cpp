@@ -30,6 +30,7 @@ private slots:
         QTest::newRow("served") << u"/logo.png"_s << true << QByteArray("PNG bytes");
         QTest::newRow("not found keeps the old file") << u"/missing.png"_s << false << QByteArray("old");
         QTest::newRow("server error keeps the old file") << u"/broken.png"_s << false << QByteArray("old");
+        QTest::newRow("too large to be a picture") << u"/huge.png"_s << false << QByteArray("old");
         QTest::newRow("stalled server times out") << u"/stall.png"_s << false << QByteArray("old");
         QTest::newRow("no local files through file:")
             << u"file:///etc/hostname"_s << false << QByteArray("old");
@@ -43,6 +44,7 @@ private slots:
         server.serve("/logo.png", {200, "PNG bytes", false, 0});
         server.serve("/broken.png", {500, "oops", false, 0});
         server.serve("/stall.png", {200, {}, true, 0});
+        server.serve("/huge.png", {200, QByteArray(vela::MaxDownloadBytes + 1, 'x'), false, 0});
         QTemporaryDir dir;
         const QString file = dir.filePath(u"sub/logo.png"_s);
         QDir().mkpath(dir.filePath(u"sub"_s));

@@ -232,12 +232,14 @@ void ScreenWindow::RemoveLastIcon()
         IconNameLabel* label = m_appname.takeLast();
         if (!icon)
             continue;
+        // A highlight left over the slot that goes would mark nothing.
+        const QRect slot = TwipsGeometry(icon);
+        if (TwipsGeometry(m_appiconbg).topLeft() == slot.topLeft() - QPoint(120, 80))
+            HideHighlight();
         delete icon;
         delete label;
         break;
     }
-    if (m_appicon.size() <= 1)
-        HideHighlight();
 }
 
 } // namespace vela
