@@ -288,6 +288,11 @@ private slots:
         QCOMPARE(box->alignment(), Qt::AlignCenter);
         QTest::mouseClick(s->searchbutton(), Qt::LeftButton);
         QVERIFY(page.f.fake.opened.isEmpty());
+
+        // Typing into the hint replaces it rather than adding to it.
+        QTest::keyClicks(box, u"abc"_s);
+        QVERIFY(s->isEditing());
+        QCOMPARE(box->text(), u"abc"_s);
     }
 
     void clickOpensTheStoredAddress_data()

@@ -436,6 +436,7 @@ QString NavigationScreen::SearchHint()
 void NavigationScreen::EnterEditing()
 {
     m_editing = true;
+    m_searchtextbox->setReadOnly(false);
     m_searchtextbox->clear();
     m_searchtextbox->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     QPalette pal = m_searchtextbox->palette();
@@ -451,6 +452,8 @@ void NavigationScreen::ShowPlaceholder()
     QPalette pal = m_searchtextbox->palette();
     pal.setColor(QPalette::Text, HintGrey);
     m_searchtextbox->setPalette(pal);
+    // Read-only shows no cursor in the hint; the first click or key still starts editing.
+    m_searchtextbox->setReadOnly(true);
     m_searchtextbox->clearFocus();
 }
 
