@@ -96,10 +96,12 @@ bool ScreenWindow::loadApps()
     // All names in one round trip; the order stays the order of the ids.
     const QHash<QString, QString> names = store.LookupMany(u"app", u"appid", wanted, u"appname");
     qsizetype failedAt = -1;
+    QString failedId;
     for (qsizetype i = 0; i < entries.size(); ++i) {
         const auto found = names.constFind(entries[i].id);
         if (entries[i].id.isEmpty() || found == names.constEnd()) {
             failedAt = i;
+            failedId = entries[i].id;
             break;
         }
         entries[i].name = *found;
@@ -142,7 +144,7 @@ bool ScreenWindow::loadApps()
     // The app that could not be found is not counted: the count stays the number of icons, so a
     // later load or install continues right after the last one.
     if (failedAt >= 0)
-        throw noSuchApp(wanted.value(failedAt));
+        throw noSuchApp(failedId);
     return true;
 }
 
