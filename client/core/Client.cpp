@@ -4,7 +4,10 @@
 #include "core/LoginPanel.h"
 #include "core/SplashWindow.h"
 #include "desktop/ScreenWindow.h"
+#include "navigation/DiscoveryScreen.h"
 #include "navigation/NavBar.h"
+#include "navigation/NavigationScreen.h"
+#include "navigation/Slider.h"
 #include "points/ServiceForm.h"
 #include "values/Twips.h"
 
@@ -29,6 +32,8 @@ Client::~Client()
     delete m_welcome.data();
     delete m_navbar.data();
     delete m_apis.data();
+    delete m_daohang.data();
+    delete m_find.data();
     for (auto& s : m_screens)
         delete s.data();
 }
@@ -103,6 +108,21 @@ ScreenWindow* Client::screen(int n)
         return existing;
     auto* window = new ScreenWindow(*this, n);
     setScreenWindow(n, window);
+    // Screen 1 counts as gone a little earlier, so its slide-out ends with the animation still fast.
+    auto* slider = new Slider(window, *m_config.platform.screen, n == 1 ? 170 : 15);
+    if (n == 1) {
+        slider->onArrival = [this] {
+            if (!SignedIn)
+                loginPanel()->StartLeaf();
+        };
+        slider->onDeparture = [this] { loginPanel()->StopLeaf(); };
+    } else {
+        slider->onArrival = [this, window] {
+            auto* ad = window->findChild<QWidget*>(u"ad"_s, Qt::FindDirectChildrenOnly);
+            if (!ad || ad->isHidden())
+                ShowAdBanner(window);
+        };
+    }
     window->Load();
     return window;
 }
@@ -226,6 +246,28 @@ bool Client::WriteMarker() const
     QStringEncoder encode(QStringConverter::System);
     const QByteArray bytes = encode(MarkerText() + u"\r\n"_s);
     return f.write(bytes) == bytes.size();
+}
+
+QWidget* Client::daohang()
+{
+    if (!m_daohang) {
+        auto* window = new NavigationScreen(*this);
+        m_daohang = window;
+        new Slider(window, *m_config.platform.screen);
+        window->Load();
+    }
+    return m_daohang;
+}
+
+QWidget* Client::find()
+{
+    if (!m_find) {
+        auto* window = new DiscoveryScreen(*this);
+        m_find = window;
+        new Slider(window, *m_config.platform.screen);
+        window->Load();
+    }
+    return m_find;
 }
 
 ServiceForm* Client::apis()

@@ -61,6 +61,7 @@ public:
     int LoginHotKey = 2;
     int CurrentView = 0;
     int CurrentScreen = 1;
+    QString CurrentTipName = QStringLiteral("none");
 
     // Desktop values.
     IconGrid Grid;
@@ -80,6 +81,9 @@ public:
     void Start();
     SplashWindow* welcome();
     NavBar* navbar();
+    // The navigation screen ("daohang") and the discovery screen ("find"), created on first use.
+    QWidget* daohang();
+    QWidget* find();
     // The hidden service form, created by the bar's load.
     ServiceForm* apis();
     bool hasNavbar() const { return !m_navbar.isNull(); }
@@ -144,6 +148,8 @@ private:
     QPointer<SplashWindow> m_welcome;
     QPointer<NavBar> m_navbar;
     QPointer<ServiceForm> m_apis;
+    QPointer<QWidget> m_daohang;
+    QPointer<QWidget> m_find;
     std::array<QPointer<QWidget>, 6> m_screens;
     QPointer<QWidget> m_noticeWindow;
     NoticeRequest m_lastNotice;

@@ -2,6 +2,9 @@
 
 #include "AdBanner.h"
 #include "Client.h"
+#include "kit/SkinButton.h"
+#include "ui/NoticeDialog.h"
+#include "ui/Toast.h"
 
 #include <QApplication>
 #include <QDir>
@@ -48,8 +51,17 @@ int RunClient(const QString& installRoot)
     config.instanceLockPath =
         QDir(runtime).filePath(u"vela-client-"_s + QString::number(qHash(QDir::homePath()), 16) + u".lock"_s);
 
+    const ScreenMetrics& screen = *config.platform.screen;
     Client client(std::move(config));
     client.adFactory = &CreateAdBanner;
+    Toaster toaster(screen);
+    NoticeBoard notices(screen, installRoot, [](QPushButton* button) { SkinButton(button); });
+    client.setMessageSinks([&toaster](const QString& text) { toaster.ShowToast(text); },
+                           [&notices, &client](const NoticeRequest& n) {
+                               notices.ShowNotice(n.title, n.iconKind, n.content, n.action,
+                                                  [&client](int action) { client.RunNoticeAction(action); });
+                               client.setNoticeWindow(notices.dialog());
+                           });
     client.Start();
     return QApplication::exec();
 }

@@ -4,10 +4,12 @@
 #include "Client.h"
 #include "Session.h"
 #include "files/StateFiles.h"
+#include "net/Download.h"
 #include "values/Numbers.h"
 #include "values/Twips.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QMovie>
@@ -603,6 +605,49 @@ void LoginPanel::ShowBanner(const QString& file)
     setRectOf(loginbanner, r);
 }
 
+void LoginPanel::StartLeaf()
+{
+    loginleaf->show();
+    loginleaf->raise();
+    const QString file = QDir(m_client.installRoot()).filePath(u"res/pic/png/loginleaf.gif"_s);
+    auto play = [this, file] {
+        if (!loginleaf->isVisible() && m_hidden)
+            return;
+        auto* movie = new QMovie(file, QByteArray(), loginleaf);
+        if (!movie->isValid()) {
+            delete movie;
+            return;
+        }
+        if (QMovie* old = loginleaf->movie())
+            old->deleteLater();
+        movie->setScaledSize(loginleaf->size());
+        loginleaf->setMovie(movie);
+        movie->start();
+    };
+    if (QFileInfo::exists(file)) {
+        play();
+        return;
+    }
+    // Fetched once in the background; the panel stays usable meanwhile.
+    auto* downloads = new DownloadBatch(15000, this);
+    connect(downloads, &DownloadBatch::downloadFinished, this, [downloads, play](int, bool ok) {
+        if (ok)
+            play();
+        downloads->deleteLater();
+    });
+    downloads->add(QUrl(m_client.settings().siteAddress(u"/api/tamo/leaf.gif")), file);
+}
+
+void LoginPanel::StopLeaf()
+{
+    loginleaf->hide();
+    if (QMovie* movie = loginleaf->movie()) {
+        movie->stop();
+        loginleaf->setMovie(nullptr);
+        movie->deleteLater();
+    }
+}
+
 void LoginPanel::HidePanel()
 {
     m_hidden = true;
@@ -614,8 +659,7 @@ void LoginPanel::HidePanel()
           static_cast<QWidget*>(xiala), static_cast<QWidget*>(jizhumima), static_cast<QWidget*>(zidongdenglu),
           static_cast<QWidget*>(Label7), static_cast<QWidget*>(Label8)})
         w->hide();
-    if (QMovie* movie = loginleaf->movie())
-        movie->stop();
+    StopLeaf();
 }
 
 } // namespace vela

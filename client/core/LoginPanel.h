@@ -32,6 +32,9 @@ public:
     void Register();
     // Shows the banner picture from a file (kept as it is when the file cannot be read).
     void ShowBanner(const QString& file);
+    // The login animation over the panel: fetched from the maker's web server and played.
+    void StartLeaf();
+    void StopLeaf();
     // Hides every control of the panel for good (the session has started).
     void HidePanel();
     bool isHidden() const { return m_hidden; }

@@ -1,18 +1,27 @@
 #pragma once
 
 #include <QLabel>
+#include <QTimer>
 #include <QWidget>
+#include <array>
 
 namespace vela {
 
 class Client;
+class PictureButton;
 
 // The navigation bar ("navbar"): a small rounded strip floating on top near the upper edge.
-// Creating it runs the client's start-up checks.
+// Creating it runs the client's start-up; it then leads to the desktop screens, the navigation
+// screen and the plain desktop, and widens after the login to show the screen buttons.
 class NavBar final : public QWidget
 {
     Q_OBJECT
 public:
+    static constexpr int CollapsedWidth = 2300;
+    static constexpr int ExpandedWidth = 6300;
+    static constexpr int BarHeight = 615;
+    static constexpr int BarTop = 300;
+
     explicit NavBar(Client& client);
 
     // The bar's load: the start-up steps in their order.
@@ -22,20 +31,49 @@ public:
     // What a successful login changes on the bar.
     void OnSignedIn();
 
+    void ExpandBar();
+    void CollapseBar();
+    void OpenUserPopup();
+    // One tick of the collapse (huadong1) and expand (huadong2) animations.
+    void Huadong1Tick();
+    void Huadong2Tick();
+    // The bar's width in twips as the animation holds it.
+    double widthTwips() const { return m_width; }
+    double pictureLeft(int i) const { return m_pictureLefts[size_t(i)]; }
+
+    // Pointer feedback: over the background everything is reset by the current view.
+    void ResetHover();
+    // The looks the switch operations give the bar.
+    // Turns the named labels white; the others keep their colour.
+    void SetLabelsWhite(bool label1, bool label2, bool label3);
+    void ShowWindowsIconLook(int look); // 0 normal, 1 pointer over, 2 pressed (the plain desktop)
+    void ShowScreenButtonLit(int k);    // 0: none lit
+
+    QLabel *windowsicon, *line, *Label1, *Label2, *Label3;
+    std::array<QLabel*, 6> fenlei{};     // 1..5
+    std::array<QLabel*, 6> digitLabel{}; // the digit on button k
+    QLabel *huanfulogo, *marketlogo, *userlogo, *userlogolight;
+    QTimer huadong1, huadong2, showuserpop;
+
 protected:
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    QLabel* picture(const QString& name, const QRect& twips, const QString& file, const QString& accessible);
+    QLabel* text(const QString& name, const QString& caption, const QRect& twips, double points,
+                 QColor colour);
+    void applyWidth();
     void placeCentred();
+    void setLabelColour(QLabel* label, QColor colour);
 
     Client& m_client;
     bool m_refused = false;
-    QLabel* m_windowsicon = nullptr;
-    QLabel* m_label1 = nullptr;
-    QLabel* m_label3 = nullptr;
-    QPoint m_dragOffset;
+    double m_width = CollapsedWidth;
+    std::array<double, 4> m_pictureLefts{2400, 2880, 3480, 3420};
 };
 
 } // namespace vela

@@ -1,0 +1,84 @@
+#include "Slider.h"
+
+#include "platform/Platform.h"
+#include "values/Twips.h"
+
+#include <QWidget>
+
+using namespace Qt::StringLiterals;
+
+namespace vela {
+
+Slider::Slider(QWidget* window, const ScreenMetrics& screen, int departureMargin)
+    : QObject(window), m_window(window), m_screen(screen), m_departureMargin(departureMargin),
+      m_left(float(screen.screenTwips().width()))
+{
+    setObjectName(u"slider"_s);
+    huadong.setObjectName(u"huadong"_s);
+    huadong1.setObjectName(u"huadong1"_s);
+    huadong.setInterval(AnimationTickMs);
+    huadong1.setInterval(AnimationTickMs);
+    connect(&huadong, &QTimer::timeout, this, &Slider::HuadongTick);
+    connect(&huadong1, &QTimer::timeout, this, &Slider::Huadong1Tick);
+    place();
+    huadong.start();
+}
+
+Slider* Slider::of(const QWidget* window)
+{
+    return window ? window->findChild<Slider*>(u"slider"_s, Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+void Slider::SlideIn()
+{
+    huadong1.stop();
+    huadong.start();
+}
+
+void Slider::SlideOut()
+{
+    huadong.stop();
+    huadong1.start();
+}
+
+void Slider::setLeft(float twips)
+{
+    m_left = twips;
+    place();
+}
+
+void Slider::place()
+{
+    const QRect screen = m_screen.screenTwips();
+    m_window->setGeometry(TwipsToPixels(QRect(int(m_left), 0, screen.width(), screen.height())));
+}
+
+void Slider::HuadongTick()
+{
+    m_left = m_left - m_left / 10.0f;
+    const bool arrived = m_left <= 15.0f;
+    if (arrived) {
+        m_left = 0;
+        huadong.stop();
+    }
+    place();
+    if (arrived && onArrival)
+        onArrival();
+}
+
+void Slider::Huadong1Tick()
+{
+    const float width = float(m_screen.screenTwips().width());
+    m_left = m_left + (width - m_left) / 10.0f;
+    const bool gone = m_left >= width - float(m_departureMargin);
+    if (gone) {
+        m_left = width;
+        m_window->hide();
+        huadong1.stop();
+    }
+    place();
+    if (gone && onDeparture)
+        onDeparture();
+}
+
+} // namespace vela

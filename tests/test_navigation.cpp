@@ -1,0 +1,303 @@
+#include "desktop/ScreenWindow.h"
+#include "desktop/TwipsPlacement.h"
+#include "navigation/NavBar.h"
+#include "navigation/Slider.h"
+#include "navigation/Switching.h"
+#include "support/ClientFixture.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using vela::NavBar;
+using vela::Slider;
+using vela::test::ClientFixture;
+
+namespace {
+
+// A 1024 × 768 client whose bar has loaded (screen 1 sliding in, the view the desktop screens).
+struct BarFixture
+{
+    ClientFixture f;
+    NavBar* bar;
+    BarFixture() : bar(f.client->navbar()) {}
+    vela::Client& c() { return *f.client; }
+};
+
+bool sliding(QWidget* w, bool in)
+{
+    Slider* s = Slider::of(w);
+    return s && (in ? s->huadong.isActive() : s->huadong1.isActive());
+}
+
+// The pointer moving over a widget, delivered as the window system would.
+void hover(QWidget* w, QPoint at = {})
+{
+    const QPoint local = at.isNull() ? w->rect().center() : at;
+    QMouseEvent move(QEvent::MouseMove, QPointF(local), QPointF(w->mapToGlobal(local)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &move);
+}
+
+} // namespace
+
+class TestNavigation final : public QObject
+{
+    Q_OBJECT
+private slots:
+    void loadSwitchesToTheDesktop()
+    {
+        BarFixture b;
+        QVERIFY(!b.bar->refused());
+        QCOMPARE(b.c().CurrentView, 1);
+        QCOMPARE(b.f.fake.minimiseAllCalls, 1);
+        QCOMPARE(b.c().Grid.FirstIconLeft, 1500);
+        QVERIFY(b.c().screen(1)->isVisible());
+        QVERIFY(sliding(b.c().screen(1), true));
+        QVERIFY(!b.bar->huadong2.isActive()); // not signed in: the bar stays collapsed
+        QCOMPARE(b.bar->geometry(), QRect((15360 - 2300) / 2 / 15, 20, 153, 41));
+    }
+
+    void expandAndCollapse()
+    {
+        BarFixture b;
+        double w = 2300;
+        double left0 = 2400;
+        for (int i = 0; i < 10; ++i) {
+            b.bar->Huadong2Tick();
+            w += (6300 - w) / 15;
+            left0 += (4560 - left0) / 15;
+        }
+        QCOMPARE(b.bar->widthTwips(), w);
+        QCOMPARE(b.bar->pictureLeft(0), left0);
+        QCOMPARE(vela::TwipsGeometry(b.bar->huanfulogo).x(), int(left0));
+        // A collapse started mid-expansion wins at its next tick; the pictures stay where they are.
+        b.bar->ExpandBar();
+        b.bar->CollapseBar();
+        b.bar->Huadong1Tick();
+        QVERIFY(!b.bar->huadong2.isActive());
+        QCOMPARE(b.bar->widthTwips(), w - (w - 2300) / 15);
+        QCOMPARE(b.bar->pictureLeft(0), left0);
+        int ticks = 1;
+        while (b.bar->huadong1.isActive() && ticks < 500) {
+            b.bar->Huadong1Tick();
+            ++ticks;
+        }
+        QCOMPARE(b.bar->widthTwips(), 2300.0);
+        QCOMPARE(b.bar->pictureLeft(0), left0);
+        // Expanding snaps at 6290 to the exact targets.
+        b.bar->ExpandBar();
+        while (b.bar->huadong2.isActive())
+            b.bar->Huadong2Tick();
+        QCOMPARE(b.bar->widthTwips(), 6300.0);
+        QCOMPARE(b.bar->pictureLeft(2), 5620.0);
+        QCOMPARE(b.bar->width(), 420);
+        QCOMPARE(b.bar->x(), (1024 - 420) / 2);
+    }
+
+    void hoverResetByView_data()
+    {
+        QTest::addColumn<int>("view");
+        QTest::addColumn<bool>("label1White");
+        QTest::addColumn<bool>("label3White");
+        QTest::addColumn<int>("windowsLook");
+        QTest::newRow("plain desktop") << 0 << true << true << 2;
+        QTest::newRow("screens") << 1 << false << true << 0;
+        QTest::newRow("discovery") << 2 << true << true << 0;
+        QTest::newRow("navigation") << 3 << true << false << 0;
+    }
+    void hoverResetByView()
+    {
+        QFETCH(int, view);
+        BarFixture b;
+        const QColor gold(226, 196, 114);
+        for (QLabel* l : {b.bar->Label1, b.bar->Label3}) {
+            QPalette p = l->palette();
+            p.setColor(QPalette::WindowText, gold);
+            l->setPalette(p);
+        }
+        b.bar->showuserpop.start();
+        b.bar->userlogolight->show();
+        b.c().CurrentView = view;
+        b.bar->ResetHover();
+        const QColor white(255, 255, 255);
+        QTEST(b.bar->Label1->palette().color(QPalette::WindowText) == white, "label1White");
+        QTEST(b.bar->Label3->palette().color(QPalette::WindowText) == white, "label3White");
+        QTEST(b.bar->windowsicon->property("look").toInt(), "windowsLook");
+        QVERIFY(b.bar->userlogolight->isHidden());
+        QVERIFY(!b.bar->showuserpop.isActive());
+    }
+
+    void haloWaitsASecondAndWantsASignIn()
+    {
+        BarFixture b;
+        b.bar->show();
+        hover(b.bar->userlogo);
+        QVERIFY(!b.bar->userlogolight->isHidden());
+        hover(b.bar->userlogolight);
+        QVERIFY(b.bar->showuserpop.isActive());
+        hover(b.bar->userlogo); // the avatar under the halo does not cancel
+        QVERIFY(b.bar->showuserpop.isActive());
+        b.bar->OpenUserPopup();
+        QCOMPARE(b.bar->userlogolight->toolTip(), u"请登录Vela！"_s);
+        QVERIFY(!b.bar->showuserpop.isActive());
+        b.bar->showuserpop.start();
+        hover(b.bar, QPoint(2, 2)); // the background does
+        QVERIFY(!b.bar->showuserpop.isActive());
+    }
+
+    void transitions_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<QString>("op");
+        QTest::addColumn<int>("view");
+        QTest::addColumn<QString>("arrives");
+        QTest::addColumn<QString>("leaves");
+        QTest::addColumn<int>("barRequest"); // 1 expand, -1 collapse, 0 none
+        for (int from = 0; from <= 3; ++from) {
+            const QString tag = u"from "_s + QString::number(from) + u": "_s;
+            QTest::newRow(qPrintable(tag + u"desktop"_s)) << from << u"desktop"_s << 1 << u"main"_s
+                                                          << (from == 2   ? u"find"_s
+                                                              : from == 3 ? u"daohang"_s
+                                                                          : QString())
+                                                          << 1;
+            QTest::newRow(qPrintable(tag + u"screen 3"_s))
+                << from << u"screen3"_s << 1 << u"main3"_s
+                << (u"main,main2,main4,main5"_s + (from == 2   ? u",find"_s
+                                                   : from == 3 ? u",daohang"_s
+                                                               : QString()))
+                << 0;
+            QTest::newRow(qPrintable(tag + u"navigation"_s)) << from << u"navigation"_s << 3 << u"daohang"_s
+                                                             << (from == 1 ? u"main,main2,main3,main4,main5"_s
+                                                                 : from == 2 ? u"main,find"_s
+                                                                             : u"main"_s)
+                                                             << -1;
+            QTest::newRow(qPrintable(tag + u"discovery"_s)) << from << u"discovery"_s << 2 << u"find"_s
+                                                            << (from == 1   ? u"main"_s
+                                                                : from == 3 ? u"daohang"_s
+                                                                            : QString())
+                                                            << -1;
+            QTest::newRow(qPrintable(tag + u"windows"_s)) << from << u"windows"_s << 0 << QString()
+                                                          << (from == 0   ? QString()
+                                                              : from == 1 ? u"main,main2,main3,main4,main5"_s
+                                                              : from == 2 ? u"main,find"_s
+                                                                          : u"main,daohang"_s)
+                                                          << -1;
+        }
+    }
+    void transitions()
+    {
+        QFETCH(int, from);
+        QFETCH(QString, op);
+        BarFixture b;
+        b.c().SignedIn = true;
+        auto& c = b.c();
+        // Every window exists and rests, so only what the operation starts is seen.
+        QList<QWidget*> all;
+        for (int n = 1; n <= 5; ++n)
+            all << c.screen(n);
+        all << c.daohang() << c.find();
+        for (QWidget* w : all) {
+            Slider::of(w)->huadong.stop();
+            Slider::of(w)->huadong1.stop();
+        }
+        b.bar->huadong1.stop();
+        b.bar->huadong2.stop();
+        c.CurrentView = from;
+        c.CurrentScreen = 2;
+
+        if (op == u"desktop"_s)
+            vela::SwitchToDesktop(c);
+        else if (op == u"screen3"_s)
+            vela::SwitchToScreen(c, 3);
+        else if (op == u"navigation"_s)
+            vela::SwitchToNavigation(c);
+        else if (op == u"discovery"_s)
+            vela::SwitchToDiscovery(c);
+        else
+            vela::SwitchToWindowsDesktop(c);
+
+        QTEST(c.CurrentView, "view");
+        QCOMPARE(c.CurrentScreen, op == u"screen3"_s ? 3 : 2);
+        QFETCH(QString, arrives);
+        QFETCH(QString, leaves);
+        const QStringList leaving = leaves.split(u',', Qt::SkipEmptyParts);
+        for (QWidget* w : all) {
+            const QString name = w->objectName();
+            QVERIFY2(sliding(w, true) == (name == arrives), qPrintable(name + u" arriving"_s));
+            QVERIFY2(sliding(w, false) == leaving.contains(name), qPrintable(name + u" leaving"_s));
+        }
+        QFETCH(int, barRequest);
+        QCOMPARE(b.bar->huadong2.isActive(), barRequest == 1);
+        QCOMPARE(b.bar->huadong1.isActive(), barRequest == -1);
+    }
+
+    void slideTicks()
+    {
+        BarFixture b;
+        QWidget* main3 = b.c().screen(3);
+        Slider* s = Slider::of(main3);
+        s->setLeft(15360);
+        s->SlideIn();
+        int ticks = 0;
+        while (s->huadong.isActive()) {
+            s->HuadongTick();
+            ++ticks;
+        }
+        QCOMPARE(ticks, 66);
+        QCOMPARE(main3->x(), 0);
+
+        Slider* one = Slider::of(b.c().screen(1));
+        one->setLeft(0);
+        one->SlideOut();
+        ticks = 0;
+        while (one->huadong1.isActive()) {
+            one->Huadong1Tick();
+            ++ticks;
+        }
+        QCOMPARE(ticks, 43);
+        QVERIFY(b.c().screen(1)->isHidden());
+    }
+
+    void windowsCreatedToLeaveAreNeverSeen()
+    {
+        BarFixture b;
+        vela::SwitchToNavigation(b.c()); // creates screens 2–5 only to slide them out
+        for (int n = 2; n <= 5; ++n) {
+            QVERIFY(b.c().screen(n)->isHidden());
+            Slider* s = Slider::of(b.c().screen(n));
+            while (s->huadong1.isActive())
+                s->Huadong1Tick();
+            QVERIFY(b.c().screen(n)->isHidden());
+        }
+    }
+
+    void desktopOverScreenThreeKeepsIt()
+    {
+        BarFixture b;
+        vela::SwitchToScreen(b.c(), 3);
+        vela::SwitchToDesktop(b.c());
+        QCOMPARE(b.c().CurrentScreen, 3);
+        QVERIFY(!b.c().screen(3)->isHidden());
+    }
+
+    void undefinedSlideIsRefused()
+    {
+        BarFixture b;
+        vela::SlideNavigation(b.c(), 0, 0);
+        QCOMPARE(b.c().lastToast(), u"未定义操作！"_s);
+    }
+
+    void doubleClickQuitBeforeSignInLeavesTheStore()
+    {
+        BarFixture b;
+        b.f.store().UpdateFields(u"nubo", u"id", u"00000"_s, {{u"zaixian"_s, 7.0}});
+        const quint64 before = b.f.store().StatementCount();
+        QTest::mouseDClick(b.bar, Qt::LeftButton, {}, QPoint(3, 3));
+        QCOMPARE(b.f.fake.exits, QList<int>{0});
+        QCOMPARE(b.f.store().StatementCount(), before);
+        QCOMPARE(b.f.nubo(u"zaixian"), u"7"_s);
+    }
+};
+
+QTEST_MAIN(TestNavigation)
+#include "test_navigation.moc"
