@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -101,6 +102,24 @@ private slots:
         vela::UnskinButton(button);
         QVERIFY(!vela::ButtonSkin::of(button));
         QVERIFY(button->mask().isEmpty());
+    }
+
+    void theSkinImageLivesWhileAButtonWearsIt()
+    {
+        auto* first = new QPushButton(u"一"_s);
+        auto* second = new QPushButton(u"二"_s);
+        vela::SkinButton(first);
+        vela::SkinButton(second);
+        std::weak_ptr<const QImage> image = vela::SkinImage();
+        QCOMPARE(image.use_count(), 2);
+        delete first;
+        QCOMPARE(image.use_count(), 1);
+        delete second;
+        QVERIFY(image.expired());
+        // The next button builds it again.
+        auto third = std::make_unique<QPushButton>(u"三"_s);
+        vela::SkinButton(third.get());
+        QCOMPARE(vela::SkinImage()->pixelColor(4, 0), QColor(27, 143, 213));
     }
 
     void pressDuringTheHoverFadeTakesOverTheRunningFade()
