@@ -67,7 +67,7 @@ MessagePopup::MessagePopup(const ScreenMetrics& screen, int taskbarHeightTwips, 
     guanbi = new PictureButton(m_installRoot, u"close"_s, this);
     guanbi->setObjectName(u"guanbi"_s);
     guanbi->setAccessibleName(u"关闭"_s);
-    // Where the picture is wider than the design's, its right edge stays on the window's.
+    // A close picture too wide for its place keeps its right edge on the window's.
     guanbi->move(std::min(TwipsToPixels(3480), width() - guanbi->width()), 0);
     connect(guanbi, &PictureButton::clicked, this, &MessagePopup::closeAndRecord);
 
