@@ -184,13 +184,13 @@ private slots:
         QCOMPARE(TwipsGeometry(s->bgimg()), QRect(0, 0, 15360, 11520));
         QVERIFY(d.f.fake.desktopLayer.contains(s->windowHandle()));
         QVERIFY(d.client().navbar()->isVisible());
-        // "+更多" is in place before anything is loaded, also before login.
+        // "+更多" is in place before anything is loaded; screen 1 shows it once somebody signs in.
         QCOMPARE(TwipsGeometry(s->appicon(0)), QRect(1500, 1500, 720, 720));
         QCOMPARE(TwipsGeometry(s->appname(0)), QRect(1350, 2385, 1095, 375));
         QCOMPARE(s->iconAppName(0), u"+更多"_s);
         QCOMPARE(s->appicon(0)->accessibleName(), u"+更多"_s);
         QVERIFY(!s->appicon(0)->pixmap().isNull());
-        QVERIFY(s->appicon(0)->isVisibleTo(s));
+        QCOMPARE(s->appicon(0)->isVisibleTo(s), n != 1);
         QVERIFY(s->appiconbg()->isHidden());
         QVERIFY(s->loadingpic()->isHidden() && s->loadinglabel()->isHidden() &&
                 s->loadingtiplabel()->isHidden());

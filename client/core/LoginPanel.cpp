@@ -3,6 +3,9 @@
 #include "Accounts.h"
 #include "Client.h"
 #include "Session.h"
+#include "desktop/ScreenControls.h"
+#include "desktop/ScreenWindow.h"
+#include "kit/SkinButton.h"
 #include "files/StateFiles.h"
 #include "net/Download.h"
 #include "values/Numbers.h"
@@ -66,6 +69,11 @@ LoginPanel::LoginPanel(Client& client, QWidget* screen) : QObject(screen), m_cli
     Label8 = label(u"Label8"_s, u"记住密码"_s);
     Label6 = label(u"Label6"_s, QString());
     Label6->setWordWrap(true);
+    for (QLabel* caption : {Label7, Label8}) {
+        QFont f = caption->font();
+        f.setPointSizeF(9);
+        caption->setFont(f);
+    }
     for (QLabel* link : {Label5, Label2, Label7, Label8})
         link->setCursor(Qt::PointingHandCursor);
     Label5->setStyleSheet(u"color: #1f6fd1;"_s);
@@ -128,6 +136,13 @@ LoginPanel::LoginPanel(Client& client, QWidget* screen) : QObject(screen), m_cli
                        static_cast<QWidget*>(Label10), static_cast<QWidget*>(chongfupassword),
                        static_cast<QWidget*>(nicknametext), static_cast<QWidget*>(regbutton)})
         w->hide();
+    for (QPushButton* b : {loginbutton, regbutton, xiala})
+        SkinButton(b);
+    // The first tile shows only once somebody has signed in.
+    if (auto* screenWindow = qobject_cast<ScreenWindow*>(screen)) {
+        screenWindow->appicon(0)->hide();
+        screenWindow->appname(0)->hide();
+    }
     Place();
     RefreshCheckBoxes();
 }
@@ -206,7 +221,12 @@ void LoginPanel::Place()
     at(Label7, password.x() + 240, password.y() + 530 - 50, 900, 300);
     at(jizhumima, password.x() + 1200, password.y() + 530, 210, 210);
     at(Label8, password.x() + 1440, password.y() + 530 - 50, 900, 300);
-    loginbgimg->lower();
+    // The card lies over the screen's background, everything else over the card.
+    loginbgimg->raise();
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             loginbanner, Label2, Label3, Label4, Label5, Label6, Label7, Label8, Label9, Label10, loginuser,
+             loginpassword, chongfupassword, nicknametext, loginbutton, regbutton, xiala, zidongdenglu, jizhumima})
+        w->raise();
     loginleaf->raise();
 }
 
@@ -660,6 +680,10 @@ void LoginPanel::HidePanel()
           static_cast<QWidget*>(Label7), static_cast<QWidget*>(Label8)})
         w->hide();
     StopLeaf();
+    if (auto* screenWindow = qobject_cast<ScreenWindow*>(m_screen.data())) {
+        screenWindow->appicon(0)->show();
+        screenWindow->appname(0)->show();
+    }
 }
 
 } // namespace vela

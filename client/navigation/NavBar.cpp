@@ -43,7 +43,8 @@ NavBar::NavBar(Client& client)
 
     windowsicon = picture(u"windowsicon"_s, {120, 120, 390, 390}, u"windowsicon_normal.png"_s, u"显示桌面"_s);
     line = picture(u"line"_s, {480, 45, 300, 510}, u"line.png"_s, QString());
-    Label1 = text(u"Label1"_s, u"Vela"_s, {840, 90, 495, 375}, 14.25, QColor(232, 182, 79));
+    // Wider than designed: the designed width cuts the last letter of "Vela" in our font.
+    Label1 = text(u"Label1"_s, u"Vela"_s, {840, 90, 600, 375}, 14.25, QColor(232, 182, 79));
     Label2 = text(u"Label2"_s, u"发现"_s, {1440, 90, 615, 375}, 14.25, White);
     Label2->hide();
     Label3 = text(u"Label3"_s, u"导航"_s, {1440, 90, 615, 375}, 14.25, White);

@@ -33,6 +33,9 @@ void slideOne(Client& client, QWidget* window, int show, int hide,
         if (beforeShow)
             beforeShow();
         window->show();
+        // Without a window manager to keep it on top, the bar is raised over each new view.
+        if (client.hasNavbar() && !client.navbar()->isHidden())
+            client.navbar()->raise();
         SlideIn(window);
     } else if (hide == 1) {
         SlideOut(window);
@@ -122,6 +125,8 @@ void SwitchToScreen(Client& client, int k)
     }
     ReloadScreenBackground(client, k);
     client.screen(k)->show();
+    if (client.hasNavbar() && !client.navbar()->isHidden())
+        client.navbar()->raise();
     SlideIn(client.screen(k));
 }
 
