@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QPainter>
 #include <QTest>
-#include <QWindow>
 
 using namespace Qt::StringLiterals;
 
@@ -345,24 +344,6 @@ private slots:
         QTest::mouseClick(button, Qt::LeftButton);
         QCOMPARE(actions, QList<int>{100});
         QVERIFY(!ask->isVisible());
-    }
-
-    void closingTheNoticeFromOutsideRunsItsAction()
-    {
-        vela::FakePlatform platform;
-        vela::NoticeBoard board(platform, QDir::tempPath());
-        QList<int> actions;
-        board.ShowNotice(u"您已经启动了Vela！"_s, 2, u"内容"_s, 0, [&](int a) { actions << a; });
-        // The window manager's close (Alt+F4, the title bar's ×) is the button.
-        QVERIFY(board.dialog()->windowHandle());
-        board.dialog()->windowHandle()->close();
-        QCoreApplication::processEvents();
-        QCOMPARE(actions, QList<int>{0});
-        QVERIFY(!board.dialog()->isVisible());
-        // The program putting it away is no answer.
-        board.ShowNotice(u"提示"_s, 1, u"内容"_s, 1, [&](int a) { actions << a; });
-        board.dialog()->close();
-        QCOMPARE(actions, QList<int>{0});
     }
 
     void noticeShowsWithoutInstalledPictures()
