@@ -107,6 +107,18 @@ private slots:
         QVERIFY(!toaster.toast());
     }
 
+    void toastGoesByItselfOnItsOwnTimers()
+    {
+        vela::FakePlatform platform(1024, 768, 40);
+        vela::Toaster toaster(platform);
+        toaster.ShowToast(u"已复制"_s);
+        const int startTop = toaster.toast()->geometryTwips().top();
+        QTRY_VERIFY(toaster.toast() && toaster.toast()->fader().opacity() > 100);
+        QVERIFY(toaster.toast()->geometryTwips().top() < startTop);
+        // About 150 ticks of 15 ms, then the window is gone.
+        QTRY_VERIFY_WITH_TIMEOUT(!toaster.toast(), 8000);
+    }
+
     void secondToastTakesOverTheWindowThatIsFadingOut()
     {
         vela::FakePlatform platform(1024, 768, 40);
