@@ -247,14 +247,19 @@ private slots:
         LoginFixture l;
         l.panel->SwitchToRegistration();
         l.panel->RegQiehuanTick();
-        QVERIFY(l.panel->regbutton->isVisible() || !l.panel->regbutton->isHidden());
-        l.panel->SwitchToLogin();
-        QVERIFY(l.panel->regqiehuan.isActive());
-        l.panel->LoginQiehuanTick(); // the second switch stops the first animation at its tick
+        QVERIFY(!l.panel->regbutton->isHidden());
+        l.panel->SwitchToLogin(); // the second switch wins, whichever timer would tick first
         QVERIFY(!l.panel->regqiehuan.isActive());
         QVERIFY(l.panel->loginqiehuan.isActive());
-        QVERIFY(l.panel->qiehuandengdai.isActive());
+        l.panel->LoginQiehuanTick();
         QVERIFY(l.panel->regbutton->isHidden());
+        QVERIFY(!l.panel->loginbutton->isHidden());
+        // Ticks do not restart the four-second stop: the slide ends four seconds after the switch.
+        QVERIFY(l.panel->qiehuandengdai.isActive());
+        const int left = l.panel->qiehuandengdai.remainingTime();
+        QTest::qWait(50);
+        l.panel->LoginQiehuanTick();
+        QVERIFY(l.panel->qiehuandengdai.remainingTime() < left);
         l.panel->QiehuandengdaiTick();
         QVERIFY(!l.panel->loginqiehuan.isActive());
     }

@@ -12,9 +12,11 @@
 #include "values/Twips.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringEncoder>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -123,6 +125,7 @@ ScreenWindow* Client::screen(int n)
                 ShowAdBanner(window);
         };
     }
+    keepBarAbove(window);
     window->Load();
     return window;
 }
@@ -254,6 +257,7 @@ QWidget* Client::daohang()
         auto* window = new NavigationScreen(*this);
         m_daohang = window;
         new Slider(window, *m_config.platform.screen);
+        keepBarAbove(window);
         window->Load();
     }
     return m_daohang;
@@ -265,9 +269,27 @@ QWidget* Client::find()
         auto* window = new DiscoveryScreen(*this);
         m_find = window;
         new Slider(window, *m_config.platform.screen);
+        keepBarAbove(window);
         window->Load();
     }
     return m_find;
+}
+
+void Client::keepBarAbove(QWidget* window)
+{
+    window->installEventFilter(this);
+}
+
+bool Client::eventFilter(QObject* watched, QEvent* event)
+{
+    // A window shown, or made anew when a web view first joins it, lands on top of the stack.
+    if (event->type() == QEvent::Show || event->type() == QEvent::WinIdChange) {
+        QTimer::singleShot(0, this, [this] {
+            if (m_navbar && !m_navbar->isHidden())
+                m_navbar->raise();
+        });
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 ServiceForm* Client::apis()

@@ -136,8 +136,13 @@ public:
 signals:
     void navbarCreated();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void hideScreens();
+    // Full-screen windows of ours keep the bar above them, with or without a window manager.
+    void keepBarAbove(QWidget* window);
 
     ClientConfig m_config;
     std::unique_ptr<DataStore> m_store;

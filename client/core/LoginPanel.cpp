@@ -5,8 +5,8 @@
 #include "Session.h"
 #include "desktop/ScreenControls.h"
 #include "desktop/ScreenWindow.h"
-#include "kit/SkinButton.h"
 #include "files/StateFiles.h"
+#include "kit/SkinButton.h"
 #include "net/Download.h"
 #include "values/Numbers.h"
 #include "values/Twips.h"
@@ -223,9 +223,10 @@ void LoginPanel::Place()
     at(Label8, password.x() + 1440, password.y() + 530 - 50, 900, 300);
     // The card lies over the screen's background, everything else over the card.
     loginbgimg->raise();
-    for (QWidget* w : std::initializer_list<QWidget*>{
-             loginbanner, Label2, Label3, Label4, Label5, Label6, Label7, Label8, Label9, Label10, loginuser,
-             loginpassword, chongfupassword, nicknametext, loginbutton, regbutton, xiala, zidongdenglu, jizhumima})
+    for (QWidget* w : std::initializer_list<QWidget*>{loginbanner, Label2, Label3, Label4, Label5, Label6,
+                                                      Label7, Label8, Label9, Label10, loginuser,
+                                                      loginpassword, chongfupassword, nicknametext,
+                                                      loginbutton, regbutton, xiala, zidongdenglu, jizhumima})
         w->raise();
     loginleaf->raise();
 }
@@ -518,6 +519,8 @@ void LoginPanel::DaojishiTick()
 void LoginPanel::SwitchToRegistration()
 {
     qiehuandengdai.stop();
+    // The newer switch wins whichever timer would have ticked first.
+    loginqiehuan.stop();
     regqiehuan.start();
     loginpassword->clear();
     for (QWidget* w : {static_cast<QWidget*>(chongfupassword), static_cast<QWidget*>(Label9),
@@ -529,6 +532,7 @@ void LoginPanel::SwitchToRegistration()
 void LoginPanel::SwitchToLogin()
 {
     qiehuandengdai.stop();
+    regqiehuan.stop();
     loginqiehuan.start();
     qiehuandengdai.start();
 }
@@ -562,7 +566,7 @@ void LoginPanel::RegQiehuanTick()
     const int target = drop.x() + drop.width() - reg.width();
     reg.moveLeft(reg.x() + (target - reg.x()) / 8);
     setRectOf(regbutton, reg);
-    qiehuandengdai.start();
+    keepStopTimerRunning();
 }
 
 void LoginPanel::LoginQiehuanTick()
@@ -604,7 +608,15 @@ void LoginPanel::LoginQiehuanTick()
     QRect l5 = rectOf(Label5);
     l5.moveTop(l5.y() + (y + 2400 - l5.y()) / 8);
     setRectOf(Label5, l5);
-    qiehuandengdai.start();
+    keepStopTimerRunning();
+}
+
+void LoginPanel::keepStopTimerRunning()
+{
+    // Only started when it is not running: restarting it on every tick would keep the slide
+    // going for ever instead of ending four seconds after the switch.
+    if (!qiehuandengdai.isActive())
+        qiehuandengdai.start();
 }
 
 void LoginPanel::QiehuandengdaiTick()

@@ -72,6 +72,7 @@ private:
     void restoreLoginButton();
     void restoreRegButton();
     void onTextChanged();
+    void keepStopTimerRunning();
     bool verify(const QString& account, const QString& password, QString* storedAccount);
     QRect rectOf(QWidget* w) const; // twips, relative to the screen
     void setRectOf(QWidget* w, const QRect& twips);

@@ -70,11 +70,9 @@ void StartSession(Client& client)
         }
     }
     RelayLogin(account, client.store(), client.channel());
-    try {
-        main->LoadScreenApps();
-    } catch (const DataStoreError& e) {
-        report(e);
-    }
+    main->LoadScreenApps();
+    if (client.hasNavbar() && !client.navbar()->isHidden())
+        client.navbar()->raise();
 }
 
 } // namespace vela

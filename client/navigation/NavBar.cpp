@@ -139,6 +139,9 @@ void NavBar::Load()
 
 void NavBar::OnSignedIn()
 {
+    // The banner's web view may have come up over the bar.
+    if (!isHidden())
+        raise();
     ExpandBar();
     userlogo->setPixmap(QPixmap(QDir(m_client.installRoot()).filePath(u"res/pic/jpg/userlogo_normal.jpg"_s)));
     ResizeTwips(userlogo, {450, 450});
@@ -301,6 +304,9 @@ bool NavBar::eventFilter(QObject* watched, QEvent* event)
         if (event->type() == QEvent::MouseMove)
             return true;
     }
+    // A press on an element is the element's: it must not reach the background and start a drag.
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+        return true;
     if (event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         if (watched == Label1)

@@ -67,6 +67,7 @@ QString usage()
            "  tip 内容 [链接]                    发布给所有人的提示条\n"
            "  message 发送者 标题 内容 [链接]    发布给所有人的消息\n"
            "  user-message V号 发送者 标题 内容 [链接]  发给一个账号的消息\n"
+           "  user-apps V号 桌面号 应用ID...         把应用放到一个账号的桌面（1–5）上，替换原有的\n"
            "\n"
            "设置文件: 安装目录/bin/vela.ini\n"_s;
 }
@@ -134,8 +135,8 @@ int Run(const QStringList& argsIn, const QString& defaultRoot, QTextStream& out,
         }
         return true;
     };
-    static const QStringList known = {u"init"_s, u"seed-demo"_s, u"set"_s,         u"get"_s,
-                                      u"tip"_s,  u"message"_s,   u"user-message"_s};
+    static const QStringList known = {u"init"_s, u"seed-demo"_s, u"set"_s,          u"get"_s,
+                                      u"tip"_s,  u"message"_s,   u"user-message"_s, u"user-apps"_s};
     if (!known.contains(command)) {
         err << u"未知的命令“%1”。\n\n"_s.arg(command) << usage();
         return 2;
@@ -222,6 +223,37 @@ int Run(const QStringList& argsIn, const QString& defaultRoot, QTextStream& out,
                 return 1;
             }
             out << u"消息已发布。\n"_s;
+            return 0;
+        }
+        if (command == u"user-apps"_s) {
+            if (!needArgs(2, 1000))
+                return 2;
+            const QString account = args.takeFirst();
+            const int screen = args.takeFirst().toInt();
+            if (screen < 1 || screen > 5) {
+                err << u"桌面号必须是 1 到 5。\n"_s;
+                return 1;
+            }
+            QString ids;
+            for (const QString& id : args) {
+                if (id.size() != 5 || !store.RowExists(u"app", u"appid", id)) {
+                    err << u"目录里没有 ID 为“%1”的应用（ID 是 5 个字符）。\n"_s.arg(id);
+                    return 1;
+                }
+                ids += id;
+            }
+            const QString n = QString::number(screen);
+            int changed = 0;
+            store.InTransaction([&] {
+                changed = store.UpdateFields(u"userapp", u"username", account, {{u"appid"_s + n, ids}});
+                changed += store.UpdateFields(u"user", u"username", account,
+                                              {{u"useryingyongshu"_s + n, double(args.size())}});
+            });
+            if (changed < 2) {
+                err << u"账号 %1 不存在。\n"_s.arg(account);
+                return 1;
+            }
+            out << u"账号 %1 的桌面 %2 现有 %3 个应用。\n"_s.arg(account, n).arg(args.size());
             return 0;
         }
         // user-message
