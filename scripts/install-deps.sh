@@ -13,5 +13,5 @@ $SUDO apt-get install -y -q --no-install-recommends \
   libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc tdsodbc unixodbc \
   libsodium-dev \
   postgresql \
-  xvfb xauth x11-apps imagemagick \
+  xvfb xauth x11-apps imagemagick xdotool \
   fonts-wqy-microhei fontconfig

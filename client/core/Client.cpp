@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QEvent>
+#include <QLoggingCategory>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringEncoder>
@@ -21,6 +22,8 @@
 using namespace Qt::StringLiterals;
 
 namespace vela {
+
+Q_LOGGING_CATEGORY(lcStartup, "vela.startup")
 
 Client::Client(ClientConfig config, QObject* parent)
     : QObject(parent), m_config(std::move(config)),
@@ -50,8 +53,10 @@ SplashWindow* Client::welcome()
     if (!m_welcome) {
         m_welcome = new SplashWindow(*this);
         connect(m_welcome.data(), &SplashWindow::finished, this, [this] {
+            qCDebug(lcStartup) << "splash closed";
             if (!navbar()->refused())
                 navbar()->show();
+            qCDebug(lcStartup) << "bar and login panel shown";
         });
     }
     return m_welcome;

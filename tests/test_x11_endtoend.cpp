@@ -1,0 +1,215 @@
+// The whole system as a user meets it: the installed client and companion, the demo web server and
+// a fresh database, driven through the real windows with the X test extension (xdotool).
+#include "datastore/DataStore.h"
+#include "files/InstallSettings.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <csignal>
+#include <sys/types.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int ScreenWidth = 1366;
+constexpr int ScreenHeight = 768;
+
+QString run(const QString& program, const QStringList& args, int* code = nullptr)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(program, args);
+    p.waitForFinished(120000);
+    if (code)
+        *code = p.exitCode();
+    return QString::fromUtf8(p.readAll());
+}
+
+// Pixels of a twips point relative to the login panel, laid out in the middle of the screen.
+QPoint panel(int dx, int dy)
+{
+    const int x = (ScreenWidth * 15 - 7020) / 2 + dx;
+    const int y = (ScreenHeight * 15 - 4500) / 2 + dy;
+    return {x / 15, y / 15};
+}
+
+void click(QPoint at, int count = 1)
+{
+    run(u"xdotool"_s, {u"mousemove"_s, QString::number(at.x()), QString::number(at.y()), u"click"_s,
+                       u"--repeat"_s, QString::number(count), u"--delay"_s, u"80"_s, u"1"_s});
+}
+
+void type(const QString& text)
+{
+    run(u"xdotool"_s, {u"type"_s, u"--delay"_s, u"40"_s, text});
+}
+void key(const QString& name)
+{
+    run(u"xdotool"_s, {u"key"_s, name});
+}
+
+// Processes whose program is the given file.
+QList<qint64> processesOf(const QString& program)
+{
+    QList<qint64> out;
+    const QString target = QFileInfo(program).canonicalFilePath();
+    for (const QString& pid : QDir(u"/proc"_s).entryList(QDir::Dirs)) {
+        bool ok = false;
+        const qint64 n = pid.toLongLong(&ok);
+        if (ok && QFileInfo(u"/proc/"_s + pid + u"/exe"_s).canonicalFilePath() == target)
+            out << n;
+    }
+    return out;
+}
+
+} // namespace
+
+class TestEndToEnd final : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_root;
+    QProcess m_server;
+    QProcess m_client;
+    std::unique_ptr<vela::DataStore> m_store;
+
+    QString nubo(QStringView field) { return m_store->LookupFieldOrEmpty(u"nubo", u"id", u"00000"_s, field); }
+
+private slots:
+    void initTestCase()
+    {
+        if (QStandardPaths::findExecutable(u"xdotool"_s).isEmpty() || qEnvironmentVariableIsEmpty("DISPLAY"))
+            QSKIP("needs an X display and xdotool (the project's scripts install both)");
+        m_root = m_dir.filePath(u"vela"_s);
+        int code = 0;
+        const QString installed =
+            run(u"cmake"_s, {u"--install"_s, QStringLiteral(VELA_BUILD_DIR), u"--prefix"_s, m_root}, &code);
+        QVERIFY2(code == 0, qPrintable(installed));
+
+        m_server.setProgram(QStringLiteral(VELA_BUILD_DIR "/tools/demo-server/vela-demo-server"));
+        m_server.setArguments({u"--site"_s, QStringLiteral(VELA_SOURCE_DIR "/demo/site"), u"--catalogue"_s,
+                               QStringLiteral(VELA_SOURCE_DIR "/demo/catalogue.json"), u"--generated"_s,
+                               QStringLiteral(VELA_BUILD_DIR "/tools/demo-server/generated"), u"--port"_s,
+                               u"0"_s});
+        m_server.start();
+        QVERIFY(m_server.waitForReadyRead(20000));
+        const QString line = QString::fromUtf8(m_server.readLine()).trimmed();
+        QVERIFY2(line.startsWith(u"listening on "_s), qPrintable(line));
+        const QString site = line.mid(13);
+
+        QFile ini(m_root + u"/bin/vela.ini"_s);
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        QString settings = QString::fromUtf8(ini.readAll());
+        ini.close();
+        settings.replace(QRegularExpression(u"(?m)^site=.*$"_s), u"site="_s + site);
+        settings.replace(QRegularExpression(u"(?m)^dateserver=.*$"_s), u"dateserver="_s + site);
+        QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write(settings.toUtf8());
+        ini.close();
+        const QString admin = m_root + u"/vela-admin"_s;
+        QVERIFY2(run(admin, {u"init"_s}, &code).size() >= 0 && code == 0, "vela-admin init");
+        const QString seeded = run(admin, {u"seed-demo"_s}, &code);
+        QVERIFY2(code == 0, qPrintable(seeded));
+        m_store = std::make_unique<vela::DataStore>(vela::InstallSettings::load(m_root, nullptr)->database);
+    }
+
+    void cleanupTestCase()
+    {
+        if (m_client.state() != QProcess::NotRunning)
+            m_client.kill();
+        for (qint64 pid : processesOf(m_root + u"/Parlo"_s))
+            ::kill(pid_t(pid), SIGKILL);
+        m_server.kill();
+        m_server.waitForFinished();
+    }
+
+    void registerSignInAndQuit()
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"HOME"_s, m_dir.path());
+        env.insert(u"XDG_RUNTIME_DIR"_s, m_dir.path());
+        env.insert(u"QT_LOGGING_RULES"_s, u"parlo.relay.debug=true"_s);
+        m_client.setProcessEnvironment(env);
+        // The companion is started by the client and writes to the same log.
+        m_client.setStandardOutputFile(m_dir.filePath(u"client.log"_s));
+        m_client.setStandardErrorFile(m_dir.filePath(u"client.log"_s));
+        m_client.start(m_root + u"/Vela"_s, {});
+        QVERIFY(m_client.waitForStarted());
+
+        // The splash goes after four seconds; the companion is running by then.
+        QTRY_VERIFY_WITH_TIMEOUT(processesOf(m_root + u"/Parlo"_s).size() == 1, 20000);
+        QTest::qWait(5000);
+
+        // Registration: "没有账号？", then the password twice and a nickname.
+        click(panel(5400 + 300, 2400 + 150));
+        QTest::qWait(4500); // the panel slides for four seconds
+        click(panel(2520 + 600, 2280 + 150));
+        type(u"246810"_s);
+        click(panel(2520 + 600, 2760 + 150));
+        type(u"246810"_s);
+        click(panel(2520 + 600, 3240 + 150));
+        type(u"e2e"_s);
+        click(panel(3960 + 325 + 750, 3840 + 225));
+        QTRY_COMPARE_WITH_TIMEOUT(nubo(u"idlast"), u"10001"_s, 20000);
+        const QString account = u"10000"_s;
+        QCOMPARE(nubo(u"yonghu"), u"1"_s);
+        QVERIFY(m_store->LookupField(u"user", u"username", account, u"userpwd").startsWith(u"$argon2id$"_s));
+
+        // An operator gives the new account three apps before it signs in.
+        int code = 0;
+        run(m_root + u"/vela-admin"_s, {u"user-apps"_s, account, u"1"_s, u"10001"_s, u"10006"_s, u"10005"_s},
+            &code);
+        QCOMPARE(code, 0);
+
+        // Five seconds later the panel is back in login mode with the new number filled in.
+        QTest::qWait(5000 + 4500);
+        click(panel(2520 + 600, 3000 + 150));
+        type(u"246810"_s);
+        key(u"Return"_s);
+
+        QTRY_COMPARE_WITH_TIMEOUT(nubo(u"zaixian"), u"1"_s, 30000);
+        const QString today = QDateTime::currentDateTimeUtc().date().toString(u"yyyy-MM-dd"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(m_store->LookupField(u"user", u"username", account, u"lastdate"), today,
+                                  20000);
+        QCOMPARE(m_store->LookupField(u"user", u"username", account, u"userjifen"), u"25"_s);
+        QVERIFY(QFile::exists(m_dir.filePath(u"nubo.txt"_s)));
+        // Screen 1 placed the three apps: their records and their logos from the web server.
+        const QStringList names = {u"计算器"_s, u"贪吃蛇"_s, u"2048"_s};
+        for (int i = 1; i <= 3; ++i) {
+            const QString record = m_root + u"/bin/app/"_s + account + u'/' + QString::number(i) + u".txt"_s;
+            QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(record), 20000);
+            QFile f(record);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(QString::fromUtf8(f.readAll()).trimmed(), names.at(i - 1));
+            QTRY_VERIFY_WITH_TIMEOUT(
+                QFile::exists(m_root + u"/res/pic/app/applogo/"_s + names.at(i - 1) + u".png"_s), 20000);
+        }
+        // The companion has the account.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                QFile log(m_dir.filePath(u"client.log"_s));
+                return log.open(QIODevice::ReadOnly) && log.readAll().contains("relayed account \"10000\"");
+            }(),
+            15000);
+
+        // A double-click on the bar's background ends the client, and the companion follows.
+        QTest::qWait(2000); // the bar has widened
+        const int barLeft = (ScreenWidth - 6300 / 15) / 2;
+        click({barLeft + 2250 / 15, 20 + 3}, 2);
+        QVERIFY(m_client.waitForFinished(15000));
+        QTRY_VERIFY_WITH_TIMEOUT(processesOf(m_root + u"/Parlo"_s).isEmpty(), 3000);
+        QCOMPARE(nubo(u"zaixian"), u"0"_s);
+        QVERIFY(!QFile::exists(m_dir.filePath(u"nubo.txt"_s)));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestEndToEnd)
+#include "test_x11_endtoend.moc"
