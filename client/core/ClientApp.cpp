@@ -3,6 +3,7 @@
 #include "AdBanner.h"
 #include "Client.h"
 #include "kit/SkinButton.h"
+#include "ui/MessageDesk.h"
 #include "ui/NoticeDialog.h"
 #include "ui/Toast.h"
 
@@ -55,6 +56,13 @@ int RunClient(const QString& installRoot)
     Client client(std::move(config));
     client.adFactory = &CreateAdBanner;
     Toaster toaster(screen);
+    MessageDesk messages(screen, *client.platform().browser, installRoot, client.store());
+    client.tipSink = [&messages, &client](const QString& text, const QString& link) {
+        messages.setTaskbarHeightTwips(client.TaskbarHeight);
+        messages.state().currentTipName = client.CurrentTipName;
+        messages.state().tipLink = link;
+        messages.ShowTip(text);
+    };
     NoticeBoard notices(screen, installRoot, [](QPushButton* button) { SkinButton(button); });
     client.setMessageSinks([&toaster](const QString& text) { toaster.ShowToast(text); },
                            [&notices, &client](const NoticeRequest& n) {

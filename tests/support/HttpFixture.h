@@ -18,9 +18,11 @@ public:
         QObject::connect(&m_server, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket* socket = m_server.nextPendingConnection()) {
                 QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
-                    if (!socket->readAll().contains("\r\n\r\n"))
+                    const QByteArray request = socket->readAll();
+                    if (!request.contains("\r\n\r\n"))
                         return;
                     ++requests;
+                    requestLines << QString::fromLatin1(request.left(request.indexOf("\r\n")));
                     const QByteArray date =
                         QLocale::c().toString(m_now, QStringLiteral("ddd, dd MMM yyyy HH:mm:ss")).toLatin1() +
                         " GMT";
@@ -35,6 +37,7 @@ public:
     QByteArray url() const { return "http://127.0.0.1:" + QByteArray::number(m_server.serverPort()); }
     void setNow(const QDateTime& now) { m_now = now; }
     int requests = 0;
+    QStringList requestLines; // "HEAD / HTTP/1.1", in the order they came
 
 private:
     QTcpServer m_server;

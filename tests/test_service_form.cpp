@@ -1,0 +1,111 @@
+#include "core/Accounts.h"
+#include "core/LoginPanel.h"
+#include "points/ServiceForm.h"
+#include "support/ClientFixture.h"
+#include "support/HttpFixture.h"
+
+#include <QLabel>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using vela::test::ClientFixture;
+
+namespace {
+
+// A client whose maker's site and date server are the fixture.
+struct ServiceFixture
+{
+    vela::test::DateServer web;
+    ClientFixture f;
+
+    ServiceFixture()
+    {
+        f.root.writeSettings("[database]\ndriver=sqlite\n[sqlite]\nfile=bin/vela.db\n[web]\nsite=" +
+                             web.url() + "\ndateserver=" + web.url() + "\n");
+        f.client = f.make();
+        f.client->adFactory = [](QWidget* parent, const QUrl&) -> QWidget* { return new QLabel(parent); };
+    }
+};
+
+} // namespace
+
+class TestServiceForm final : public QObject
+{
+    Q_OBJECT
+private slots:
+    void startUpSteps()
+    {
+        ServiceFixture s;
+        auto* form = s.f.client->apis();
+        QCOMPARE(form->steps,
+                 (QStringList{u"taskbar"_s, u"companion"_s, u"prefill"_s, u"banner"_s, u"version"_s}));
+        QCOMPARE(s.f.client->TaskbarHeight, 40 * 15);
+        QCOMPARE(s.f.fake.started.first().first, QDir(s.f.root.path()).filePath(u"Parlo"_s));
+        QVERIFY(form->Timer1.isActive());
+        QCOMPARE(s.web.requestLines.last(), u"GET /api/nubo/loginbanner.png HTTP/1.1"_s);
+        QVERIFY(form->isHidden());
+    }
+
+    void autoLoginComesBeforeBannerAndVersion()
+    {
+        ServiceFixture s;
+        auto& store = s.f.store();
+        const QString account = vela::accounts::RegisterAccount(store, u"2468"_s, QString(), u"http://x"_s);
+        vela::accounts::SaveToken(s.f.root.path(), {account, vela::accounts::IssueToken(store, account)});
+        s.f.client->files().write(vela::statefile::LastAccount, account);
+        s.f.client->files().write(vela::statefile::AutoLogin, u"1"_s);
+        store.UpdateFields(u"nubo", u"id", u"00000"_s, {{u"gengxin"_s, u"1"_s}, {u"ver"_s, u"3.3"_s}});
+        bool signedInAtTip = false;
+        s.f.client->tipSink = [&](const QString&, const QString&) { signedInAtTip = s.f.client->SignedIn; };
+
+        s.f.client->apis();
+        QVERIFY(s.f.client->SignedIn);
+        QCOMPARE(s.f.client->CurrentAccount, account);
+        QVERIFY(signedInAtTip);
+        // The session's date request went out before the banner was fetched.
+        QCOMPARE(s.web.requestLines,
+                 (QStringList{u"HEAD / HTTP/1.1"_s, u"GET /api/nubo/loginbanner.png HTTP/1.1"_s}));
+    }
+
+    void versionCheck_data()
+    {
+        QTest::addColumn<QString>("gengxin");
+        QTest::addColumn<QString>("ver");
+        QTest::addColumn<bool>("tip");
+        QTest::newRow("same") << u"1"_s << u"3.2"_s << false;
+        QTest::newRow("same as a number") << u"1"_s << u"3.20"_s << false;
+        QTest::newRow("newer") << u"1"_s << u"3.3"_s << true;
+        QTest::newRow("older") << u"1"_s << u"3.1"_s << true;
+        QTest::newRow("not asked") << u"0"_s << u"3.3"_s << false;
+    }
+    void versionCheck()
+    {
+        QFETCH(QString, gengxin);
+        QFETCH(QString, ver);
+        QFETCH(bool, tip);
+        ServiceFixture s;
+        s.f.store().UpdateFields(u"nubo", u"id", u"00000"_s, {{u"gengxin"_s, gengxin}, {u"ver"_s, ver}});
+        QString link;
+        s.f.client->tipSink = [&](const QString&, const QString& l) { link = l; };
+        s.f.client->apis();
+        QCOMPARE(!s.f.client->lastTip().isEmpty(), tip);
+        if (tip) {
+            QVERIFY(s.f.client->lastTip().startsWith(u"很抱歉，您的Vela版本已成了过去时"_s));
+            QCOMPARE(link, QString::fromLatin1(s.web.url() + "/"));
+        }
+    }
+
+    void watchdogStartsTheCompanionAndStaysHidden()
+    {
+        ServiceFixture s;
+        auto* form = s.f.client->apis();
+        const qsizetype before = s.f.fake.started.size();
+        form->show();
+        form->Timer1Tick();
+        QVERIFY(form->isHidden());
+        QCOMPARE(s.f.fake.started.size(), before + 1); // nobody answers for the companion here
+    }
+};
+
+QTEST_MAIN(TestServiceForm)
+#include "test_service_form.moc"
