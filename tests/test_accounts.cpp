@@ -1,4 +1,4 @@
-#include "core/Accounts.h"
+#include "datastore/Accounts.h"
 #include "points/AwardPoints.h"
 #include "support/ClientFixture.h"
 

@@ -56,10 +56,16 @@ private slots:
         QCOMPARE(store.LookupField(u"nubo", u"id", u"00000"_s, u"dianshu2"), u"100"_s);
         QCOMPARE(store.LookupField(u"nubo", u"id", u"00000"_s, u"dianshu25"), u"30000"_s);
 
-        // Operators can lay out an account's screen from the catalogue.
-        store.InsertRow(u"user", {{u"username"_s, u"10001"_s}});
-        store.InsertRow(u"userapp", {{u"username"_s, u"10001"_s}});
+        // Operators can make an account and lay out its screen from the catalogue.
+        QCOMPARE(admin(root.path(), {u"add-account"_s, u"12"_s}).code, 1);
+        QCOMPARE(admin(root.path(), {u"add-account"_s, u"12a4"_s}).code, 1);
+        store.InsertRow(u"user", {{u"username"_s, u"10000"_s}}); // numbers already taken are skipped
+        const Result made = admin(root.path(), {u"add-account"_s, u"123456"_s, u"演示"_s});
+        QCOMPARE(made.code, 0);
+        QCOMPARE(made.out.trimmed(), u"10001"_s);
+        QCOMPARE(store.LookupField(u"nubo", u"id", u"00000"_s, u"idlast"), u"10002"_s);
         QCOMPARE(admin(root.path(), {u"user-apps"_s, u"10001"_s, u"2"_s, u"00002"_s, u"00001"_s}).code, 0);
+        QCOMPARE(store.LookupField(u"user", u"username", u"10001"_s, u"usernickname"), u"演示"_s);
         QCOMPARE(store.LookupField(u"userapp", u"username", u"10001"_s, u"appid2"), u"0000200001"_s);
         QCOMPARE(store.LookupField(u"user", u"username", u"10001"_s, u"useryingyongshu2"), u"2"_s);
         QCOMPARE(admin(root.path(), {u"user-apps"_s, u"10001"_s, u"2"_s, u"00009"_s}).code, 1);

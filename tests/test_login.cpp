@@ -1,4 +1,4 @@
-#include "core/Accounts.h"
+#include "datastore/Accounts.h"
 #include "core/LoginPanel.h"
 #include "desktop/ScreenWindow.h"
 #include "support/ClientFixture.h"

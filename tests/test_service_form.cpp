@@ -1,4 +1,4 @@
-#include "core/Accounts.h"
+#include "datastore/Accounts.h"
 #include "core/LoginPanel.h"
 #include "points/ServiceForm.h"
 #include "support/ClientFixture.h"

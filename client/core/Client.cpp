@@ -13,9 +13,9 @@
 
 #include <QDir>
 #include <QEvent>
-#include <QLoggingCategory>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QStringEncoder>
 #include <QTimer>
 
@@ -23,7 +23,7 @@ using namespace Qt::StringLiterals;
 
 namespace vela {
 
-Q_LOGGING_CATEGORY(lcStartup, "vela.startup")
+Q_LOGGING_CATEGORY(lcStartup, "vela.startup", QtInfoMsg)
 
 Client::Client(ClientConfig config, QObject* parent)
     : QObject(parent), m_config(std::move(config)),

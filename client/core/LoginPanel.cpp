@@ -1,6 +1,6 @@
 #include "LoginPanel.h"
 
-#include "Accounts.h"
+#include "datastore/Accounts.h"
 #include "Client.h"
 #include "Session.h"
 #include "desktop/ScreenControls.h"

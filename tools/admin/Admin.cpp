@@ -1,5 +1,6 @@
 #include "Admin.h"
 
+#include "datastore/Accounts.h"
 #include "datastore/DataStore.h"
 #include "datastore/Schema.h"
 #include "files/InstallSettings.h"
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QTextStream>
 
 using namespace Qt::StringLiterals;
@@ -67,6 +69,7 @@ QString usage()
            "  tip 内容 [链接]                    发布给所有人的提示条\n"
            "  message 发送者 标题 内容 [链接]    发布给所有人的消息\n"
            "  user-message V号 发送者 标题 内容 [链接]  发给一个账号的消息\n"
+           "  add-account 密码 [昵称]            注册一个账号（密码为 3–10 位数字），输出它的 V号\n"
            "  user-apps V号 桌面号 应用ID...         把应用放到一个账号的桌面（1–5）上，替换原有的\n"
            "\n"
            "设置文件: 安装目录/bin/vela.ini\n"_s;
@@ -135,8 +138,9 @@ int Run(const QStringList& argsIn, const QString& defaultRoot, QTextStream& out,
         }
         return true;
     };
-    static const QStringList known = {u"init"_s, u"seed-demo"_s, u"set"_s,          u"get"_s,
-                                      u"tip"_s,  u"message"_s,   u"user-message"_s, u"user-apps"_s};
+    static const QStringList known = {u"init"_s,         u"seed-demo"_s, u"set"_s,
+                                      u"get"_s,          u"tip"_s,       u"message"_s,
+                                      u"user-message"_s, u"user-apps"_s, u"add-account"_s};
     if (!known.contains(command)) {
         err << u"未知的命令“%1”。\n\n"_s.arg(command) << usage();
         return 2;
@@ -223,6 +227,18 @@ int Run(const QStringList& argsIn, const QString& defaultRoot, QTextStream& out,
                 return 1;
             }
             out << u"消息已发布。\n"_s;
+            return 0;
+        }
+        if (command == u"add-account"_s) {
+            if (!needArgs(1, 2))
+                return 2;
+            const QString password = args.at(0);
+            static const QRegularExpression digits(u"^[0-9]{3,10}$"_s);
+            if (!digits.match(password).hasMatch()) {
+                err << u"密码必须是 3 到 10 位数字。\n"_s;
+                return 1;
+            }
+            out << accounts::RegisterAccount(store, password, args.value(1), site) << u'\n';
             return 0;
         }
         if (command == u"user-apps"_s) {

@@ -98,8 +98,14 @@ QString RegisterAccount(DataStore& store, const QString& password, const QString
     const QString hash = HashPassword(password);
     QString account;
     store.InTransaction([&] {
-        // Raising the counter first locks the settings row until the rows are in.
-        const double next = store.AddToField(u"nubo", u"id", u"00000"_s, u"idlast", 1);
+        // Raising the counter first locks the settings row until the rows are in. A number
+        // somebody already holds (an operator's account, a counter set back) is passed over.
+        double next = store.AddToField(u"nubo", u"id", u"00000"_s, u"idlast", 1);
+        for (int tries = 0; store.RowExists(u"user", u"username", NumberText(next - 1)); ++tries) {
+            if (tries >= 1000)
+                throw DataStoreError(DataStoreError::BadRequest, u"没有可用的V号"_s);
+            next = store.AddToField(u"nubo", u"id", u"00000"_s, u"idlast", 1);
+        }
         account = NumberText(next - 1);
         store.UpdateFields(u"nubo", u"id", u"00000"_s, {{u"yonghu"_s, next - 1 - 9999}});
         FieldValues row = {
