@@ -199,10 +199,8 @@ void Client::hideScreens()
             w->hide();
 }
 
-void Client::QuitClient(QWidget* closing)
+void Client::leaveSession()
 {
-    if (closing)
-        closing->hide();
     hideScreens();
     if (SignedIn) {
         // A failing store must not keep the client alive, nor leave the marker behind.
@@ -212,7 +210,15 @@ void Client::QuitClient(QWidget* closing)
         }
     }
     QFile::remove(m_config.markerPath);
+    // A new copy must find the single-instance lock free.
     m_instanceLock.reset();
+}
+
+void Client::QuitClient(QWidget* closing)
+{
+    if (closing)
+        closing->hide();
+    leaveSession();
     m_config.platform.process->exitNow(0);
 }
 
@@ -222,16 +228,7 @@ void Client::RestartClient()
     AutoLoginFlag = u"0"_s;
     if (m_noticeWindow)
         m_noticeWindow->hide();
-    hideScreens();
-    if (SignedIn) {
-        try {
-            m_store->DecrementOnlineCount();
-        } catch (const DataStoreError&) {
-        }
-    }
-    QFile::remove(m_config.markerPath);
-    // The new copy must find the single-instance lock free.
-    m_instanceLock.reset();
+    leaveSession();
     m_config.platform.starter->start(QDir(m_config.installRoot).filePath(u"Vela"_s));
     m_config.platform.process->exitNow(0);
 }
@@ -256,29 +253,22 @@ bool Client::WriteMarker() const
     return f.write(bytes) == bytes.size();
 }
 
-QWidget* Client::daohang()
+template <typename View>
+QWidget* Client::view(QPointer<QWidget>& slot)
 {
-    if (!m_daohang) {
-        auto* window = new NavigationScreen(*this);
-        m_daohang = window;
+    if (!slot) {
+        auto* window = new View(*this);
+        slot = window;
         new Slider(window, *m_config.platform.screen);
         keepBarAbove(window);
         window->Load();
     }
-    return m_daohang;
+    return slot;
 }
 
-QWidget* Client::find()
-{
-    if (!m_find) {
-        auto* window = new DiscoveryScreen(*this);
-        m_find = window;
-        new Slider(window, *m_config.platform.screen);
-        keepBarAbove(window);
-        window->Load();
-    }
-    return m_find;
-}
+QWidget* Client::daohang() { return view<NavigationScreen>(m_daohang); }
+
+QWidget* Client::find() { return view<DiscoveryScreen>(m_find); }
 
 void Client::keepBarAbove(QWidget* window)
 {

@@ -141,6 +141,10 @@ protected:
 
 private:
     void hideScreens();
+    // What quitting and restarting share: screens hidden, the count and marker put right.
+    void leaveSession();
+    template <typename View>
+    QWidget* view(QPointer<QWidget>& slot);
     // Full-screen windows of ours keep the bar above them, with or without a window manager.
     void keepBarAbove(QWidget* window);
 
