@@ -1,3 +1,4 @@
+#include "desktop/TwipsPlacement.h"
 #include "navigation/DiscoveryScreen.h"
 #include "support/ClientFixture.h"
 
@@ -13,7 +14,7 @@ namespace {
 
 QRect twips(const QWidget* w)
 {
-    return w->property("twips").toRect();
+    return vela::TwipsGeometry(w);
 }
 
 // The controls called name in a box, in reading order (row by row, left to right).

@@ -1,5 +1,5 @@
-#include "datastore/Accounts.h"
 #include "core/LoginPanel.h"
+#include "datastore/Accounts.h"
 #include "desktop/ScreenWindow.h"
 #include "support/ClientFixture.h"
 #include "support/HttpFixture.h"
@@ -100,6 +100,27 @@ private slots:
         QVERIFY(l.f.client->SignedIn);
         QCOMPARE(l.user(u"userjifen"), u"20"_s);
         QCOMPARE(l.dates.requests, 1);
+    }
+
+    void sessionGoesOnWithoutADate()
+    {
+        LoginFixture l;
+        l.f.root.writeSettings("[database]\ndriver=sqlite\n[sqlite]\nfile=bin/vela.db\n[web]\n"
+                               "site=http://127.0.0.1:9\ndateserver=http://127.0.0.1:9\n");
+        auto client = l.f.make();
+        client->adFactory = l.f.client->adFactory;
+        l.f.store().UpdateFields(u"user", u"username", l.account, {{u"useryingyongshu1"_s, 1.0}});
+        l.f.store().UpdateFields(u"userapp", u"username", l.account, {{u"appid1"_s, u"00007"_s}});
+        l.f.store().InsertRow(u"app", {{u"appid"_s, u"00007"_s}, {u"appname"_s, u"计算器"_s}});
+        auto* panel = client->loginPanel();
+        panel->loginuser->setText(l.account);
+        panel->loginpassword->setText(u"123456"_s);
+        panel->loginbutton->click();
+        QVERIFY(client->SignedIn);
+        QCOMPARE(l.user(u"userjifen"), u"20"_s); // no date, no daily award
+        QCOMPARE(l.user(u"lastdate"), u"1999-11-12"_s);
+        QCOMPARE(client->IconCount[1], 1); // but the apps are there
+        QCOMPARE(l.f.nubo(u"zaixian"), u"1"_s);
     }
 
     void failures_data()

@@ -1,3 +1,4 @@
+#include "desktop/TwipsPlacement.h"
 #include "navigation/NavigationScreen.h"
 #include "support/ClientFixture.h"
 #include "ui/DesignFont.h"
@@ -18,7 +19,7 @@ namespace {
 
 QRect twips(const QWidget* w)
 {
-    return w->property("twips").toRect();
+    return vela::TwipsGeometry(w);
 }
 
 // A client on a display of that size with its navigation screen, built after the rows are in.

@@ -253,8 +253,7 @@ bool Client::WriteMarker() const
     return f.write(bytes) == bytes.size();
 }
 
-template <typename View>
-QWidget* Client::view(QPointer<QWidget>& slot)
+template <typename View> QWidget* Client::view(QPointer<QWidget>& slot)
 {
     if (!slot) {
         auto* window = new View(*this);
@@ -266,9 +265,15 @@ QWidget* Client::view(QPointer<QWidget>& slot)
     return slot;
 }
 
-QWidget* Client::daohang() { return view<NavigationScreen>(m_daohang); }
+QWidget* Client::daohang()
+{
+    return view<NavigationScreen>(m_daohang);
+}
 
-QWidget* Client::find() { return view<DiscoveryScreen>(m_find); }
+QWidget* Client::find()
+{
+    return view<DiscoveryScreen>(m_find);
+}
 
 void Client::keepBarAbove(QWidget* window)
 {

@@ -26,12 +26,10 @@ constexpr int FirstChoiceTop = 105;
 constexpr int MarkLeft = 90; // the tick, inside a choice
 constexpr int MarkWidth = 240;
 
-// A control's rectangle in screen twips. The login panel keeps its controls' twips rectangles in
-// its own property; elsewhere the shared placement holds them.
+// A control's rectangle in screen twips.
 QRect ScreenTwipsOf(const QWidget* control)
 {
-    const QVariant panelTwips = control->property("twips");
-    const QRect local = panelTwips.isValid() ? panelTwips.toRect() : TwipsGeometry(control);
+    const QRect local = TwipsGeometry(control);
     const QWidget* parent = control->isWindow() ? nullptr : control->parentWidget();
     if (!parent)
         return local;

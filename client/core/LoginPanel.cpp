@@ -1,10 +1,12 @@
 #include "LoginPanel.h"
 
-#include "datastore/Accounts.h"
 #include "Client.h"
+#include "HotKeyMenu.h"
 #include "Session.h"
+#include "datastore/Accounts.h"
 #include "desktop/ScreenControls.h"
 #include "desktop/ScreenWindow.h"
+#include "desktop/TwipsPlacement.h"
 #include "files/StateFiles.h"
 #include "kit/SkinButton.h"
 #include "net/Download.h"
@@ -25,8 +27,6 @@ namespace vela {
 
 namespace {
 
-const char* const TwipsProperty = "twips";
-
 QString picture(const Client& client, const QString& name)
 {
     return QDir(client.installRoot()).filePath(u"res/pic/png/"_s + name);
@@ -44,20 +44,20 @@ LoginPanel::LoginPanel(Client& client, QWidget* screen) : QObject(screen), m_cli
     loginbgimg->setScaledContents(true);
     if (bg.isNull())
         loginbgimg->setStyleSheet(u"background: rgba(255, 255, 255, 230); border-radius: 12px;"_s);
-    setRectOf(loginbgimg, QRect(0, 0, bg.isNull() ? 7020 : PixelsToTwips(bg.width()),
-                                bg.isNull() ? 4500 : PixelsToTwips(bg.height())));
+    SetTwipsGeometry(loginbgimg, QRect(0, 0, bg.isNull() ? 7020 : PixelsToTwips(bg.width()),
+                                       bg.isNull() ? 4500 : PixelsToTwips(bg.height())));
 
     loginbanner = new QLabel(screen);
     loginbanner->setObjectName(u"loginbanner"_s);
     loginbanner->setScaledContents(true);
     const QPixmap banner(picture(client, u"loginbanner.png"_s));
     loginbanner->setPixmap(banner);
-    setRectOf(loginbanner, QRect(0, 0, banner.isNull() ? 6900 : PixelsToTwips(banner.width()),
-                                 banner.isNull() ? 1500 : PixelsToTwips(banner.height())));
+    SetTwipsGeometry(loginbanner, QRect(0, 0, banner.isNull() ? 6900 : PixelsToTwips(banner.width()),
+                                        banner.isNull() ? 1500 : PixelsToTwips(banner.height())));
     loginleaf = new QLabel(screen);
     loginleaf->setObjectName(u"loginleaf"_s);
     loginleaf->setAttribute(Qt::WA_TransparentForMouseEvents);
-    setRectOf(loginleaf, QRect(0, 0, 1800, 1800));
+    SetTwipsGeometry(loginleaf, QRect(0, 0, 1800, 1800));
 
     Label3 = label(u"Label3"_s, u"V号"_s);
     Label4 = label(u"Label4"_s, u"密码"_s);
@@ -102,6 +102,13 @@ LoginPanel::LoginPanel(Client& client, QWidget* screen) : QObject(screen), m_cli
     xiala->setAccessibleName(u"登录热键"_s);
     connect(loginbutton, &QPushButton::clicked, this, &LoginPanel::Login);
     connect(regbutton, &QPushButton::clicked, this, &LoginPanel::Register);
+    connect(xiala, &QPushButton::clicked, this, [this] { ShowHotKeyMenu(m_client, xiala); });
+    if (auto* screenWindow = qobject_cast<ScreenWindow*>(screen)) {
+        connect(screenWindow, &ScreenWindow::backgroundClicked, this, [this] {
+            if (HotKeyMenu* menu = HotKeyMenu::openOver(xiala))
+                menu->RollUp();
+        });
+    }
 
     zidongdenglu = new QLabel(screen);
     zidongdenglu->setObjectName(u"zidongdenglu"_s);
@@ -168,40 +175,28 @@ QLineEdit* LoginPanel::box(const QString& name, const QString& accessible)
     return e;
 }
 
-QRect LoginPanel::rectOf(QWidget* w) const
-{
-    const QVariant v = w->property(TwipsProperty);
-    return v.isValid() ? v.toRect() : PixelsToTwips(w->geometry());
-}
-
-void LoginPanel::setRectOf(QWidget* w, const QRect& twips)
-{
-    w->setProperty(TwipsProperty, twips);
-    w->setGeometry(TwipsToPixels(twips));
-}
-
 int LoginPanel::panelX() const
 {
-    return rectOf(loginbgimg).x();
+    return TwipsGeometry(loginbgimg).x();
 }
 int LoginPanel::panelY() const
 {
-    return rectOf(loginbgimg).y();
+    return TwipsGeometry(loginbgimg).y();
 }
 
 void LoginPanel::Place()
 {
     const QRect screen = m_client.platform().screen->screenTwips();
-    QRect bg = rectOf(loginbgimg);
+    QRect bg = TwipsGeometry(loginbgimg);
     bg.moveTo(screen.width() / 2 - bg.width() / 2, screen.height() / 2 - bg.height() / 2);
-    setRectOf(loginbgimg, bg);
+    SetTwipsGeometry(loginbgimg, bg);
     const int x = bg.x();
     const int y = bg.y();
     auto at = [this](QWidget* w, int left, int top, int width, int height) {
-        setRectOf(w, QRect(left, top, width, height));
+        SetTwipsGeometry(w, QRect(left, top, width, height));
     };
-    at(loginbanner, x + 60, y + 555, rectOf(loginbanner).width(), rectOf(loginbanner).height());
-    at(loginleaf, x - 480, y - 480, rectOf(loginleaf).width(), rectOf(loginleaf).height());
+    at(loginbanner, x + 60, y + 555, TwipsGeometry(loginbanner).width(), TwipsGeometry(loginbanner).height());
+    at(loginleaf, x - 480, y - 480, TwipsGeometry(loginleaf).width(), TwipsGeometry(loginleaf).height());
     at(Label3, x + 1680, y + 2400, 780, 330);
     at(loginuser, x + 2520, y + 2400, 2700, 360);
     at(Label5, x + 5400, y + 2400, 1400, 330);
@@ -214,9 +209,9 @@ void LoginPanel::Place()
     at(Label6, x + 240, y + 3840, 3600, 600);
     at(loginbutton, x + 3960, y + 3840, 1500, 450);
     at(regbutton, x + 3960, y + 3840, 1500, 450);
-    const QRect button = rectOf(loginbutton);
+    const QRect button = TwipsGeometry(loginbutton);
     at(xiala, button.x() + button.width() - 35, button.y(), 360, 450);
-    const QRect password = rectOf(loginpassword);
+    const QRect password = TwipsGeometry(loginpassword);
     at(zidongdenglu, password.x(), password.y() + 530, 210, 210);
     at(Label7, password.x() + 240, password.y() + 530 - 50, 900, 300);
     at(jizhumima, password.x() + 1200, password.y() + 530, 210, 210);
@@ -550,9 +545,9 @@ void LoginPanel::RegQiehuanTick()
     regbutton->show();
     const int y = panelY();
     auto moveTop = [this](QWidget* w, int target) {
-        QRect r = rectOf(w);
+        QRect r = TwipsGeometry(w);
         r.moveTop(r.y() + (target - r.y()) / 8);
-        setRectOf(w, r);
+        SetTwipsGeometry(w, r);
     };
     moveTop(Label4, y + 2280);
     moveTop(loginpassword, y + 2280);
@@ -561,11 +556,11 @@ void LoginPanel::RegQiehuanTick()
     moveTop(Label10, y + 3240);
     moveTop(nicknametext, y + 3240);
     moveTop(Label2, y + 2280);
-    QRect reg = rectOf(regbutton);
-    const QRect drop = rectOf(xiala);
+    QRect reg = TwipsGeometry(regbutton);
+    const QRect drop = TwipsGeometry(xiala);
     const int target = drop.x() + drop.width() - reg.width();
     reg.moveLeft(reg.x() + (target - reg.x()) / 8);
-    setRectOf(regbutton, reg);
+    SetTwipsGeometry(regbutton, reg);
     keepStopTimerRunning();
 }
 
@@ -587,27 +582,27 @@ void LoginPanel::LoginQiehuanTick()
     const int x = panelX();
     const int y = panelY();
     auto park = [this](QWidget* w, int left, int top) {
-        QRect r = rectOf(w);
+        QRect r = TwipsGeometry(w);
         r.moveTo(left, top);
-        setRectOf(w, r);
+        SetTwipsGeometry(w, r);
     };
     park(nicknametext, x + 2520, y + 3000);
     park(chongfupassword, x + 2520, y + 3000);
     park(Label9, x + 1080, y + 3000);
     park(Label10, x + 1680, y + 3000);
-    const int userTop = rectOf(loginuser).y();
-    QRect l4 = rectOf(Label4);
+    const int userTop = TwipsGeometry(loginuser).y();
+    QRect l4 = TwipsGeometry(Label4);
     l4.moveTop(l4.y() + (userTop + 600 - l4.y()) / 8);
-    setRectOf(Label4, l4);
-    QRect pw = rectOf(loginpassword);
+    SetTwipsGeometry(Label4, l4);
+    QRect pw = TwipsGeometry(loginpassword);
     pw.moveTop(pw.y() + (userTop + 600 - l4.y()) / 8);
-    setRectOf(loginpassword, pw);
-    QRect button = rectOf(loginbutton);
+    SetTwipsGeometry(loginpassword, pw);
+    QRect button = TwipsGeometry(loginbutton);
     button.moveLeft(button.x() + (x + 3960 - button.x()) / 8);
-    setRectOf(loginbutton, button);
-    QRect l5 = rectOf(Label5);
+    SetTwipsGeometry(loginbutton, button);
+    QRect l5 = TwipsGeometry(Label5);
     l5.moveTop(l5.y() + (y + 2400 - l5.y()) / 8);
-    setRectOf(Label5, l5);
+    SetTwipsGeometry(Label5, l5);
     keepStopTimerRunning();
 }
 
@@ -632,9 +627,9 @@ void LoginPanel::ShowBanner(const QString& file)
     if (banner.isNull())
         return;
     loginbanner->setPixmap(banner);
-    QRect r = rectOf(loginbanner);
+    QRect r = TwipsGeometry(loginbanner);
     r.setSize(QSize(PixelsToTwips(banner.width()), PixelsToTwips(banner.height())));
-    setRectOf(loginbanner, r);
+    SetTwipsGeometry(loginbanner, r);
 }
 
 void LoginPanel::StartLeaf()

@@ -74,8 +74,6 @@ private:
     void onTextChanged();
     void keepStopTimerRunning();
     bool verify(const QString& account, const QString& password, QString* storedAccount);
-    QRect rectOf(QWidget* w) const; // twips, relative to the screen
-    void setRectOf(QWidget* w, const QRect& twips);
     int panelX() const;
     int panelY() const;
 

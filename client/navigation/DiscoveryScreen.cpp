@@ -1,9 +1,10 @@
 #include "DiscoveryScreen.h"
 
-#include "NavigationScreenTwips.h"
 #include "core/Client.h"
+#include "desktop/TwipsPlacement.h"
 #include "ui/DesignFont.h"
 #include "ui/Picture.h"
+#include "values/Twips.h"
 
 #include <QDir>
 #include <QFontMetrics>
@@ -136,7 +137,7 @@ void DiscoveryScreen::Load()
     }
     const QRect screen = m_client.platform().screen->screenTwips();
     // Just off the right edge: the screen switching slides it in.
-    PlaceInTwips(this, QRect(screen.width(), 0, screen.width(), screen.height()));
+    SetTwipsGeometry(this, QRect(screen.width(), 0, screen.width(), screen.height()));
     RepaintBoxes();
 }
 
@@ -149,10 +150,10 @@ void DiscoveryScreen::buildBox(int i)
     QPoint topLeft = FirstBox + QPoint(BoxColumnPitch * (i - 1), 0);
     if (i > BoxColumns) {
         // Under the box one row up: the boxes stand in rows of four.
-        const QRect above = TwipsOf(m_boxes.at(i - 1 - BoxColumns));
+        const QRect above = TwipsGeometry(m_boxes.at(i - 1 - BoxColumns));
         topLeft = QPoint(above.x(), above.y() + above.height() + BoxRowGap);
     }
-    PlaceInTwips(box, QRect(topLeft, BoxSize));
+    SetTwipsGeometry(box, QRect(topLeft, BoxSize));
     m_boxes << box;
 
     auto picture = [box, i](const QString& name, const QPixmap& pm, const QRect& twips) {
@@ -161,7 +162,7 @@ void DiscoveryScreen::buildBox(int i)
         l->setProperty("index", i);
         l->setScaledContents(true);
         l->setPixmap(pm);
-        PlaceInTwips(l, twips);
+        SetTwipsGeometry(l, twips);
         return l;
     };
     // The backing lies under everything else in the box.
@@ -169,7 +170,7 @@ void DiscoveryScreen::buildBox(int i)
     picture(u"boxtopbanner"_s, m_bannerPicture, BannerRect);
     QLabel* title = makeLabel(box, u"boxtoplabel"_s, u"精选推荐"_s, 12, Qt::white);
     title->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    PlaceInTwips(title, TitleRect);
+    SetTwipsGeometry(title, TitleRect);
 
     for (int j = 1; j <= AppsPerBox; ++j) {
         const int n = AppNumber(i, j);
@@ -180,7 +181,7 @@ void DiscoveryScreen::buildBox(int i)
         name->setProperty("index", n);
         name->setCursor(Qt::PointingHandCursor);
         name->installEventFilter(this);
-        PlaceInTwips(name, QRect(QPoint(240 + AppPitch * column, firstRow ? 2640 : 3840), AppNameSize));
+        SetTwipsGeometry(name, QRect(QPoint(240 + AppPitch * column, firstRow ? 2640 : 3840), AppNameSize));
         m_names << name;
 
         QLabel* icon =
@@ -200,7 +201,7 @@ void DiscoveryScreen::buildBox(int i)
             QLabel* l = makeLabel(box, QString::fromUtf16(names[part]), texts[part], 10.5, TextYellow);
             l->setProperty("line", k);
             const int width = PixelsToTwips(QFontMetrics(l->font()).horizontalAdvance(texts[part]));
-            PlaceInTwips(
+            SetTwipsGeometry(
                 l, QRect(TextLineLefts[part], TextLineTop + TextLinePitch * (k - 1), width, TextLineHeight));
         }
     }

@@ -1,10 +1,11 @@
 #include "NavigationScreen.h"
 
-#include "NavigationScreenTwips.h"
 #include "core/Client.h"
+#include "desktop/TwipsPlacement.h"
 #include "navigation/NavBar.h"
 #include "ui/DesignFont.h"
 #include "ui/Picture.h"
+#include "values/Twips.h"
 
 #include <QDir>
 #include <QFontMetrics>
@@ -142,7 +143,7 @@ NavigationScreen::NavigationScreen(Client& client)
                                    p.setBrush(QColor(0, 178, 238, 34));
                                    p.drawRoundedRect(r, 10, 10);
                                }));
-    PlaceInTwips(m_urlbg, QRect(QPoint(0, 0), SiteHighlightSize));
+    SetTwipsGeometry(m_urlbg, QRect(QPoint(0, 0), SiteHighlightSize));
     m_urlbg->hide();
 
     auto cap = [this, &client](const QString& name, QSize size, bool left) {
@@ -152,7 +153,7 @@ NavigationScreen::NavigationScreen(Client& client)
         l->setAttribute(Qt::WA_TransparentForMouseEvents);
         l->setPixmap(OrDrawn(InstalledPicture(client.installRoot(), name + u".png"_s), size,
                              [left](QPainter& p, QRectF r) { DrawCap(p, r, left); }));
-        PlaceInTwips(l, QRect(QPoint(0, 0), size));
+        SetTwipsGeometry(l, QRect(QPoint(0, 0), size));
         return l;
     };
     m_searchtextboxleft = cap(u"searchtextboxleft"_s, LeftCapSize, true);
@@ -169,7 +170,7 @@ NavigationScreen::NavigationScreen(Client& client)
                                    "border-bottom: 1px solid rgb(150, 190, 226); padding: 0px 2px; }"_s);
     m_searchtextbox->setMouseTracking(true);
     m_searchtextbox->installEventFilter(this);
-    PlaceInTwips(m_searchtextbox, QRect(QPoint(0, 0), SearchBoxSize));
+    SetTwipsGeometry(m_searchtextbox, QRect(QPoint(0, 0), SearchBoxSize));
 
     const char16_t* looks[] = {u"_normal.png", u"_mousemove.png", u"_mousedown.png"};
     const QColor drawnLooks[] = {QColor(28, 150, 214), QColor(60, 186, 238), QColor(18, 110, 170)};
@@ -193,12 +194,12 @@ NavigationScreen::NavigationScreen(Client& client)
     m_searchbutton->setCursor(Qt::PointingHandCursor);
     m_searchbutton->setPixmap(m_buttonPictures[0]);
     m_searchbutton->installEventFilter(this);
-    PlaceInTwips(m_searchbutton, QRect(QPoint(0, 0), SearchButtonSize));
+    SetTwipsGeometry(m_searchbutton, QRect(QPoint(0, 0), SearchButtonSize));
 
     m_label2 = makeLabel(u"Label2"_s, u"这些新鲜事："_s, 10.5);
     setTextColour(m_label2, White);
     m_label2->setAttribute(Qt::WA_TransparentForMouseEvents);
-    PlaceInTwips(m_label2, QRect(QPoint(0, 0), CaptionSize));
+    SetTwipsGeometry(m_label2, QRect(QPoint(0, 0), CaptionSize));
     for (int k = 0; k < HeadlineCount; ++k) {
         QLabel* l =
             makeLabel(u"Label"_s + QString::number(k + 3), u"新鲜事"_s + QString::number(k + 1), 10.5);
@@ -225,7 +226,7 @@ NavigationScreen::NavigationScreen(Client& client)
                                     p.drawText(r, Qt::AlignCenter, name.left(1));
                                 }));
         icon->installEventFilter(this);
-        PlaceInTwips(icon, QRect(0, 0, SiteIconSize, SiteIconSize));
+        SetTwipsGeometry(icon, QRect(0, 0, SiteIconSize, SiteIconSize));
         m_urlicon[size_t(i)] = icon;
 
         QLabel* label = makeLabel(u"urlname"_s, name, 10.5);
@@ -233,7 +234,7 @@ NavigationScreen::NavigationScreen(Client& client)
         label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         label->setCursor(Qt::PointingHandCursor);
         label->installEventFilter(this);
-        PlaceInTwips(label, QRect(QPoint(0, 0), SiteNameSize));
+        SetTwipsGeometry(label, QRect(QPoint(0, 0), SiteNameSize));
         m_urlname[size_t(i)] = label;
     }
 
@@ -241,7 +242,7 @@ NavigationScreen::NavigationScreen(Client& client)
         QLabel* l = makeLabel(u"leibie"_s, CategoryNames().at(c), 12, true);
         l->setProperty("index", c);
         l->setAttribute(Qt::WA_TransparentForMouseEvents);
-        PlaceInTwips(l, QRect(QPoint(0, CategoryTop(c)), CategorySize));
+        SetTwipsGeometry(l, QRect(QPoint(0, CategoryTop(c)), CategorySize));
         m_leibie[size_t(c)] = l;
     }
     for (int i = 0; i < LinkCount; ++i) {
@@ -249,7 +250,7 @@ NavigationScreen::NavigationScreen(Client& client)
         l->setProperty("index", i);
         l->setCursor(Qt::PointingHandCursor);
         l->installEventFilter(this);
-        PlaceInTwips(l, QRect(0, CategoryTop(RowOfLink(i)), TextWidthTwips(l), LinkHeight));
+        SetTwipsGeometry(l, QRect(0, CategoryTop(RowOfLink(i)), TextWidthTwips(l), LinkHeight));
         m_miniurl[size_t(i)] = l;
     }
     SetLinkColour(m_restColour);
@@ -356,13 +357,13 @@ void NavigationScreen::Load()
 
     const int boxLeft = Round(w / 2.0 - SearchBoxSize.width() / 2.0);
     const int boxTop = Round(h * 0.098777);
-    PlaceInTwips(m_searchtextbox, QRect(QPoint(boxLeft, boxTop), SearchBoxSize));
-    PlaceInTwips(m_searchbutton,
-                 QRect(QPoint(Round(w / 2.0 - SearchButtonSize.width() / 2.0), Round(h * 0.17888888)),
-                       SearchButtonSize));
-    PlaceInTwips(m_searchtextboxleft, QRect(QPoint(boxLeft - 85, boxTop - 40), LeftCapSize));
+    SetTwipsGeometry(m_searchtextbox, QRect(QPoint(boxLeft, boxTop), SearchBoxSize));
+    SetTwipsGeometry(m_searchbutton,
+                     QRect(QPoint(Round(w / 2.0 - SearchButtonSize.width() / 2.0), Round(h * 0.17888888)),
+                           SearchButtonSize));
+    SetTwipsGeometry(m_searchtextboxleft, QRect(QPoint(boxLeft - 85, boxTop - 40), LeftCapSize));
     const QRect rightCap(QPoint(boxLeft + 5240, boxTop - 40), RightCapSize);
-    PlaceInTwips(m_searchtextboxright, rightCap);
+    SetTwipsGeometry(m_searchtextboxright, rightCap);
 
     placeHeadlines(boxLeft, Round(h * 0.137777777), rightCap.x() + rightCap.width());
 
@@ -372,25 +373,25 @@ void NavigationScreen::Load()
         const int left = firstSiteLeft + SitePitch * (firstRow ? i : i - 5);
         const int iconTop = Round(h * (firstRow ? 0.275555555 : 0.397777777));
         const int nameTop = Round(h * (firstRow ? 0.341111111 : 0.464444444));
-        PlaceInTwips(m_urlicon[size_t(i)], QRect(left, iconTop, SiteIconSize, SiteIconSize));
-        PlaceInTwips(m_urlname[size_t(i)], QRect(QPoint(left + SiteNameOffset, nameTop), SiteNameSize));
+        SetTwipsGeometry(m_urlicon[size_t(i)], QRect(left, iconTop, SiteIconSize, SiteIconSize));
+        SetTwipsGeometry(m_urlname[size_t(i)], QRect(QPoint(left + SiteNameOffset, nameTop), SiteNameSize));
     }
 
     const int categoryLeft = Round(w / 3.0 - 2550);
     for (int c = 0; c < CategoryCount; ++c)
-        PlaceInTwips(m_leibie[size_t(c)], QRect(QPoint(categoryLeft, CategoryTop(c)), CategorySize));
+        SetTwipsGeometry(m_leibie[size_t(c)], QRect(QPoint(categoryLeft, CategoryTop(c)), CategorySize));
     for (int i = 0; i < LinkCount; ++i) {
         QLabel* link = m_miniurl[size_t(i)];
-        QRect r = TwipsOf(link);
+        QRect r = TwipsGeometry(link);
         const bool rowStart = std::find(RowStarts.begin(), RowStarts.end(), i) != RowStarts.end();
         r.moveLeft(rowStart ? categoryLeft + FirstLinkOffset
-                            : TwipsOf(m_miniurl[size_t(i) - 1]).x() + LinkPitch);
-        PlaceInTwips(link, r);
+                            : TwipsGeometry(m_miniurl[size_t(i) - 1]).x() + LinkPitch);
+        SetTwipsGeometry(link, r);
     }
 
-    PlaceInTwips(m_bgimg, QRect(0, 0, w, h));
+    SetTwipsGeometry(m_bgimg, QRect(0, 0, w, h));
     // Just off the right edge: the screen switching slides it in.
-    PlaceInTwips(this, QRect(w, 0, w, h));
+    SetTwipsGeometry(this, QRect(w, 0, w, h));
 }
 
 void NavigationScreen::placeHeadlines(int boxLeft, int headlineTop, int fitEnd)
@@ -404,7 +405,7 @@ void NavigationScreen::placeHeadlines(int boxLeft, int headlineTop, int fitEnd)
         texts.clear();
     }
 
-    PlaceInTwips(m_label2, QRect(QPoint(boxLeft, headlineTop), CaptionSize));
+    SetTwipsGeometry(m_label2, QRect(QPoint(boxLeft, headlineTop), CaptionSize));
     int left = boxLeft + FirstHeadlineOffset;
     for (int k = 0; k < HeadlineCount; ++k) {
         QLabel* l = m_headlines[size_t(k)];
@@ -412,14 +413,16 @@ void NavigationScreen::placeHeadlines(int boxLeft, int headlineTop, int fitEnd)
         setTextColour(l, LinkBlue());
         setUnderline(l, false);
         const QRect r(left, headlineTop, TextWidthTwips(l), HeadlineHeight);
-        PlaceInTwips(l, r);
+        SetTwipsGeometry(l, r);
         l->show();
         left = r.x() + r.width() + HeadlineGap;
     }
 
     // Headlines running past the search box's right end give way, the last ones first; the first
     // two always stay.
-    auto middle = [this](int k) { return TwipsOf(headline(k)).x() + TwipsOf(headline(k)).width() / 2.0; };
+    auto middle = [this](int k) {
+        return TwipsGeometry(headline(k)).x() + TwipsGeometry(headline(k)).width() / 2.0;
+    };
     if (middle(2) >= fitEnd) {
         headline(3)->hide();
         headline(4)->hide();
@@ -549,8 +552,8 @@ void NavigationScreen::HoverSite(int i)
     const QLabel* icon = urlicon(i);
     if (!icon)
         return;
-    const QRect r = TwipsOf(icon);
-    PlaceInTwips(m_urlbg, QRect(QPoint(r.x() + SiteNameOffset, r.y()), SiteHighlightSize));
+    const QRect r = TwipsGeometry(icon);
+    SetTwipsGeometry(m_urlbg, QRect(QPoint(r.x() + SiteNameOffset, r.y()), SiteHighlightSize));
     m_urlbg->show();
 }
 
@@ -583,7 +586,7 @@ bool NavigationScreen::SetBackgroundPicture(const QString& path)
         return false;
     m_bgimg->setPixmap(picture);
     const QRect screen = screenTwips();
-    PlaceInTwips(m_bgimg, QRect(0, 0, screen.width(), screen.height()));
+    SetTwipsGeometry(m_bgimg, QRect(0, 0, screen.width(), screen.height()));
     return true;
 }
 
