@@ -678,6 +678,9 @@ void LoginPanel::StopLeaf()
 void LoginPanel::HidePanel()
 {
     m_hidden = true;
+    // The hot-key menu belongs to the panel and goes with it.
+    if (HotKeyMenu* menu = HotKeyMenu::openOver(xiala))
+        menu->RollUp();
     for (QWidget* w :
          {static_cast<QWidget*>(loginbanner), static_cast<QWidget*>(loginbgimg),
           static_cast<QWidget*>(loginbutton), static_cast<QWidget*>(loginleaf),

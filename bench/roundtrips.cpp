@@ -1,0 +1,54 @@
+// Counts the statements a sign-in and a screen load send to the data store, for screens of
+// several sizes. Run: build/bench/bench_roundtrips (offscreen).
+#include "core/LoginPanel.h"
+#include "datastore/Accounts.h"
+#include "desktop/ScreenWindow.h"
+#include "support/ClientFixture.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QTextStream>
+
+using namespace Qt::StringLiterals;
+
+int main(int argc, char* argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTextStream out(stdout);
+    out << "apps on screen 1 | sign-in statements (login + session) | screen-load statements\n";
+    for (int apps : {0, 1, 5, 14}) {
+        vela::test::ClientFixture f(1366, 768, 40);
+        auto& store = f.store();
+        QString ids;
+        for (int i = 1; i <= apps; ++i) {
+            const QString id = QString::number(10000 + i);
+            store.InsertRow(u"app"_s,
+                            {{u"appid"_s, id}, {u"appname"_s, QString(u"应用"_s + QString::number(i))}});
+            ids += id;
+        }
+        const QString account = vela::accounts::RegisterAccount(store, u"123456"_s, QString(), u"http://x"_s);
+        store.UpdateFields(u"userapp"_s, u"username"_s, account, {{u"appid1"_s, ids}});
+        store.UpdateFields(u"user"_s, u"username"_s, account, {{u"useryingyongshu1"_s, double(apps)}});
+        f.client->adFactory = [](QWidget* parent, const QUrl&) -> QWidget* { return new QLabel(parent); };
+        auto* panel = f.client->loginPanel();
+        // Logos present, so only the statements are counted, not downloads.
+        for (int i = 1; i <= apps; ++i) {
+            QDir().mkpath(f.root.file(u"res/pic/app/applogo"_s));
+            QFile logo(f.root.file(u"res/pic/app/applogo/应用"_s + QString::number(i) + u".png"_s));
+            logo.open(QIODevice::WriteOnly);
+        }
+        panel->loginuser->setText(account);
+        panel->loginpassword->setText(u"123456"_s);
+        const quint64 before = store.StatementCount();
+        panel->loginbutton->click();
+        const quint64 signIn = store.StatementCount() - before;
+        // The same screen load again from scratch, on its own.
+        f.client->IconCount[1] = 0;
+        const quint64 beforeLoad = store.StatementCount();
+        f.client->screen(1)->LoadScreenApps();
+        const quint64 load = store.StatementCount() - beforeLoad;
+        out << apps << " | " << signIn << " | " << load << '\n';
+    }
+    return 0;
+}
