@@ -1,5 +1,6 @@
 #include "kit/DragWindow.h"
 #include "kit/SkinButton.h"
+#include "support/Fixtures.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -39,13 +40,7 @@ class TestKitSkinButton final : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
-            if (!text.startsWith(u"This plugin does not support"_s))
-                qt_message_output(type, context, text);
-        });
-    }
+    void initTestCase() { vela::test::QuietOffscreenWarnings(); }
 
     void skinImageKeepsItsTellingColours_data()
     {

@@ -39,14 +39,7 @@ class TestUiFading final : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        // The offscreen platform has no window opacity or shapes; the widgets keep them anyway.
-        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
-            if (!text.startsWith(u"This plugin does not support"_s))
-                qt_message_output(type, context, text);
-        });
-    }
+    void initTestCase() { vela::test::QuietOffscreenWarnings(); }
 
     void toastRisesFadesAndClosesByItself_data()
     {

@@ -51,12 +51,12 @@ ConnectionSettings TempInstallRoot::sqlite() const
 
 std::optional<ConnectionSettings> Postgres(const QString& databaseSuffix)
 {
-    const QString spec = QProcessEnvironment::systemEnvironment().value(u"VELA_TEST_PG"_s);
-    if (spec.isEmpty())
+    const QString connection = QProcessEnvironment::systemEnvironment().value(u"VELA_TEST_PG"_s);
+    if (connection.isEmpty())
         return std::nullopt;
     ConnectionSettings s;
     s.kind = ConnectionSettings::Kind::PostgreSQL;
-    for (const QString& part : spec.split(u' ', Qt::SkipEmptyParts)) {
+    for (const QString& part : connection.split(u' ', Qt::SkipEmptyParts)) {
         const QString key = part.section(u'=', 0, 0);
         const QString value = part.section(u'=', 1);
         if (key == u"host"_s)
@@ -95,6 +95,14 @@ std::optional<ConnectionSettings> Postgres(const QString& databaseSuffix)
     QSqlDatabase::removeDatabase(u"pg-admin"_s);
     s.database = target;
     return s;
+}
+
+void QuietOffscreenWarnings()
+{
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        if (!text.startsWith(u"This plugin does not support"_s))
+            qt_message_output(type, context, text);
+    });
 }
 
 void DropSchema(const ConnectionSettings& settings)

@@ -30,6 +30,10 @@ private:
 // Each test program gets its own database (created on demand) so programs can run in parallel.
 std::optional<ConnectionSettings> Postgres(const QString& databaseSuffix);
 
+// The offscreen platform has no window opacity or shapes and says so at every use; the widgets
+// keep them anyway, so tests that fade and shape windows silence that one message.
+void QuietOffscreenWarnings();
+
 // Drops every table of the schema, so a shared server starts each case clean.
 void DropSchema(const ConnectionSettings& settings);
 
