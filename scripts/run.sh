@@ -31,5 +31,8 @@ if [ -x build/tools/demo-server/vela-demo-server ]; then
   server_pid=$!
   trap 'kill "$server_pid" 2>/dev/null || true' EXIT
 fi
-[ "$(id -u)" -ne 0 ] || export QTWEBENGINE_DISABLE_SANDBOX=1 # Chromium's sandbox cannot run as root
+if [ "$(id -u)" -eq 0 ]; then
+  echo "Running as root: Chromium's sandbox cannot run, so it is switched off for the web views." >&2
+  export QTWEBENGINE_DISABLE_SANDBOX=1
+fi
 "$root/Vela"

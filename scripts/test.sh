@@ -10,6 +10,9 @@ else
   echo "PostgreSQL could not be started: its cases will be skipped." >&2
 fi
 # Chromium's sandbox cannot run as root; only then is it switched off.
-[ "$(id -u)" -ne 0 ] || export QTWEBENGINE_DISABLE_SANDBOX=1
+if [ "$(id -u)" -eq 0 ]; then
+  echo "Running as root: Chromium's sandbox cannot run, so it is switched off for the web views." >&2
+  export QTWEBENGINE_DISABLE_SANDBOX=1
+fi
 cd build
 ctest --output-on-failure -j "$(nproc)" "$@"
