@@ -3,6 +3,7 @@
 #include "ScreenControls.h"
 #include "TwipsPlacement.h"
 #include "core/Client.h"
+#include "core/LoginPanel.h"
 #include "navigation/NavBar.h"
 #include "values/Twips.h"
 
@@ -311,18 +312,8 @@ void ScreenWindow::BackgroundMouseMove()
     HideHighlight();
     if (m_number != 1)
         return;
-    static const char16_t* const panel[] = {u"loginbanner",   u"loginbgimg", u"loginbutton", u"loginleaf",
-                                            u"loginpassword", u"loginuser",  u"Label3",      u"Label4",
-                                            u"Label5",        u"xiala",      u"jizhumima",   u"zidongdenglu",
-                                            u"Label7",        u"Label8"};
-    for (const char16_t* name : panel) {
-        QWidget* control = findChild<QWidget*>(QString::fromUtf16(name));
-        if (!control || control->isHidden())
-            continue;
-        if (auto* label = qobject_cast<QLabel*>(control); label && label->movie())
-            label->movie()->stop();
-        control->hide();
-    }
+    // Whatever of the login panel is still up goes, its animation with it.
+    m_client.loginPanel()->HidePanel();
 }
 
 void ScreenWindow::BackgroundClick()
