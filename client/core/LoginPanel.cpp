@@ -32,6 +32,12 @@ QString picture(const Client& client, const QString& name)
     return QDir(client.installRoot()).filePath(u"res/pic/png/"_s + name);
 }
 
+void setShown(std::initializer_list<QWidget*> widgets, bool shown)
+{
+    for (QWidget* w : widgets)
+        w->setVisible(shown);
+}
+
 } // namespace
 
 LoginPanel::LoginPanel(Client& client, QWidget* screen) : QObject(screen), m_client(client), m_screen(screen)
@@ -139,10 +145,7 @@ LoginPanel::LoginPanel(Client& client, QWidget* screen) : QObject(screen), m_cli
     connect(&qiehuandengdai, &QTimer::timeout, this, &LoginPanel::QiehuandengdaiTick);
     connect(&daojishitimer, &QTimer::timeout, this, &LoginPanel::DaojishiTick);
 
-    for (QWidget* w : {static_cast<QWidget*>(Label2), static_cast<QWidget*>(Label9),
-                       static_cast<QWidget*>(Label10), static_cast<QWidget*>(chongfupassword),
-                       static_cast<QWidget*>(nicknametext), static_cast<QWidget*>(regbutton)})
-        w->hide();
+    setShown({Label2, Label9, Label10, chongfupassword, nicknametext, regbutton}, false);
     for (QPushButton* b : {loginbutton, regbutton, xiala})
         SkinButton(b);
     // The first tile shows only once somebody has signed in.
@@ -518,9 +521,7 @@ void LoginPanel::SwitchToRegistration()
     loginqiehuan.stop();
     regqiehuan.start();
     loginpassword->clear();
-    for (QWidget* w : {static_cast<QWidget*>(chongfupassword), static_cast<QWidget*>(Label9),
-                       static_cast<QWidget*>(Label10), static_cast<QWidget*>(nicknametext)})
-        w->show();
+    setShown({chongfupassword, Label9, Label10, nicknametext}, true);
     qiehuandengdai.start();
 }
 
@@ -535,12 +536,7 @@ void LoginPanel::SwitchToLogin()
 void LoginPanel::RegQiehuanTick()
 {
     loginqiehuan.stop();
-    for (QWidget* w :
-         {static_cast<QWidget*>(Label3), static_cast<QWidget*>(loginuser), static_cast<QWidget*>(Label5),
-          static_cast<QWidget*>(xiala), static_cast<QWidget*>(loginbutton),
-          static_cast<QWidget*>(zidongdenglu), static_cast<QWidget*>(jizhumima),
-          static_cast<QWidget*>(Label7), static_cast<QWidget*>(Label8)})
-        w->hide();
+    setShown({Label3, loginuser, Label5, xiala, loginbutton, zidongdenglu, jizhumima, Label7, Label8}, false);
     Label2->show();
     regbutton->show();
     const int y = panelY();
@@ -567,16 +563,8 @@ void LoginPanel::RegQiehuanTick()
 void LoginPanel::LoginQiehuanTick()
 {
     regqiehuan.stop();
-    for (QWidget* w :
-         {static_cast<QWidget*>(Label3), static_cast<QWidget*>(loginuser), static_cast<QWidget*>(Label5),
-          static_cast<QWidget*>(xiala), static_cast<QWidget*>(loginbutton),
-          static_cast<QWidget*>(zidongdenglu), static_cast<QWidget*>(jizhumima),
-          static_cast<QWidget*>(Label7), static_cast<QWidget*>(Label8)})
-        w->show();
-    for (QWidget* w : {static_cast<QWidget*>(Label2), static_cast<QWidget*>(regbutton),
-                       static_cast<QWidget*>(Label9), static_cast<QWidget*>(Label10),
-                       static_cast<QWidget*>(chongfupassword), static_cast<QWidget*>(nicknametext)})
-        w->hide();
+    setShown({Label3, loginuser, Label5, xiala, loginbutton, zidongdenglu, jizhumima, Label7, Label8}, true);
+    setShown({Label2, regbutton, Label9, Label10, chongfupassword, nicknametext}, false);
     chongfupassword->clear();
     nicknametext->clear();
     const int x = panelX();
@@ -681,14 +669,9 @@ void LoginPanel::HidePanel()
     // The hot-key menu belongs to the panel and goes with it.
     if (HotKeyMenu* menu = HotKeyMenu::openOver(xiala))
         menu->RollUp();
-    for (QWidget* w :
-         {static_cast<QWidget*>(loginbanner), static_cast<QWidget*>(loginbgimg),
-          static_cast<QWidget*>(loginbutton), static_cast<QWidget*>(loginleaf),
-          static_cast<QWidget*>(loginpassword), static_cast<QWidget*>(loginuser),
-          static_cast<QWidget*>(Label3), static_cast<QWidget*>(Label4), static_cast<QWidget*>(Label5),
-          static_cast<QWidget*>(xiala), static_cast<QWidget*>(jizhumima), static_cast<QWidget*>(zidongdenglu),
-          static_cast<QWidget*>(Label7), static_cast<QWidget*>(Label8)})
-        w->hide();
+    setShown({loginbanner, loginbgimg, loginbutton, loginleaf, loginpassword, loginuser, Label3, Label4,
+              Label5, xiala, jizhumima, zidongdenglu, Label7, Label8},
+             false);
     StopLeaf();
     if (auto* screenWindow = qobject_cast<ScreenWindow*>(m_screen.data())) {
         screenWindow->appicon(0)->show();
