@@ -4,6 +4,7 @@
 #include "datastore/Accounts.h"
 #include "desktop/ScreenWindow.h"
 #include "support/ClientFixture.h"
+#include "support/HttpFixture.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -16,9 +17,16 @@ int main(int argc, char* argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTextStream out(stdout);
-    out << "apps on screen 1 | sign-in statements (login + session) | screen-load statements\n";
+    out << "apps on screen 1 | sign-in statements (login + session, first of the day) | screen-load "
+           "statements\n";
     for (int apps : {0, 1, 5, 14}) {
+        vela::test::DateServer dates;
         vela::test::ClientFixture f(1366, 768, 40);
+        f.root.writeSettings(
+            "[database]\ndriver=sqlite\n[sqlite]\nfile=bin/vela.db\n[web]\nsite=http://127.0.0.1:9\n"
+            "dateserver=" +
+            dates.url() + "\n");
+        f.client = f.make();
         auto& store = f.store();
         QString ids;
         for (int i = 1; i <= apps; ++i) {
