@@ -162,28 +162,21 @@ bool Client::AcquireSingleInstance()
 
 bool Client::CheckServiceStatus()
 {
-    QString status;
-    try {
-        status = m_store->LookupField(u"nubo", u"id", u"00000"_s, u"fuwuqi");
-    } catch (const DataStoreError& e) {
-        if (auto* main = existingScreenWindow(1))
-            main->close();
-        if (m_navbar)
-            m_navbar->close();
-        ShowNotice(u"致命错误！服务器连接失败！"_s, 2,
-                   u"无法连接到Vela的服务器，Vela暂时不能启动，请检查网络后再试。（"_s + e.toText() + u"）"_s,
-                   0);
-        return false;
-    }
     QString content;
-    if (status.contains(u"抱歉"_s)) {
-        content = status;
-    } else if (status.contains(u"nonubo"_s)) {
-        content = u"很抱歉，我们刚刚检测到服务器出了点问题，您暂时不能启动Vela了..."_s + QString(29, u' ') +
-                  u"这可能是您的网络连接不正常或太慢不适合启动Vela，亦或是我们的云服务暂停，请您稍后再试。"_s;
-    } else {
-        return true;
+    try {
+        const QString status = m_store->LookupField(u"nubo", u"id", u"00000"_s, u"fuwuqi");
+        if (status.contains(u"抱歉"_s))
+            content = status;
+        else if (status.contains(u"nonubo"_s))
+            content =
+                u"很抱歉，我们刚刚检测到服务器出了点问题，您暂时不能启动Vela了..."_s + QString(29, u' ') +
+                u"这可能是您的网络连接不正常或太慢不适合启动Vela，亦或是我们的云服务暂停，请您稍后再试。"_s;
+        else
+            return true;
+    } catch (const DataStoreError& e) {
+        content = u"无法连接到Vela的服务器，Vela暂时不能启动，请检查网络后再试。（"_s + e.toText() + u"）"_s;
     }
+    // A refused start leaves only the notice on screen.
     if (auto* main = existingScreenWindow(1))
         main->close();
     if (m_navbar)
