@@ -1,8 +1,8 @@
 // Counts the statements a sign-in and a screen load send to the data store, for screens of
 // several sizes. Run: build/bench/bench_roundtrips (offscreen).
-#include "core/LoginPanel.h"
 #include "datastore/Accounts.h"
 #include "desktop/ScreenWindow.h"
+#include "login/LoginPanel.h"
 #include "support/ClientFixture.h"
 #include "support/HttpFixture.h"
 
@@ -26,7 +26,7 @@ int main(int argc, char* argv[])
             "[database]\ndriver=sqlite\n[sqlite]\nfile=bin/vela.db\n[web]\nsite=http://127.0.0.1:9\n"
             "dateserver=" +
             dates.url() + "\n");
-        f.client = f.make();
+        f.restart();
         auto& store = f.store();
         QString ids;
         for (int i = 1; i <= apps; ++i) {
@@ -38,8 +38,8 @@ int main(int argc, char* argv[])
         const QString account = vela::accounts::RegisterAccount(store, u"123456"_s, QString(), u"http://x"_s);
         store.UpdateFields(u"userapp"_s, u"username"_s, account, {{u"appid1"_s, ids}});
         store.UpdateFields(u"user"_s, u"username"_s, account, {{u"useryingyongshu1"_s, double(apps)}});
-        f.client->adFactory = [](QWidget* parent, const QUrl&) -> QWidget* { return new QLabel(parent); };
-        auto* panel = f.client->loginPanel();
+        f.shell->adFactory = [](QWidget* parent, const QUrl&) -> QWidget* { return new QLabel(parent); };
+        auto* panel = f.shell->loginPanel();
         // Logos present, so only the statements are counted, not downloads.
         for (int i = 1; i <= apps; ++i) {
             QDir().mkpath(f.root.file(u"res/pic/app/applogo"_s));
@@ -54,7 +54,7 @@ int main(int argc, char* argv[])
         // The same screen load again from scratch, on its own.
         f.client->IconCount[1] = 0;
         const quint64 beforeLoad = store.StatementCount();
-        f.client->screen(1)->LoadScreenApps();
+        f.shell->screen(1)->LoadScreenApps();
         const quint64 load = store.StatementCount() - beforeLoad;
         out << apps << " | " << signIn << " | " << load << '\n';
     }

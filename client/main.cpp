@@ -1,4 +1,4 @@
-#include "core/ClientApp.h"
+#include "shell/ClientApp.h"
 
 #include <QApplication>
 

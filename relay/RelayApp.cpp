@@ -5,6 +5,7 @@
 #include "files/InstallSettings.h"
 #include "files/StateFiles.h"
 #include "platform/Platform.h"
+#include "ui/DesignFont.h"
 
 #include <QApplication>
 #include <QTextStream>
@@ -13,6 +14,7 @@ namespace parlo {
 
 int RunRelay(const QString& installRoot)
 {
+    vela::InstallDesignFonts();
     QString error;
     const std::optional<vela::InstallSettings> settings = vela::InstallSettings::load(installRoot, &error);
     if (!settings) {

@@ -149,7 +149,7 @@ private slots:
         f.client->CurrentAccount = u"10001"_s;
         f.client->CoinBalance = u"5"_s;
         f.client->PointsBalance = u"3"_s;
-        vela::AwardPoints(*f.client, kind, operation, 5);
+        vela::AwardPoints(*f.client, vela::Award(kind), vela::AwardOperation(operation), 5);
         QTEST(f.client->lastToast(), "toast");
         QTEST(f.store().LookupField(u"user", u"username", u"10001"_s, u"userebi"), "coins");
         QTEST(f.store().LookupField(u"user", u"username", u"10001"_s, u"userjifen"), "points");
@@ -163,9 +163,9 @@ private slots:
         f.store().InsertRow(u"user", {{u"username"_s, u"10001"_s}, {u"userjifen"_s, 20.0}});
         f.client->CurrentAccount = u"10001"_s;
         f.client->PointsBalance = u"20"_s;
-        vela::AwardPoints(*f.client, 2, 1, 5);
+        vela::AwardPoints(*f.client, vela::Award::Points, vela::AwardOperation::Add, 5);
         f.store().AddToField(u"user", u"username", u"10001"_s, u"userjifen", 3); // an hour online
-        vela::AwardPoints(*f.client, 2, 1, 2);
+        vela::AwardPoints(*f.client, vela::Award::Points, vela::AwardOperation::Add, 2);
         QCOMPARE(f.store().LookupField(u"user", u"username", u"10001"_s, u"userjifen"), u"30"_s);
         QCOMPARE(f.client->PointsBalance, u"30"_s);
     }

@@ -1,5 +1,6 @@
-#include "core/SplashWindow.h"
+#include "desktop/ScreenWindow.h"
 #include "navigation/NavBar.h"
+#include "shell/SplashWindow.h"
 #include "support/ClientFixture.h"
 
 #include <QFile>
@@ -15,17 +16,17 @@ private slots:
     void splashClosesOnItsFourthTick()
     {
         ClientFixture f;
-        f.client->Start();
-        auto* splash = f.client->welcome();
+        f.shell->Start();
+        auto* splash = f.shell->welcome();
         QCOMPARE(splash->objectName(), u"welcome"_s);
         QCOMPARE(splash->geometry(), QRect(0, 0, 1024, 768));
         for (int i = 0; i < 3; ++i)
             splash->Timer1Tick();
         QVERIFY(splash->isVisible());
-        QVERIFY(!f.client->hasNavbar());
+        QVERIFY(!f.shell->hasNavbar());
         splash->Timer1Tick();
-        QVERIFY(f.client->hasNavbar());
-        QVERIFY(f.client->navbar()->isVisible());
+        QVERIFY(f.shell->hasNavbar());
+        QVERIFY(f.shell->navbar()->isVisible());
         QCOMPARE(f.client->LoginHotKey, 2);
     }
 
@@ -48,7 +49,7 @@ private slots:
         QFETCH(bool, refused);
         ClientFixture f;
         f.store().UpdateFields(u"nubo", u"id", u"00000"_s, {{u"fuwuqi"_s, status}});
-        auto* bar = f.client->navbar();
+        auto* bar = f.shell->navbar();
         QCOMPARE(bar->refused(), refused);
         if (refused) {
             QCOMPARE(f.client->lastNotice().title, u"致命错误！服务器连接失败！"_s);
@@ -68,7 +69,7 @@ private slots:
         f.root.writeSettings("[database]\ndriver=postgresql\n[postgresql]\nhost=127.0.0.1\nport=1\nname=x\n"
                              "[web]\nsite=http://127.0.0.1:9/\n");
         auto client = f.make();
-        QVERIFY(client->navbar()->refused());
+        QVERIFY(client.shell->navbar()->refused());
         QCOMPARE(client->lastNotice().iconKind, 2);
         QVERIFY(!client->lastNotice().content.isEmpty());
     }
@@ -76,10 +77,10 @@ private slots:
     void secondCopyNoticesButKeepsStarting()
     {
         ClientFixture f;
-        f.client->navbar();
+        f.shell->navbar();
         auto second = f.make();
         second->LoginHotKey = 1;
-        auto* bar = second->navbar();
+        auto* bar = second.shell->navbar();
         QVERIFY(!bar->refused()); // start-up goes on underneath the notice
         QCOMPARE(second->LoginHotKey, 2);
         QCOMPARE(second->lastNotice().title, u"您已经启动了Vela！"_s);
@@ -111,14 +112,13 @@ private slots:
         f.client->SignedIn = signedIn;
         QVERIFY(f.client->WriteMarker());
         QVERIFY(QFile::exists(f.client->markerPath()));
-        QWidget screen;
+        QWidget& screen = *f.shell->screen(5);
         screen.show();
-        f.client->setScreenWindow(5, &screen);
 
         if (restart)
             f.client->RunNoticeAction(1);
         else
-            f.client->QuitClient(f.client->navbar());
+            f.client->QuitClient(f.shell->navbar());
 
         QTEST(f.nubo(u"zaixian"), "zaixian");
         QVERIFY(!QFile::exists(f.client->markerPath()));

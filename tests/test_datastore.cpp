@@ -28,9 +28,12 @@ class TestDataStore final : public QObject
 private slots:
     void initTestCase_data()
     {
+        // ctest runs each data store as its own test (VELA_TEST_BACKEND); by hand, both run.
+        const QString only = qEnvironmentVariable("VELA_TEST_BACKEND");
         QTest::addColumn<QString>("backend");
-        QTest::newRow("sqlite") << u"sqlite"_s;
-        QTest::newRow("postgresql") << u"postgresql"_s;
+        for (const QString& backend : {u"sqlite"_s, u"postgresql"_s})
+            if (only.isEmpty() || only == backend)
+                QTest::newRow(qPrintable(backend)) << backend;
     }
 
     void init()

@@ -1,11 +1,11 @@
-#include "desktop/AppFiles.h"
-#include "desktop/IconGrid.h"
+#include "core/AppFiles.h"
+#include "core/IconGrid.h"
 #include "desktop/ScreenControls.h"
 #include "desktop/ScreenWindow.h"
-#include "desktop/TwipsPlacement.h"
 #include "navigation/NavBar.h"
 #include "support/ClientFixture.h"
 #include "test_net_server.h"
+#include "ui/TwipsPlacement.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -39,6 +39,7 @@ struct Desk
         f.client->setMessageSinks([this](const QString& t) { toasts << t; }, {});
     }
     vela::Client& client() { return *f.client; }
+    vela::Shell& shell() { return *f.shell; }
     QString id(int i) const { return u"%1"_s.arg(i, 5, 10, QChar(u'0')); }
 
     // Catalogue rows: app i is called "应用i" unless named otherwise.
@@ -173,17 +174,17 @@ private slots:
         Desk d;
         // The bar's start-up fills the login panel, which makes screen 1; a count set after it
         // must survive the load of any other screen.
-        d.client().navbar();
+        d.shell().navbar();
         const int other = n == 1 ? 3 : 1;
         d.client().IconCount[size_t(other)] = 4;
         if (n != 1)
             d.client().IconCount[size_t(n)] = 7;
-        ScreenWindow* s = d.client().screen(n);
+        ScreenWindow* s = d.shell().screen(n);
         QTEST(s->objectName(), "name");
         QCOMPARE(TwipsGeometry(s), window);
         QCOMPARE(TwipsGeometry(s->bgimg()), QRect(0, 0, 15360, 11520));
         QVERIFY(d.f.fake.desktopLayer.contains(s->windowHandle()));
-        QVERIFY(d.client().navbar()->isVisible());
+        QVERIFY(d.shell().navbar()->isVisible());
         // "+更多" is in place before anything is loaded; screen 1 shows it once somebody signs in.
         QCOMPARE(TwipsGeometry(s->appicon(0)), QRect(1500, 1500, 720, 720));
         QCOMPARE(TwipsGeometry(s->appname(0)), QRect(1350, 2385, 1095, 375));
@@ -238,7 +239,7 @@ private slots:
         d.addApp(u"00045"_s, u"四十五"_s);
         d.addApp(u"00078"_s, u"七十八"_s);
         d.setScreen(2, ids, total);
-        ScreenWindow* s = d.client().screen(2); // its load loads its apps
+        ScreenWindow* s = d.shell().screen(2); // its load loads its apps
         QCOMPARE(d.iconNames(s), names);
         for (int i = 1; i <= names.size(); ++i) {
             QCOMPARE(s->appicon(i)->accessibleName(), names[i - 1]);
@@ -263,7 +264,7 @@ private slots:
         d.addApps(2);
         d.setScreen(1, d.idsOf(1, 2), 2);
         d.rawSql(u"UPDATE \"user\" SET useryingyongshu1 = 'zwei'"_s);
-        ScreenWindow* s = d.client().screen(1);
+        ScreenWindow* s = d.shell().screen(1);
         QVERIFY(s->LoadScreenApps());
         QVERIFY(!s->appicon(1));
         QVERIFY(d.toasts.isEmpty());
@@ -276,7 +277,7 @@ private slots:
         d.addApps(2);
         d.setScreen(1, d.idsOf(1, 2), 2);
         d.client().CurrentAccount.clear();
-        ScreenWindow* s = d.client().screen(1);
+        ScreenWindow* s = d.shell().screen(1);
         const quint64 before = d.f.store().StatementCount();
         QVERIFY(s->LoadScreenApps());
         QCOMPARE(d.f.store().StatementCount(), before);
@@ -288,7 +289,7 @@ private slots:
         Desk d; // 6 icons a row: "+更多" and 5 apps
         d.addApps(7);
         d.setScreen(1, d.idsOf(1, 7), 7);
-        ScreenWindow* s = d.client().screen(1);
+        ScreenWindow* s = d.shell().screen(1);
         QVERIFY(s->LoadScreenApps());
         QCOMPARE(TwipsGeometry(s->appicon(1)), QRect(3738, 1500, 720, 720));
         QCOMPARE(TwipsGeometry(s->appname(1)), QRect(3588, 2385, 1095, 375));
@@ -304,7 +305,7 @@ private slots:
         Desk d(800, 600, 30); // 15 places: "+更多" and 14 apps
         d.addApps(16);
         d.setScreen(1, d.idsOf(1, 16), 16);
-        ScreenWindow* s = d.client().screen(1);
+        ScreenWindow* s = d.shell().screen(1);
         QVERIFY(s->LoadScreenApps());
         QCOMPARE(d.iconNames(s).size(), 14);
         QCOMPARE(TwipsGeometry(s->appicon(14)).topLeft(), QPoint(9404, 3900));
@@ -317,7 +318,7 @@ private slots:
         Desk d(360, 600, 30);
         d.addApps(2);
         d.setScreen(2, d.idsOf(1, 2), 2);
-        ScreenWindow* s = d.client().screen(2);
+        ScreenWindow* s = d.shell().screen(2);
         QVERIFY(!d.client().Grid.usable());
         QCOMPARE(d.toasts, QStringList{ScreenWindow::GridRefusedText()});
         QVERIFY(!s->appicon(1));
@@ -349,7 +350,7 @@ private slots:
             for (int i = 1; i <= apps; ++i)
                 QFile(d.file(u"res/pic/app/applogo/应用%1.png"_s.arg(i))).open(QIODevice::WriteOnly);
         }
-        ScreenWindow* s = d.client().screen(1);
+        ScreenWindow* s = d.shell().screen(1);
         const quint64 before = d.f.store().StatementCount();
         QVERIFY(s->LoadScreenApps());
         QTEST(int(d.f.store().StatementCount() - before), "statements");
@@ -370,7 +371,7 @@ private slots:
         d.addApp(u"00003"_s, u"蓝"_s, server.url("/blue.png"));
         d.addApp(u"00004"_s, u"不在"_s, server.url("/gone.png"));
         d.setScreen(1, d.idsOf(1, 4), 4);
-        ScreenWindow* s = d.client().screen(1);
+        ScreenWindow* s = d.shell().screen(1);
         QVERIFY(s->LoadScreenApps());
 
         QCOMPARE(d.iconNames(s), (QStringList{u"红"_s, u"../../evil"_s, u"蓝"_s, u"不在"_s}));
@@ -407,13 +408,13 @@ private slots:
         old.write("旧\r\n");
         old.close();
 
-        ScreenWindow* three = d.client().screen(3);
+        ScreenWindow* three = d.shell().screen(3);
         QCOMPARE(readFile(d.file(u"bin/app/10001/3/4.txt"_s)), u"贪吃蛇\r\n"_s);
         QCOMPARE(three->iconAppName(4), u"贪吃蛇"_s);
         QCOMPARE(readFile(d.file(u"bin/app/10001/3/2.txt"_s)), u"旧\r\n"_s); // never rewritten
         QCOMPARE(readFile(d.file(u"bin/app/10001/3/1.txt"_s)), u"一\r\n"_s);
         // Screen 1 keeps its records in the account folder itself.
-        QVERIFY(d.client().screen(1)->LoadScreenApps());
+        QVERIFY(d.shell().screen(1)->LoadScreenApps());
         QCOMPARE(readFile(d.file(u"bin/app/10001/1.txt"_s)), u"一\r\n"_s);
         QCOMPARE(d.client().IconCount[3], 4);
     }
@@ -425,7 +426,7 @@ private slots:
         Desk d;
         d.addApp(u"00001"_s, u"红"_s, server.url("/red.png"));
         d.setScreen(2, QString(), 0);
-        ScreenWindow* s = d.client().screen(2);
+        ScreenWindow* s = d.shell().screen(2);
         QString name = u"红\r\n"_s;
         d.client().IconCount[2] = 1;
         s->PlaceAppIcon(name);
@@ -441,7 +442,7 @@ private slots:
         Desk d;
         d.addApps(3);
         d.setScreen(1, d.idsOf(1, 3), 3);
-        ScreenWindow* s = d.client().screen(1);
+        ScreenWindow* s = d.shell().screen(1);
         QVERIFY(s->LoadScreenApps());
         const QRect second = TwipsGeometry(s->appicon(2));
         s->SetIconApp(2, u"应用3"_s);
@@ -511,14 +512,14 @@ private slots:
         Desk d;
         d.addApps(7);
         d.setScreen(n, d.idsOf(1, 7), 7);
-        ScreenWindow* s = d.client().screen(n);
+        ScreenWindow* s = d.shell().screen(n);
         if (n == 1)
             s->LoadScreenApps();
         // Screen 1 carries the login panel; show it whole to see what the move hides.
         QList<QWidget*> panel;
         QWidget* message = nullptr;
         if (n == 1) {
-            d.client().loginPanel();
+            d.shell().loginPanel();
             for (const char* name :
                  {"loginbanner", "loginbgimg", "loginbutton", "loginleaf", "loginpassword", "loginuser",
                   "Label3", "Label4", "Label5", "xiala", "jizhumima", "zidongdenglu", "Label7", "Label8"}) {
@@ -552,7 +553,7 @@ private slots:
     void pressesReachTheirListeners()
     {
         Desk d;
-        ScreenWindow* s = d.client().screen(2);
+        ScreenWindow* s = d.shell().screen(2);
         QList<int> pressed;
         int backgroundClicks = 0;
         connect(s, &ScreenWindow::iconPressed, this, [&pressed](int i, Qt::MouseButton) { pressed << i; });
@@ -566,7 +567,7 @@ private slots:
     void loadingAnimation()
     {
         Desk d;
-        ScreenWindow* s = d.client().screen(1);
+        ScreenWindow* s = d.shell().screen(1);
         s->StartLoadingAnimation();
         QList<int> frames;
         for (int i = 0; i < 11; ++i) {
@@ -606,7 +607,7 @@ private slots:
         Desk d;
         d.addApps(6);
         d.setScreen(1, d.idsOf(1, 5), 5);
-        ScreenWindow* s = d.client().screen(1);
+        ScreenWindow* s = d.shell().screen(1);
         QWidget* banner = s->ad();
         if (!banner) {
             banner = new QWidget(s);

@@ -1,6 +1,6 @@
-#include "desktop/TwipsPlacement.h"
 #include "navigation/DiscoveryScreen.h"
 #include "support/ClientFixture.h"
+#include "ui/TwipsPlacement.h"
 
 #include <QImage>
 #include <QLabel>

@@ -1,7 +1,7 @@
-#include "core/HotKeyMenu.h"
-#include "core/LoginPanel.h"
-#include "desktop/TwipsPlacement.h"
+#include "login/HotKeyMenu.h"
+#include "login/LoginPanel.h"
 #include "support/ClientFixture.h"
+#include "ui/TwipsPlacement.h"
 #include "ui/WindowFader.h"
 #include "ui/WindowShape.h"
 
@@ -24,8 +24,8 @@ struct MenuFixture
 
     MenuFixture()
     {
-        f.client->adFactory = [](QWidget* parent, const QUrl&) -> QWidget* { return new QLabel(parent); };
-        xiala = f.client->loginPanel()->xiala;
+        f.shell->adFactory = [](QWidget* parent, const QUrl&) -> QWidget* { return new QLabel(parent); };
+        xiala = f.shell->loginPanel()->xiala;
     }
     HotKeyMenu* open()
     {

@@ -1,6 +1,6 @@
-#include "core/LoginPanel.h"
 #include "datastore/Accounts.h"
 #include "desktop/ScreenWindow.h"
+#include "login/LoginPanel.h"
 #include "support/ClientFixture.h"
 #include "support/HttpFixture.h"
 
@@ -27,10 +27,10 @@ struct LoginFixture
             "[database]\ndriver=sqlite\n[sqlite]\nfile=bin/vela.db\n[web]\nsite=http://127.0.0.1:9\n"
             "dateserver=" +
             dates.url() + "\n");
-        f.client = f.make();
-        f.client->adFactory = [](QWidget* parent, const QUrl&) -> QWidget* { return new QLabel(parent); };
+        f.restart();
+        f.shell->adFactory = [](QWidget* parent, const QUrl&) -> QWidget* { return new QLabel(parent); };
         account = vela::accounts::RegisterAccount(f.store(), password, u"小明"_s, u"http://site"_s);
-        panel = f.client->loginPanel();
+        panel = f.shell->loginPanel();
     }
     void type(const QString& account_, const QString& password)
     {
@@ -57,7 +57,7 @@ private slots:
     {
         QFETCH(QString, box);
         LoginFixture l;
-        auto* edit = l.f.client->screen(1)->findChild<QLineEdit*>(box);
+        auto* edit = l.f.shell->screen(1)->findChild<QLineEdit*>(box);
         QVERIFY(edit);
         QTest::keyClicks(edit, u"1a2"_s);
         QCOMPARE(edit->text(), u"12"_s);
@@ -84,7 +84,7 @@ private slots:
         QVERIFY(QFile::exists(l.f.client->markerPath()));
         QVERIFY(QFileInfo(l.f.root.file(u"bin/app/"_s + l.account + u"/5/yingyongshu.txt"_s)).isFile());
         QCOMPARE(l.f.client->files().read(vela::statefile::LastAccount), l.account);
-        auto* ad = l.f.client->screen(1)->findChild<QWidget*>(u"ad"_s);
+        auto* ad = l.f.shell->screen(1)->findChild<QWidget*>(u"ad"_s);
         QVERIFY(ad && !ad->isHidden());
         QCOMPARE(ad->geometry(), QRect(512 - 320, 768 - 67 - 60, 640, 60));
     }
@@ -108,11 +108,11 @@ private slots:
         l.f.root.writeSettings("[database]\ndriver=sqlite\n[sqlite]\nfile=bin/vela.db\n[web]\n"
                                "site=http://127.0.0.1:9\ndateserver=http://127.0.0.1:9\n");
         auto client = l.f.make();
-        client->adFactory = l.f.client->adFactory;
+        client.shell->adFactory = l.f.shell->adFactory;
         l.f.store().UpdateFields(u"user", u"username", l.account, {{u"useryingyongshu1"_s, 1.0}});
         l.f.store().UpdateFields(u"userapp", u"username", l.account, {{u"appid1"_s, u"00007"_s}});
         l.f.store().InsertRow(u"app", {{u"appid"_s, u"00007"_s}, {u"appname"_s, u"计算器"_s}});
-        auto* panel = client->loginPanel();
+        auto* panel = client.shell->loginPanel();
         panel->loginuser->setText(l.account);
         panel->loginpassword->setText(u"123456"_s);
         panel->loginbutton->click();
@@ -176,17 +176,17 @@ private slots:
 
         // Next start: the panel fills itself and signs in without the password.
         auto next = l.f.make();
-        next->adFactory = l.f.client->adFactory;
-        next->loginPanel()->PrefillFromState();
+        next.shell->adFactory = l.f.shell->adFactory;
+        next.shell->loginPanel()->PrefillFromState();
         QVERIFY(next->SignedIn);
         QCOMPARE(next->CurrentAccount, l.account);
-        QCOMPARE(next->loginPanel()->loginpassword->text().size(), 6);
+        QCOMPARE(next.shell->loginPanel()->loginpassword->text().size(), 6);
 
         // Without the token the same start asks for the password.
         vela::accounts::ForgetToken(l.f.root.path());
         auto third = l.f.make();
-        third->adFactory = l.f.client->adFactory;
-        third->loginPanel()->PrefillFromState();
+        third.shell->adFactory = l.f.shell->adFactory;
+        third.shell->loginPanel()->PrefillFromState();
         QVERIFY(!third->SignedIn);
         QCOMPARE(third->lastToast(), u"V号或密码错误！"_s);
     }

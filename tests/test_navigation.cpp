@@ -1,9 +1,9 @@
 #include "desktop/ScreenWindow.h"
-#include "desktop/TwipsPlacement.h"
+#include "kit/Slider.h"
 #include "navigation/NavBar.h"
-#include "navigation/Slider.h"
-#include "navigation/Switching.h"
+#include "shell/Switching.h"
 #include "support/ClientFixture.h"
+#include "ui/TwipsPlacement.h"
 
 #include <QTest>
 
@@ -19,8 +19,9 @@ struct BarFixture
 {
     ClientFixture f;
     NavBar* bar;
-    BarFixture() : bar(f.client->navbar()) {}
+    BarFixture() : bar(f.shell->navbar()) {}
     vela::Client& c() { return *f.client; }
+    vela::Shell& s() { return *f.shell; }
 };
 
 bool sliding(QWidget* w, bool in)
@@ -51,8 +52,8 @@ private slots:
         QCOMPARE(b.c().CurrentView, 1);
         QCOMPARE(b.f.fake.minimiseAllCalls, 1);
         QCOMPARE(b.c().Grid.FirstIconLeft, 1500);
-        QVERIFY(b.c().screen(1)->isVisible());
-        QVERIFY(sliding(b.c().screen(1), true));
+        QVERIFY(b.s().screen(1)->isVisible());
+        QVERIFY(sliding(b.s().screen(1), true));
         QVERIFY(!b.bar->huadong2.isActive()); // not signed in: the bar stays collapsed
         QCOMPARE(b.bar->geometry(), QRect((15360 - 2300) / 2 / 15, 20, 153, 41));
     }
@@ -191,11 +192,12 @@ private slots:
         BarFixture b;
         b.c().SignedIn = true;
         auto& c = b.c();
+        auto& sh = b.s();
         // Every window exists and rests, so only what the operation starts is seen.
         QList<QWidget*> all;
         for (int n = 1; n <= 5; ++n)
-            all << c.screen(n);
-        all << c.daohang() << c.find();
+            all << sh.screen(n);
+        all << sh.daohang() << sh.find();
         for (QWidget* w : all) {
             Slider::of(w)->huadong.stop();
             Slider::of(w)->huadong1.stop();
@@ -206,15 +208,15 @@ private slots:
         c.CurrentScreen = 2;
 
         if (op == u"desktop"_s)
-            vela::SwitchToDesktop(c);
+            vela::SwitchToDesktop(sh);
         else if (op == u"screen3"_s)
-            vela::SwitchToScreen(c, 3);
+            vela::SwitchToScreen(sh, 3);
         else if (op == u"navigation"_s)
-            vela::SwitchToNavigation(c);
+            vela::SwitchToNavigation(sh);
         else if (op == u"discovery"_s)
-            vela::SwitchToDiscovery(c);
+            vela::SwitchToDiscovery(sh);
         else
-            vela::SwitchToWindowsDesktop(c);
+            vela::SwitchToWindowsDesktop(sh);
 
         QTEST(c.CurrentView, "view");
         QCOMPARE(c.CurrentScreen, op == u"screen3"_s ? 3 : 2);
@@ -234,7 +236,7 @@ private slots:
     void slideTicks()
     {
         BarFixture b;
-        QWidget* main3 = b.c().screen(3);
+        QWidget* main3 = b.s().screen(3);
         Slider* s = Slider::of(main3);
         s->setLeft(15360);
         s->SlideIn();
@@ -246,7 +248,7 @@ private slots:
         QCOMPARE(ticks, 66);
         QCOMPARE(main3->x(), 0);
 
-        Slider* one = Slider::of(b.c().screen(1));
+        Slider* one = Slider::of(b.s().screen(1));
         one->setLeft(0);
         one->SlideOut();
         ticks = 0;
@@ -255,35 +257,35 @@ private slots:
             ++ticks;
         }
         QCOMPARE(ticks, 43);
-        QVERIFY(b.c().screen(1)->isHidden());
+        QVERIFY(b.s().screen(1)->isHidden());
     }
 
     void windowsCreatedToLeaveAreNeverSeen()
     {
         BarFixture b;
-        vela::SwitchToNavigation(b.c()); // creates screens 2–5 only to slide them out
+        vela::SwitchToNavigation(b.s()); // creates screens 2–5 only to slide them out
         for (int n = 2; n <= 5; ++n) {
-            QVERIFY(b.c().screen(n)->isHidden());
-            Slider* s = Slider::of(b.c().screen(n));
+            QVERIFY(b.s().screen(n)->isHidden());
+            Slider* s = Slider::of(b.s().screen(n));
             while (s->huadong1.isActive())
                 s->Huadong1Tick();
-            QVERIFY(b.c().screen(n)->isHidden());
+            QVERIFY(b.s().screen(n)->isHidden());
         }
     }
 
     void desktopOverScreenThreeKeepsIt()
     {
         BarFixture b;
-        vela::SwitchToScreen(b.c(), 3);
-        vela::SwitchToDesktop(b.c());
+        vela::SwitchToScreen(b.s(), 3);
+        vela::SwitchToDesktop(b.s());
         QCOMPARE(b.c().CurrentScreen, 3);
-        QVERIFY(!b.c().screen(3)->isHidden());
+        QVERIFY(!b.s().screen(3)->isHidden());
     }
 
     void undefinedSlideIsRefused()
     {
         BarFixture b;
-        vela::SlideNavigation(b.c(), 0, 0);
+        vela::SlideNavigation(b.s(), 0, 0);
         QCOMPARE(b.c().lastToast(), u"未定义操作！"_s);
     }
 

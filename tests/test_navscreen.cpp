@@ -1,7 +1,7 @@
-#include "desktop/TwipsPlacement.h"
 #include "navigation/NavigationScreen.h"
 #include "support/ClientFixture.h"
 #include "ui/DesignFont.h"
+#include "ui/TwipsPlacement.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -91,7 +91,7 @@ private slots:
     void initTestCase()
     {
         // Headline widths follow their text; measure them in the face the programs use.
-        vela::UseDesignFontSubstitutes();
+        vela::InstallDesignFonts();
     }
 
     void layoutFollowsTheDisplay_data()

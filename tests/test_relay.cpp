@@ -4,7 +4,7 @@
 #include "channel/LoginRelay.h"
 #include "datastore/DataStore.h"
 #include "files/StateFiles.h"
-#include "platform/FakePlatform.h"
+#include "support/FakePlatform.h"
 #include "support/Fixtures.h"
 
 #include <QLocalServer>

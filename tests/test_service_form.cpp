@@ -1,5 +1,5 @@
 #include "datastore/Accounts.h"
-#include "core/LoginPanel.h"
+#include "login/LoginPanel.h"
 #include "points/ServiceForm.h"
 #include "support/ClientFixture.h"
 #include "support/HttpFixture.h"
@@ -22,8 +22,8 @@ struct ServiceFixture
     {
         f.root.writeSettings("[database]\ndriver=sqlite\n[sqlite]\nfile=bin/vela.db\n[web]\nsite=" +
                              web.url() + "\ndateserver=" + web.url() + "\n");
-        f.client = f.make();
-        f.client->adFactory = [](QWidget* parent, const QUrl&) -> QWidget* { return new QLabel(parent); };
+        f.restart();
+        f.shell->adFactory = [](QWidget* parent, const QUrl&) -> QWidget* { return new QLabel(parent); };
     }
 };
 
@@ -36,7 +36,7 @@ private slots:
     void startUpSteps()
     {
         ServiceFixture s;
-        auto* form = s.f.client->apis();
+        auto* form = s.f.shell->apis();
         QCOMPARE(form->steps,
                  (QStringList{u"taskbar"_s, u"companion"_s, u"prefill"_s, u"banner"_s, u"version"_s}));
         QCOMPARE(s.f.client->TaskbarHeight, 40 * 15);
@@ -58,7 +58,7 @@ private slots:
         bool signedInAtTip = false;
         s.f.client->tipSink = [&](const QString&, const QString&) { signedInAtTip = s.f.client->SignedIn; };
 
-        s.f.client->apis();
+        s.f.shell->apis();
         QVERIFY(s.f.client->SignedIn);
         QCOMPARE(s.f.client->CurrentAccount, account);
         QVERIFY(signedInAtTip);
@@ -87,7 +87,7 @@ private slots:
         s.f.store().UpdateFields(u"nubo", u"id", u"00000"_s, {{u"gengxin"_s, gengxin}, {u"ver"_s, ver}});
         QString link;
         s.f.client->tipSink = [&](const QString&, const QString& l) { link = l; };
-        s.f.client->apis();
+        s.f.shell->apis();
         QCOMPARE(!s.f.client->lastTip().isEmpty(), tip);
         if (tip) {
             QVERIFY(s.f.client->lastTip().startsWith(u"很抱歉，您的Vela版本已成了过去时"_s));
@@ -98,7 +98,7 @@ private slots:
     void watchdogStartsTheCompanionAndStaysHidden()
     {
         ServiceFixture s;
-        auto* form = s.f.client->apis();
+        auto* form = s.f.shell->apis();
         const qsizetype before = s.f.fake.started.size();
         form->show();
         form->Timer1Tick();

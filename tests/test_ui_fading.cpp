@@ -1,4 +1,4 @@
-#include "platform/FakePlatform.h"
+#include "support/FakePlatform.h"
 #include "support/Fixtures.h"
 #include "ui/NoticeDialog.h"
 #include "ui/Toast.h"

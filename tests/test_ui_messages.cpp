@@ -1,6 +1,6 @@
 #include "datastore/DataStore.h"
 #include "files/StateFiles.h"
-#include "platform/FakePlatform.h"
+#include "support/FakePlatform.h"
 #include "support/Fixtures.h"
 #include "ui/MessageDesk.h"
 #include "ui/PictureButton.h"

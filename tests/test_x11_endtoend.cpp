@@ -87,7 +87,7 @@ private slots:
     void initTestCase()
     {
         if (QStandardPaths::findExecutable(u"xdotool"_s).isEmpty() || qEnvironmentVariableIsEmpty("DISPLAY"))
-            QSKIP("needs an X display and xdotool (the project's scripts install both)");
+            QFAIL("needs an X display and xdotool (the project's scripts install both)");
         m_root = m_dir.filePath(u"vela"_s);
         int code = 0;
         const QString installed =

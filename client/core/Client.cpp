@@ -1,15 +1,7 @@
 #include "Client.h"
 
+#include "AppFiles.h"
 #include "channel/LocalChannel.h"
-#include "core/LoginPanel.h"
-#include "core/SplashWindow.h"
-#include "desktop/ScreenWindow.h"
-#include "navigation/DiscoveryScreen.h"
-#include "navigation/NavBar.h"
-#include "navigation/NavigationScreen.h"
-#include "navigation/Slider.h"
-#include "points/ServiceForm.h"
-#include "values/Twips.h"
 
 #include <QDir>
 #include <QEvent>
@@ -23,61 +15,13 @@ using namespace Qt::StringLiterals;
 
 namespace vela {
 
-Q_LOGGING_CATEGORY(lcStartup, "vela.startup", QtInfoMsg)
-
 Client::Client(ClientConfig config, QObject* parent)
     : QObject(parent), m_config(std::move(config)),
       m_store(std::make_unique<DataStore>(m_config.settings.database)), m_files(m_config.installRoot)
 {
 }
 
-Client::~Client()
-{
-    delete m_loginPanel.data();
-    delete m_welcome.data();
-    delete m_navbar.data();
-    delete m_apis.data();
-    delete m_daohang.data();
-    delete m_find.data();
-    for (auto& s : m_screens)
-        delete s.data();
-}
-
-void Client::Start()
-{
-    welcome()->show();
-}
-
-SplashWindow* Client::welcome()
-{
-    if (!m_welcome) {
-        m_welcome = new SplashWindow(*this);
-        connect(m_welcome.data(), &SplashWindow::finished, this, [this] {
-            qCDebug(lcStartup) << "splash closed";
-            if (!navbar()->refused())
-                navbar()->show();
-            qCDebug(lcStartup) << "bar and login panel shown";
-        });
-    }
-    return m_welcome;
-}
-
-NavBar* Client::navbar()
-{
-    if (!m_navbar) {
-        m_navbar = new NavBar(*this);
-        m_navbar->Load();
-        emit navbarCreated();
-    }
-    return m_navbar;
-}
-
-LoginPanel* Client::loginPanel()
-{
-    if (!m_loginPanel)
-        m_loginPanel = new LoginPanel(*this, screen(1));
-    return m_loginPanel;
-}
+Client::~Client() = default;
 
 LocalChannel& Client::channel()
 {
@@ -86,64 +30,10 @@ LocalChannel& Client::channel()
     return *m_channel;
 }
 
-void Client::ShowAdBanner(QWidget* screenWindow)
+void Client::PrepareAccountFiles(const QString& account)
 {
-    if (!screenWindow)
-        return;
-    auto* ad = screenWindow->findChild<QWidget*>(u"ad"_s, Qt::FindDirectChildrenOnly);
-    if (!ad) {
-        const QUrl address(m_config.settings.siteAddress(u"/api/nubo/ad1.htm"));
-        ad = adFactory ? adFactory(screenWindow, address) : nullptr;
-        if (!ad)
-            return;
-        ad->setObjectName(u"ad"_s);
-    }
-    // The page is 640 × 60 pixels; it sits centred, 1000 twips above the foot of the screen.
-    const QRect screenTw = m_config.platform.screen->screenTwips();
-    const int width = PixelsToTwips(640);
-    const int height = PixelsToTwips(60);
-    ad->setGeometry(TwipsToPixels(
-        QRect(screenTw.width() / 2 - width / 2, screenTw.height() - 1000 - height, width, height)));
-    ad->show();
-    ad->raise();
-}
-
-ScreenWindow* Client::screen(int n)
-{
-    Q_ASSERT(n >= 1 && n <= 5);
-    if (auto* existing = qobject_cast<ScreenWindow*>(existingScreenWindow(n)))
-        return existing;
-    auto* window = new ScreenWindow(*this, n);
-    setScreenWindow(n, window);
-    // Screen 1 counts as gone a little earlier, so its slide-out ends with the animation still fast.
-    auto* slider = new Slider(window, *m_config.platform.screen, n == 1 ? 170 : 15);
-    if (n == 1) {
-        slider->onArrival = [this] {
-            if (!SignedIn)
-                loginPanel()->StartLeaf();
-        };
-        slider->onDeparture = [this] { loginPanel()->StopLeaf(); };
-    } else {
-        slider->onArrival = [this, window] {
-            auto* ad = window->findChild<QWidget*>(u"ad"_s, Qt::FindDirectChildrenOnly);
-            if (!ad || ad->isHidden())
-                ShowAdBanner(window);
-        };
-    }
-    keepBarAbove(window);
-    window->Load();
-    return window;
-}
-
-void Client::setScreenWindow(int n, QWidget* window)
-{
-    if (n >= 1 && n <= 5)
-        m_screens[size_t(n)] = window;
-}
-
-QWidget* Client::existingScreenWindow(int n) const
-{
-    return n >= 1 && n <= 5 ? m_screens[size_t(n)].data() : nullptr;
+    if (!PrepareAccountFolders(m_config.installRoot, account))
+        ShowToast(u"无法建立账号 %1 的本地文件夹"_s.arg(account));
 }
 
 bool Client::AcquireSingleInstance()
@@ -177,24 +67,14 @@ bool Client::CheckServiceStatus()
         content = u"无法连接到Vela的服务器，Vela暂时不能启动，请检查网络后再试。（"_s + e.toText() + u"）"_s;
     }
     // A refused start leaves only the notice on screen.
-    if (auto* main = existingScreenWindow(1))
-        main->close();
-    if (m_navbar)
-        m_navbar->close();
+    emit startRefused();
     ShowNotice(u"致命错误！服务器连接失败！"_s, 2, content, 0);
     return false;
 }
 
-void Client::hideScreens()
-{
-    for (int n = 1; n <= 5; ++n)
-        if (QWidget* w = existingScreenWindow(n))
-            w->hide();
-}
-
 void Client::leaveSession()
 {
-    hideScreens();
+    emit leaving();
     if (SignedIn) {
         // A failing store must not keep the client alive, nor leave the marker behind.
         try {
@@ -246,54 +126,6 @@ bool Client::WriteMarker() const
     return f.write(bytes) == bytes.size();
 }
 
-template <typename View> QWidget* Client::view(QPointer<QWidget>& slot)
-{
-    if (!slot) {
-        auto* window = new View(*this);
-        slot = window;
-        new Slider(window, *m_config.platform.screen);
-        keepBarAbove(window);
-        window->Load();
-    }
-    return slot;
-}
-
-QWidget* Client::daohang()
-{
-    return view<NavigationScreen>(m_daohang);
-}
-
-QWidget* Client::find()
-{
-    return view<DiscoveryScreen>(m_find);
-}
-
-void Client::keepBarAbove(QWidget* window)
-{
-    window->installEventFilter(this);
-}
-
-bool Client::eventFilter(QObject* watched, QEvent* event)
-{
-    // A window shown, or made anew when a web view first joins it, lands on top of the stack.
-    if (event->type() == QEvent::Show || event->type() == QEvent::WinIdChange) {
-        QTimer::singleShot(0, this, [this] {
-            if (m_navbar && !m_navbar->isHidden())
-                m_navbar->raise();
-        });
-    }
-    return QObject::eventFilter(watched, event);
-}
-
-ServiceForm* Client::apis()
-{
-    if (!m_apis) {
-        m_apis = new ServiceForm(*this);
-        m_apis->Load();
-    }
-    return m_apis;
-}
-
 void Client::ShowTip(const QString& text, const QString& link)
 {
     m_lastTip = text;
@@ -317,7 +149,7 @@ void Client::ShowNotice(const QString& title, int iconKind, const QString& conte
 
 void Client::RunNoticeAction(int action)
 {
-    if (action == 1)
+    if (action == notice::RestartClient)
         RestartClient();
     else
         EndAtOnce();

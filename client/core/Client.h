@@ -1,7 +1,9 @@
 #pragma once
 
+#include "IconGrid.h"
+#include "Views.h"
+#include "core/IconGrid.h"
 #include "datastore/DataStore.h"
-#include "desktop/IconGrid.h"
 #include "files/InstallSettings.h"
 #include "files/StateFiles.h"
 #include "platform/Platform.h"
@@ -17,11 +19,6 @@
 
 namespace vela {
 
-class SplashWindow;
-class NavBar;
-class ServiceForm;
-class ScreenWindow;
-class LoginPanel;
 class LocalChannel;
 
 // What a client process is given: its install root, settings and platform, and where the
@@ -44,7 +41,8 @@ struct NoticeRequest
     int action = 0;
 };
 
-// The client-wide values and services, and the windows, created on first use. One per process;
+// The client-wide values and services. It knows no window of any area: the areas read and change
+// its values and ask it for services, and the shell wires the windows around it. One per process;
 // tests build their own.
 class Client final : public QObject
 {
@@ -59,7 +57,7 @@ public:
     QString AutoLoginFlag = QStringLiteral("0");
     QString RememberPasswordFlag = QStringLiteral("0");
     int LoginHotKey = 2;
-    int CurrentView = 0;
+    int CurrentView = view::WindowsDesktop;
     int CurrentScreen = 1;
     QString CurrentTipName = QStringLiteral("none");
 
@@ -76,32 +74,8 @@ public:
     const Platform& platform() const { return m_config.platform; }
     DataStore& store() { return *m_store; }
     const StateFiles& files() const { return m_files; }
-
-    // Start-up: the splash; on its fourth tick it closes and the bar is created.
-    void Start();
-    SplashWindow* welcome();
-    NavBar* navbar();
-    // The navigation screen ("daohang") and the discovery screen ("find"), created on first use.
-    QWidget* daohang();
-    QWidget* find();
-    // The hidden service form, created by the bar's load.
-    ServiceForm* apis();
-    bool hasNavbar() const { return !m_navbar.isNull(); }
-
-    // The login panel on screen 1, created with screen 1 on first use.
-    LoginPanel* loginPanel();
     // The channel to the companion program.
     LocalChannel& channel();
-    // The advert banner "ad" at the foot of a screen: a web page, so the web engine starts only
-    // when the first banner shows. Tests put a plain widget in its place.
-    void ShowAdBanner(QWidget* screen);
-    std::function<QWidget*(QWidget* parent, const QUrl& address)> adFactory;
-
-    // Desktop screen n (1–5), created with its load on first use.
-    ScreenWindow* screen(int n);
-    // The desktop screens register here so the ending operations can hide them.
-    void setScreenWindow(int n, QWidget* window);
-    QWidget* existingScreenWindow(int n) const;
 
     // False when another copy of the client already runs for this user.
     bool AcquireSingleInstance();
@@ -117,6 +91,8 @@ public:
     static QString MarkerText();
     bool WriteMarker() const;
     const QString& markerPath() const { return m_config.markerPath; }
+    // The account's local folders and files; a failure is told with a toast.
+    void PrepareAccountFiles(const QString& account);
 
     // Telling the user things. The windows behind them are installed by setMessageSinks.
     void ShowToast(const QString& text);
@@ -125,7 +101,7 @@ public:
     void ShowTip(const QString& text, const QString& link);
     const QString& lastTip() const { return m_lastTip; }
     std::function<void(const QString&, const QString&)> tipSink;
-    // Runs a notice's action as its button does: 1 restarts the client, anything else ends it.
+    // Runs a notice's action as its button does.
     void RunNoticeAction(int action);
     const NoticeRequest& lastNotice() const { return m_lastNotice; }
     const QString& lastToast() const { return m_lastToast; }
@@ -134,32 +110,20 @@ public:
     void setNoticeWindow(QWidget* window) { m_noticeWindow = window; }
 
 signals:
-    void navbarCreated();
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    // The service refused the start: whatever the start-up showed must go before the notice.
+    void startRefused();
+    // The client is leaving (quit or restart): its screens go first.
+    void leaving();
 
 private:
-    void hideScreens();
     // What quitting and restarting share: screens hidden, the count and marker put right.
     void leaveSession();
-    template <typename View>
-    QWidget* view(QPointer<QWidget>& slot);
-    // Full-screen windows of ours keep the bar above them, with or without a window manager.
-    void keepBarAbove(QWidget* window);
 
     ClientConfig m_config;
     std::unique_ptr<DataStore> m_store;
     StateFiles m_files;
     std::unique_ptr<QLockFile> m_instanceLock;
     std::unique_ptr<LocalChannel> m_channel;
-    QPointer<LoginPanel> m_loginPanel;
-    QPointer<SplashWindow> m_welcome;
-    QPointer<NavBar> m_navbar;
-    QPointer<ServiceForm> m_apis;
-    QPointer<QWidget> m_daohang;
-    QPointer<QWidget> m_find;
-    std::array<QPointer<QWidget>, 6> m_screens;
     QPointer<QWidget> m_noticeWindow;
     NoticeRequest m_lastNotice;
     QString m_lastToast;

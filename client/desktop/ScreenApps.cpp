@@ -1,12 +1,12 @@
 // Filling a desktop screen with the account's apps.
-#include "AppFiles.h"
 #include "ScreenControls.h"
 #include "ScreenWindow.h"
-#include "TwipsPlacement.h"
+#include "core/AppFiles.h"
 #include "core/Client.h"
 #include "files/StateFiles.h"
 #include "net/Download.h"
 #include "net/FileNames.h"
+#include "ui/TwipsPlacement.h"
 #include "values/Numbers.h"
 
 #include <QDir>

@@ -1,5 +1,7 @@
 #include "ScreenControls.h"
 
+#include "ui/DesignFont.h"
+
 #include <QFontMetrics>
 #include <QLinearGradient>
 #include <QMouseEvent>
@@ -52,9 +54,7 @@ IconNameLabel::IconNameLabel(const QString& text, QWidget* parent) : QLabel(text
 {
     setObjectName(u"appname"_s);
     setAlignment(Qt::AlignCenter);
-    QFont f(u"微软雅黑"_s);
-    f.setPointSizeF(9);
-    setFont(f);
+    setFont(DesignFont(9));
 }
 
 void IconNameLabel::paintEvent(QPaintEvent*)

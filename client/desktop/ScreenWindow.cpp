@@ -1,10 +1,9 @@
 #include "ScreenWindow.h"
 
 #include "ScreenControls.h"
-#include "TwipsPlacement.h"
 #include "core/Client.h"
-#include "core/LoginPanel.h"
-#include "navigation/NavBar.h"
+#include "ui/DesignFont.h"
+#include "ui/TwipsPlacement.h"
 #include "values/Twips.h"
 
 #include <QDir>
@@ -60,8 +59,7 @@ ScreenWindow::ScreenWindow(Client& client, int number)
     SetTwipsGeometry(m_appiconbg, QRect(0, 0, HighlightSize, HighlightSize));
     m_appiconbg->hide();
 
-    QFont loadingFont(u"微软雅黑"_s);
-    loadingFont.setPointSizeF(15);
+    const QFont loadingFont = DesignFont(15);
     m_loadinglabel = new QLabel(u"加载"_s, this);
     m_loadinglabel->setObjectName(u"loadinglabel"_s);
     m_loadinglabel->setFont(loadingFont);
@@ -77,8 +75,7 @@ ScreenWindow::ScreenWindow(Client& client, int number)
     SetTwipsGeometry(m_loadingpic, QRect(0, 0, LoadingPicSize, LoadingPicSize));
     m_loadingpic->hide();
 
-    QFont tipFont(u"微软雅黑"_s);
-    tipFont.setPointSizeF(10.5);
+    const QFont tipFont = DesignFont(10.5);
     m_loadingtiplabel = new QLabel(LoadingTips().constFirst(), this);
     m_loadingtiplabel->setObjectName(u"loadingtiplabel"_s);
     m_loadingtiplabel->setFont(tipFont);
@@ -124,13 +121,7 @@ void ScreenWindow::Load()
     m_client.IconCount[size_t(m_number)] = 0;
     m_loadingFrame = -1;
 
-    auto showNavbar = [this] {
-        NavBar* bar = m_client.navbar();
-        if (!bar->refused()) {
-            bar->show();
-            bar->raise();
-        }
-    };
+    auto showNavbar = [this] { emit barShowRequested(); };
     auto enterDesktopLayer = [this] {
         create();
         if (QWindow* handle = windowHandle()) {
@@ -313,7 +304,13 @@ void ScreenWindow::BackgroundMouseMove()
     if (m_number != 1)
         return;
     // Whatever of the login panel is still up goes, its animation with it.
-    m_client.loginPanel()->HidePanel();
+    emit backgroundHovered();
+}
+
+void ScreenWindow::SetFirstTileVisible(bool visible)
+{
+    m_appicon[0]->setVisible(visible);
+    m_appname[0]->setVisible(visible);
 }
 
 void ScreenWindow::BackgroundClick()

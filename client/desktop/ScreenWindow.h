@@ -63,6 +63,8 @@ public:
     // The background's reactions to the mouse.
     void BackgroundMouseMove();
     void BackgroundClick();
+    // The first tile ("+更多") waits for a sign-in on screen 1.
+    void SetFirstTileVisible(bool visible);
 
     // Icon i shows another app (deleting shifts the apps forward); the last icon goes away.
     void SetIconApp(int i, const QString& name);
@@ -83,6 +85,10 @@ signals:
     void iconDoubleClicked(int index);
     // Closes the icon menu (and on screen 1 the login hot-key menu).
     void backgroundClicked();
+    // The pointer moved over screen 1's background after the sign-in.
+    void backgroundHovered();
+    // The screen's load wants the bar shown above it.
+    void barShowRequested();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

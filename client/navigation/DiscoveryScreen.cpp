@@ -1,9 +1,9 @@
 #include "DiscoveryScreen.h"
 
 #include "core/Client.h"
-#include "desktop/TwipsPlacement.h"
 #include "ui/DesignFont.h"
 #include "ui/Picture.h"
+#include "ui/TwipsPlacement.h"
 #include "values/Twips.h"
 
 #include <QDir>

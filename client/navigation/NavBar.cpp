@@ -1,12 +1,11 @@
 #include "NavBar.h"
 
-#include "Switching.h"
 #include "core/Client.h"
-#include "desktop/IconGrid.h"
-#include "desktop/TwipsPlacement.h"
+#include "core/IconGrid.h"
 #include "kit/DragWindow.h"
-#include "points/ServiceForm.h"
+#include "ui/DesignFont.h"
 #include "ui/Picture.h"
+#include "ui/TwipsPlacement.h"
 #include "ui/WindowShape.h"
 #include "values/Twips.h"
 
@@ -95,10 +94,7 @@ QLabel* NavBar::text(const QString& name, const QString& caption, const QRect& t
 {
     auto* l = new QLabel(caption, this);
     l->setObjectName(name);
-    QFont font(u"微软雅黑"_s);
-    font.setBold(true);
-    font.setPointSizeF(points);
-    l->setFont(font);
+    l->setFont(DesignFont(points, true));
     l->setMouseTracking(true);
     l->setCursor(Qt::PointingHandCursor);
     setLabelColour(l, colour);
@@ -126,15 +122,15 @@ void NavBar::Load()
         m_refused = true;
         return;
     }
-    m_client.apis();
+    emit servicesRequested();
     SetWindowAlpha(this, 222);
     m_client.platform().shell->minimiseAll();
     m_client.LoginHotKey = 2;
     m_client.CurrentTipName = u"none"_s;
     m_client.Grid = ComputeIconGrid(m_client.platform().screen->screenTwips(), m_client.TaskbarHeight);
     placeCentred();
-    m_client.CurrentView = 0;
-    SwitchToDesktop(m_client);
+    m_client.CurrentView = view::WindowsDesktop;
+    emit viewRequested(view::Desktop);
 }
 
 void NavBar::OnSignedIn()
@@ -241,18 +237,18 @@ void NavBar::ShowScreenButtonLit(int k)
 void NavBar::ResetHover()
 {
     switch (m_client.CurrentView) {
-    case 0:
+    case view::WindowsDesktop:
         setLabelColour(Label1, White);
         setLabelColour(Label2, White);
         setLabelColour(Label3, White);
         ShowWindowsIconLook(2);
         break;
-    case 1:
+    case view::Desktop:
         setLabelColour(Label2, White);
         setLabelColour(Label3, White);
         ShowWindowsIconLook(0);
         break;
-    case 2:
+    case view::Discovery:
         setLabelColour(Label1, White);
         setLabelColour(Label3, White);
         ShowWindowsIconLook(0);
@@ -310,19 +306,19 @@ bool NavBar::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         if (watched == Label1)
-            SwitchToDesktop(m_client);
+            emit viewRequested(view::Desktop);
         else if (watched == Label2)
-            SwitchToDiscovery(m_client);
+            emit viewRequested(view::Discovery);
         else if (watched == Label3)
-            SwitchToNavigation(m_client);
+            emit viewRequested(view::Navigation);
         else if (watched == windowsicon)
-            SwitchToWindowsDesktop(m_client);
+            emit viewRequested(view::WindowsDesktop);
         else if (watched == userlogolight)
             OpenUserPopup();
         else
             for (int k = 1; k <= 5; ++k)
                 if (watched == fenlei[size_t(k)] || watched == digitLabel[size_t(k)])
-                    SwitchToScreen(m_client, k);
+                    emit screenRequested(k);
         return false;
     }
     return QWidget::eventFilter(watched, event);

@@ -55,6 +55,13 @@ public:
     QLabel *huanfulogo, *marketlogo, *userlogo, *userlogolight;
     QTimer huadong1, huadong2, showuserpop;
 
+signals:
+    // The bar's load has reached the service form's place in the start-up.
+    void servicesRequested();
+    // A click (or the load) asks for a view (a view:: value) or for desktop screen k.
+    void viewRequested(int v);
+    void screenRequested(int k);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

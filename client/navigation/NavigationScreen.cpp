@@ -1,10 +1,9 @@
 #include "NavigationScreen.h"
 
 #include "core/Client.h"
-#include "desktop/TwipsPlacement.h"
-#include "navigation/NavBar.h"
 #include "ui/DesignFont.h"
 #include "ui/Picture.h"
+#include "ui/TwipsPlacement.h"
 #include "values/Twips.h"
 
 #include <QDir>
@@ -340,10 +339,7 @@ int NavigationScreen::CategoryTop(int c)
 void NavigationScreen::Load()
 {
     // The bar opens this page, so it is there already; the page never starts one of its own.
-    if (m_client.hasNavbar() && !m_client.navbar()->refused()) {
-        m_client.navbar()->show();
-        m_client.navbar()->raise();
-    }
+    emit barShowRequested();
     create();
     if (QWindow* handle = windowHandle()) {
         m_client.platform().shell->placeInDesktopLayer(handle);

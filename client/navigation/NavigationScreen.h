@@ -95,6 +95,10 @@ public:
     QColor linkColour() const { return m_restColour; }
     static QColor LinkBlue() { return QColor(0, 178, 238); }
 
+signals:
+    // The page's load wants the bar shown above it.
+    void barShowRequested();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -7,17 +7,18 @@ using namespace Qt::StringLiterals;
 
 namespace vela {
 
-void AwardPoints(Client& client, int kind, int operation, int amount)
+void AwardPoints(Client& client, Award kind, AwardOperation operation, int amount)
 {
-    if (kind != 1 && kind != 2) {
+    // The values come from callers as numbers too, so ones outside the enums are refused here.
+    if (kind != Award::Coins && kind != Award::Points) {
         client.ShowToast(u"无效的基带调用！"_s);
         return;
     }
-    QString& running = kind == 1 ? client.CoinBalance : client.PointsBalance;
+    QString& running = kind == Award::Coins ? client.CoinBalance : client.PointsBalance;
     double delta = 0;
-    if (operation == 1)
+    if (operation == AwardOperation::Add)
         delta = amount;
-    else if (operation == 2)
+    else if (operation == AwardOperation::Subtract)
         delta = -amount;
     else
         client.ShowToast(u"调用方法错误！"_s);
@@ -25,7 +26,7 @@ void AwardPoints(Client& client, int kind, int operation, int amount)
     running = NumberText(NumericValue(running) + delta);
     if (client.CurrentAccount.isEmpty())
         return;
-    const QStringView field = kind == 1 ? u"userebi" : u"userjifen";
+    const QStringView field = kind == Award::Coins ? u"userebi" : u"userjifen";
     try {
         running =
             NumberText(client.store().AddToField(u"user", u"username", client.CurrentAccount, field, delta));

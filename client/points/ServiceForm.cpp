@@ -3,7 +3,7 @@
 #include "channel/ChannelServer.h"
 #include "channel/CompanionWatchdog.h"
 #include "core/Client.h"
-#include "core/LoginPanel.h"
+#include "core/Version.h"
 #include "net/Download.h"
 #include "values/Numbers.h"
 
@@ -40,7 +40,7 @@ void ServiceForm::Load()
     m_client.platform().starter->start(m_watchdog->companionPath());
     steps << u"companion"_s;
 
-    m_client.loginPanel()->PrefillFromState();
+    emit prefillRequested();
     steps << u"prefill"_s;
 
     refreshLoginBanner();
@@ -57,7 +57,7 @@ void ServiceForm::refreshLoginBanner()
     downloads.waitFor(
         downloads.add(QUrl(m_client.settings().siteAddress(u"/api/nubo/loginbanner.png")), file));
     // A failed download leaves the earlier file, which is shown instead.
-    m_client.loginPanel()->ShowBanner(file);
+    emit loginBannerReady(file);
 }
 
 void ServiceForm::checkVersion()

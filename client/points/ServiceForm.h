@@ -17,8 +17,6 @@ class ServiceForm final : public QWidget
 {
     Q_OBJECT
 public:
-    static constexpr double ClientVersion = 3.2;
-
     explicit ServiceForm(Client& client);
     ~ServiceForm() override;
 
@@ -30,6 +28,11 @@ public:
     QTimer Timer1;
     // The steps as they ran, for whoever wants to see the order ("taskbar", "companion", ...).
     QStringList steps;
+
+signals:
+    // The start-up steps that belong to the login panel: pre-filling it, and its banner picture.
+    void prefillRequested();
+    void loginBannerReady(const QString& file);
 
 private:
     void refreshLoginBanner();

@@ -1,6 +1,5 @@
 #include "Platform.h"
 
-#include "FakePlatform.h"
 #include "values/Twips.h"
 
 #include <QDesktopServices>
@@ -8,7 +7,6 @@
 #include <QProcess>
 #include <QScreen>
 #include <QWindow>
-
 #include <cstdio>
 #include <cstdlib>
 
@@ -18,7 +16,8 @@ namespace vela {
 
 bool BrowserOpener::isOpenable(const QUrl& url)
 {
-    return url.isValid() && (url.scheme() == u"http"_s || url.scheme() == u"https"_s) && !url.host().isEmpty();
+    return url.isValid() && (url.scheme() == u"http"_s || url.scheme() == u"https"_s) &&
+           !url.host().isEmpty();
 }
 
 namespace {
@@ -94,31 +93,5 @@ Platform SystemPlatform()
     static SystemProcess process;
     return {&screen, &shell, &starter, &browser, &process};
 }
-
-FakePlatform::FakePlatform(int width, int height, int taskbar) { setScreen(width, height, taskbar); }
-
-void FakePlatform::setScreen(int width, int height, int taskbar)
-{
-    m_screen = PixelsToTwips(QRect(0, 0, width, height));
-    m_workArea = PixelsToTwips(QRect(0, 0, width, height - taskbar));
-}
-
-void FakePlatform::placeInDesktopLayer(QWindow* window) { desktopLayer << window; }
-
-bool FakePlatform::start(const QString& path, const QStringList& arguments)
-{
-    started.append({path, arguments});
-    return startSucceeds;
-}
-
-bool FakePlatform::open(const QUrl& url)
-{
-    if (!isOpenable(url))
-        return false;
-    opened << url;
-    return true;
-}
-
-void FakePlatform::exitNow(int code) { exits << code; }
 
 } // namespace vela

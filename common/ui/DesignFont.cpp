@@ -1,5 +1,6 @@
 #include "DesignFont.h"
 
+#include <QApplication>
 #include <QStringList>
 
 using namespace Qt::StringLiterals;
@@ -14,14 +15,21 @@ QFont DesignFont(double pointSize, bool bold)
     return font;
 }
 
-void UseDesignFontSubstitutes()
+void InstallDesignFonts()
 {
     const QString family = QString::fromUtf16(DesignFontFamily);
-    const QStringList installed = {u"WenQuanYi Micro Hei"_s, u"Noto Sans CJK SC"_s, u"Noto Sans SC"_s};
-    for (const QString& face : installed) {
-        if (!QFont::substitutes(family).contains(face))
-            QFont::insertSubstitution(family, face);
+    const QStringList cjk = {u"Microsoft YaHei"_s, u"WenQuanYi Micro Hei"_s, u"Noto Sans CJK SC"_s,
+                             u"Noto Sans SC"_s, u"Droid Sans Fallback"_s};
+    // The second design face (宋体) has no face of its own here: it reads the same.
+    for (const QString& designed : {family, u"宋体"_s}) {
+        const QStringList known = QFont::substitutes(designed);
+        for (const QString& face : cjk)
+            if (!known.contains(face))
+                QFont::insertSubstitution(designed, face);
     }
+    QFont base = QApplication::font();
+    base.setFamilies({family});
+    QApplication::setFont(base);
 }
 
 } // namespace vela

@@ -2,7 +2,8 @@
 
 #include "Admin.h"
 #include "core/Client.h"
-#include "platform/FakePlatform.h"
+#include "shell/Shell.h"
+#include "support/FakePlatform.h"
 #include "support/Fixtures.h"
 
 #include <QDir>
@@ -10,14 +11,23 @@
 
 namespace vela::test {
 
-// A client on a fresh install root and database, on an offscreen platform that records what
-// it is asked (programs started, addresses opened, the process ended).
+// A client and the shell of its windows on a fresh install root and database, on an offscreen platform that
+// records what it is asked (programs started, addresses opened, the process ended).
 struct ClientFixture
 {
     TempInstallRoot root;
     QTemporaryDir home;
     FakePlatform fake;
     std::unique_ptr<Client> client;
+    std::unique_ptr<Shell> shell;
+
+    // Another client with its own shell on the same install root and database.
+    struct Instance
+    {
+        std::unique_ptr<Client> client;
+        std::unique_ptr<Shell> shell;
+        Client* operator->() { return client.get(); }
+    };
 
     explicit ClientFixture(int width = 1024, int height = 768, int taskbar = 40)
         : fake(width, height, taskbar)
@@ -26,10 +36,25 @@ struct ClientFixture
             DataStore store(root.sqlite());
             admin::InitDatabase(store);
         }
-        client = make();
+        restart();
     }
 
-    std::unique_ptr<Client> make()
+    // The fixture's own client made anew (after a change of its settings, say).
+    void restart()
+    {
+        shell.reset();
+        client = makeClient();
+        shell = std::make_unique<Shell>(*client);
+    }
+
+    Instance make()
+    {
+        Instance made{makeClient(), nullptr};
+        made.shell = std::make_unique<Shell>(*made.client);
+        return made;
+    }
+
+    std::unique_ptr<Client> makeClient()
     {
         ClientConfig config;
         config.installRoot = root.path();

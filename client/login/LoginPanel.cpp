@@ -1,15 +1,14 @@
 #include "LoginPanel.h"
 
-#include "Client.h"
 #include "HotKeyMenu.h"
-#include "Session.h"
+#include "SignIn.h"
+#include "core/Client.h"
 #include "datastore/Accounts.h"
-#include "desktop/ScreenControls.h"
-#include "desktop/ScreenWindow.h"
-#include "desktop/TwipsPlacement.h"
 #include "files/StateFiles.h"
 #include "kit/SkinButton.h"
 #include "net/Download.h"
+#include "ui/DesignFont.h"
+#include "ui/TwipsPlacement.h"
 #include "values/Numbers.h"
 #include "values/Twips.h"
 
@@ -109,12 +108,6 @@ LoginPanel::LoginPanel(Client& client, QWidget* screen) : QObject(screen), m_cli
     connect(loginbutton, &QPushButton::clicked, this, &LoginPanel::Login);
     connect(regbutton, &QPushButton::clicked, this, &LoginPanel::Register);
     connect(xiala, &QPushButton::clicked, this, [this] { ShowHotKeyMenu(m_client, xiala); });
-    if (auto* screenWindow = qobject_cast<ScreenWindow*>(screen)) {
-        connect(screenWindow, &ScreenWindow::backgroundClicked, this, [this] {
-            if (HotKeyMenu* menu = HotKeyMenu::openOver(xiala))
-                menu->RollUp();
-        });
-    }
 
     zidongdenglu = new QLabel(screen);
     zidongdenglu->setObjectName(u"zidongdenglu"_s);
@@ -148,11 +141,6 @@ LoginPanel::LoginPanel(Client& client, QWidget* screen) : QObject(screen), m_cli
     setShown({Label2, Label9, Label10, chongfupassword, nicknametext, regbutton}, false);
     for (QPushButton* b : {loginbutton, regbutton, xiala})
         SkinButton(b);
-    // The first tile shows only once somebody has signed in.
-    if (auto* screenWindow = qobject_cast<ScreenWindow*>(screen)) {
-        screenWindow->appicon(0)->hide();
-        screenWindow->appname(0)->hide();
-    }
     Place();
     RefreshCheckBoxes();
 }
@@ -161,9 +149,7 @@ QLabel* LoginPanel::label(const QString& name, const QString& text)
 {
     auto* l = new QLabel(text, m_screen);
     l->setObjectName(name);
-    QFont f(u"微软雅黑"_s);
-    f.setPointSizeF(10.5);
-    l->setFont(f);
+    l->setFont(DesignFont(10.5));
     l->setStyleSheet(u"color: #2b3a4a;"_s);
     return l;
 }
@@ -330,10 +316,8 @@ void LoginPanel::ClickRememberPassword()
         m_client.AutoLoginFlag = u"0"_s;
         m_client.files().write(statefile::AutoLogin, u"0"_s);
         // Nothing of the account stays behind on this computer.
-        const accounts::SavedToken saved = accounts::LoadToken(m_client.installRoot());
-        accounts::ForgetToken(m_client.installRoot());
         try {
-            accounts::RevokeToken(m_client.store(), saved.token);
+            signin::ForgetThisComputer(m_client.store(), m_client.installRoot());
         } catch (const DataStoreError& e) {
             m_client.ShowToast(e.toText());
         }
@@ -378,32 +362,6 @@ void LoginPanel::PrefillFromState()
     }
 }
 
-bool LoginPanel::verify(const QString& account, const QString& password, QString* storedAccount)
-{
-    const QStringList row =
-        m_client.store().LookupFields(u"user", u"username", account, {u"username"_s, u"userpwd"_s});
-    *storedAccount = row.at(0);
-    if (NumericValue(row.at(0)) != NumericValue(account) || row.at(0).isEmpty())
-        return false;
-    if (m_client.RememberPasswordFlag == u"1"_s || m_client.AutoLoginFlag == u"1"_s) {
-        // The boxes were filled from this computer's memory: only its token opens the account.
-        const accounts::SavedToken saved = accounts::LoadToken(m_client.installRoot());
-        if (saved.account == account && accounts::TokenIsValid(m_client.store(), account, saved.token))
-            return true;
-    }
-    switch (accounts::VerifyPassword(row.at(1), password, account)) {
-    case accounts::Verdict::Right:
-        return true;
-    case accounts::Verdict::RightButOldEncoding:
-        m_client.store().UpdateFields(u"user", u"username", row.at(0),
-                                      {{u"userpwd"_s, accounts::HashPassword(password)}});
-        return true;
-    case accounts::Verdict::Wrong:
-        return false;
-    }
-    return false;
-}
-
 void LoginPanel::Login()
 {
     loginbutton->setText(u"登录中..."_s);
@@ -414,15 +372,16 @@ void LoginPanel::Login()
     xiala->setEnabled(false);
     m_client.CurrentAccount.clear();
     QString stored;
-    bool ok = false;
     try {
-        ok = !account.isEmpty() && verify(account, loginpassword->text(), &stored);
+        const bool fromMemory = m_client.RememberPasswordFlag == u"1"_s || m_client.AutoLoginFlag == u"1"_s;
+        stored = signin::Verify(m_client.store(), m_client.installRoot(), account, loginpassword->text(),
+                                fromMemory);
     } catch (const DataStoreError& e) {
         m_client.ShowToast(e.toText());
         restoreLoginButton();
         return;
     }
-    if (!ok) {
+    if (stored.isEmpty()) {
         m_client.ShowToast(u"V号或密码错误！"_s);
         restoreLoginButton();
         loginpassword->clear();
@@ -433,19 +392,14 @@ void LoginPanel::Login()
                           StateFiles::isOn(m_client.files().read(statefile::AutoLogin));
     if (remember) {
         try {
-            const accounts::SavedToken saved = accounts::LoadToken(m_client.installRoot());
-            if (saved.account != stored || !accounts::TokenIsValid(m_client.store(), stored, saved.token)) {
-                accounts::RevokeToken(m_client.store(), saved.token);
-                accounts::SaveToken(m_client.installRoot(),
-                                    {stored, accounts::IssueToken(m_client.store(), stored)});
-            }
+            signin::RememberThisComputer(m_client.store(), m_client.installRoot(), stored);
         } catch (const DataStoreError& e) {
             m_client.ShowToast(e.toText());
         }
     }
     HidePanel();
     m_client.CurrentAccount = stored;
-    StartSession(m_client);
+    emit signedIn();
 }
 
 void LoginPanel::restoreLoginButton()
@@ -492,7 +446,7 @@ void LoginPanel::Register()
         restoreRegButton();
         return;
     }
-    PrepareAccountFiles(m_client, account);
+    m_client.PrepareAccountFiles(account);
     daojishitimer.start();
     loginuser->setText(account);
     Label6->setText(u"注册成功！您的V号为："_s + account + u"， "_s + QString::number(countdown) +
@@ -667,16 +621,18 @@ void LoginPanel::HidePanel()
 {
     m_hidden = true;
     // The hot-key menu belongs to the panel and goes with it.
-    if (HotKeyMenu* menu = HotKeyMenu::openOver(xiala))
-        menu->RollUp();
+    RollUpHotKeyMenu();
     setShown({loginbanner, loginbgimg, loginbutton, loginleaf, loginpassword, loginuser, Label3, Label4,
               Label5, xiala, jizhumima, zidongdenglu, Label7, Label8},
              false);
     StopLeaf();
-    if (auto* screenWindow = qobject_cast<ScreenWindow*>(m_screen.data())) {
-        screenWindow->appicon(0)->show();
-        screenWindow->appname(0)->show();
-    }
+    emit panelHidden();
+}
+
+void LoginPanel::RollUpHotKeyMenu()
+{
+    if (HotKeyMenu* menu = HotKeyMenu::openOver(xiala))
+        menu->RollUp();
 }
 
 } // namespace vela

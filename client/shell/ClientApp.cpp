@@ -1,15 +1,16 @@
 #include "ClientApp.h"
 
-#include "AdBanner.h"
-#include "Client.h"
+#include "Shell.h"
+#include "core/Client.h"
 #include "kit/SkinButton.h"
+#include "ui/DesignFont.h"
 #include "ui/MessageDesk.h"
 #include "ui/NoticeDialog.h"
 #include "ui/Toast.h"
+#include "web/AdBanner.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QFont>
 #include <QMessageBox>
 #include <QStandardPaths>
 
@@ -17,20 +18,9 @@ using namespace Qt::StringLiterals;
 
 namespace vela {
 
-void InstallFontSubstitutions()
-{
-    const QStringList cjk = {u"Microsoft YaHei"_s, u"WenQuanYi Micro Hei"_s, u"Noto Sans CJK SC"_s,
-                             u"Noto Sans SC"_s, u"Droid Sans Fallback"_s};
-    QFont::insertSubstitutions(u"微软雅黑"_s, cjk);
-    QFont::insertSubstitutions(u"宋体"_s, cjk);
-    QFont base = QApplication::font();
-    base.setFamilies({u"微软雅黑"_s});
-    QApplication::setFont(base);
-}
-
 int RunClient(const QString& installRoot)
 {
-    InstallFontSubstitutions();
+    InstallDesignFonts();
     QString error;
     auto settings = InstallSettings::load(installRoot, &error);
     if (!settings) {
@@ -54,7 +44,8 @@ int RunClient(const QString& installRoot)
 
     const ScreenMetrics& screen = *config.platform.screen;
     Client client(std::move(config));
-    client.adFactory = &CreateAdBanner;
+    Shell shell(client);
+    shell.adFactory = &CreateAdBanner;
     Toaster toaster(screen);
     MessageDesk messages(screen, *client.platform().browser, installRoot, client.store());
     client.tipSink = [&messages, &client](const QString& text, const QString& link) {
@@ -70,7 +61,7 @@ int RunClient(const QString& installRoot)
                                                   [&client](int action) { client.RunNoticeAction(action); });
                                client.setNoticeWindow(notices.dialog());
                            });
-    client.Start();
+    shell.Start();
     return QApplication::exec();
 }
 

@@ -1,24 +1,20 @@
+// The session start: a signed-out client becomes a signed-in one for CurrentAccount. A failing
+// step is reported with a toast and the steps that do not depend on it still run, so a session
+// never stays half-built.
 #include "Session.h"
 
-#include "Client.h"
-#include "LoginPanel.h"
+#include "Shell.h"
 #include "channel/LoginRelay.h"
-#include "desktop/AppFiles.h"
+#include "core/Client.h"
 #include "desktop/ScreenWindow.h"
+#include "login/LoginPanel.h"
 #include "navigation/NavBar.h"
 #include "net/ServerDate.h"
 #include "points/AwardPoints.h"
-#include "values/Twips.h"
 
 using namespace Qt::StringLiterals;
 
 namespace vela {
-
-void PrepareAccountFiles(Client& client, const QString& account)
-{
-    if (!PrepareAccountFolders(client.installRoot(), account))
-        client.ShowToast(u"无法建立账号 %1 的本地文件夹"_s.arg(account));
-}
 
 QString TodayFromDateServer(Client& client)
 {
@@ -31,19 +27,19 @@ QString TodayFromDateServer(Client& client)
     return date->toString(u"yyyy-MM-dd"_s);
 }
 
-void StartSession(Client& client)
+void Shell::StartSession()
 {
+    Client& client = m_client;
     client.SignedIn = true;
     client.CurrentScreen = 1;
-    ScreenWindow* main = client.screen(1);
-    client.ShowAdBanner(main);
-    if (LoginPanel* panel = client.loginPanel())
-        panel->HidePanel();
-    if (client.hasNavbar())
-        client.navbar()->OnSignedIn();
+    ScreenWindow* main = screen(1);
+    ShowAdBanner(main);
+    loginPanel()->HidePanel();
+    if (hasNavbar())
+        navbar()->OnSignedIn();
 
     const QString account = client.CurrentAccount;
-    PrepareAccountFiles(client, account);
+    client.PrepareAccountFiles(account);
     client.files().write(statefile::LastAccount, account);
 
     auto report = [&client](const DataStoreError& e) { client.ShowToast(e.toText()); };
@@ -63,7 +59,7 @@ void StartSession(Client& client)
             // Without a date there is no daily award, but the session goes on.
             if (!today.isEmpty() && today != row.at(2)) {
                 client.store().UpdateFields(u"user", u"username", account, {{u"lastdate"_s, today}});
-                AwardPoints(client, 2, 1, 5);
+                AwardPoints(client, Award::Points, AwardOperation::Add, 5);
             }
         } catch (const DataStoreError& e) {
             report(e);
@@ -71,8 +67,7 @@ void StartSession(Client& client)
     }
     RelayLogin(account, client.store(), client.channel());
     main->LoadScreenApps();
-    if (client.hasNavbar() && !client.navbar()->isHidden())
-        client.navbar()->raise();
+    raiseBar();
 }
 
 } // namespace vela

@@ -1,6 +1,6 @@
 #include "SplashWindow.h"
 
-#include "Client.h"
+#include "core/Client.h"
 #include "values/Twips.h"
 
 #include <QDir>

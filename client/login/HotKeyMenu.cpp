@@ -1,9 +1,9 @@
 #include "HotKeyMenu.h"
 
-#include "Client.h"
-#include "desktop/TwipsPlacement.h"
+#include "core/Client.h"
 #include "platform/Platform.h"
 #include "ui/DesignFont.h"
+#include "ui/TwipsPlacement.h"
 #include "ui/WindowFader.h"
 #include "ui/WindowShape.h"
 #include "values/Twips.h"

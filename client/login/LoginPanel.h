@@ -38,6 +38,8 @@ public:
     // Hides every control of the panel for good (the session has started).
     void HidePanel();
     bool isHidden() const { return m_hidden; }
+    // Rolls up the hot-key menu if it is open (a click elsewhere on the screen).
+    void RollUpHotKeyMenu();
 
     // Mode switches and their timers' ticks (public so tests drive them tick by tick).
     void SwitchToRegistration();
@@ -63,6 +65,12 @@ public:
     QTimer regqiehuan, loginqiehuan, qiehuandengdai, daojishitimer;
     std::int16_t countdown = 5;
 
+signals:
+    // The account in CurrentAccount has proved itself: the session can start.
+    void signedIn();
+    // The panel is gone for good; what it covered may show.
+    void panelHidden();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -73,7 +81,6 @@ private:
     void restoreRegButton();
     void onTextChanged();
     void keepStopTimerRunning();
-    bool verify(const QString& account, const QString& password, QString* storedAccount);
     int panelX() const;
     int panelY() const;
 

@@ -1,0 +1,219 @@
+#include "Shell.h"
+
+#include "Switching.h"
+#include "core/Client.h"
+#include "desktop/ScreenWindow.h"
+#include "kit/Slider.h"
+#include "login/LoginPanel.h"
+#include "navigation/DiscoveryScreen.h"
+#include "navigation/NavBar.h"
+#include "navigation/NavigationScreen.h"
+#include "points/ServiceForm.h"
+#include "shell/SplashWindow.h"
+#include "values/Twips.h"
+
+#include <QEvent>
+#include <QLoggingCategory>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace vela {
+
+Q_LOGGING_CATEGORY(lcStartup, "vela.startup", QtInfoMsg)
+
+Shell::Shell(Client& client, QObject* parent) : QObject(parent), m_client(client)
+{
+    connect(&m_client, &Client::startRefused, this, [this] {
+        if (ScreenWindow* main = existingScreen(1))
+            main->close();
+        if (m_navbar)
+            m_navbar->close();
+    });
+    connect(&m_client, &Client::leaving, this, [this] {
+        for (int n = 1; n <= 5; ++n)
+            if (ScreenWindow* w = existingScreen(n))
+                w->hide();
+    });
+}
+
+Shell::~Shell()
+{
+    delete m_loginPanel.data();
+    delete m_welcome.data();
+    delete m_navbar.data();
+    delete m_apis.data();
+    delete m_daohang.data();
+    delete m_find.data();
+    for (auto& s : m_screens)
+        delete s.data();
+}
+
+void Shell::Start()
+{
+    welcome()->show();
+}
+
+SplashWindow* Shell::welcome()
+{
+    if (!m_welcome) {
+        m_welcome = new SplashWindow(m_client);
+        connect(m_welcome.data(), &SplashWindow::finished, this, [this] {
+            qCDebug(lcStartup) << "splash closed";
+            if (!navbar()->refused())
+                navbar()->show();
+            qCDebug(lcStartup) << "bar and login panel shown";
+        });
+    }
+    return m_welcome;
+}
+
+NavBar* Shell::navbar()
+{
+    if (!m_navbar) {
+        m_navbar = new NavBar(m_client);
+        connect(m_navbar.data(), &NavBar::servicesRequested, this, &Shell::apis);
+        connect(m_navbar.data(), &NavBar::viewRequested, this, [this](int v) { SwitchToView(*this, v); });
+        connect(m_navbar.data(), &NavBar::screenRequested, this, [this](int k) { SwitchToScreen(*this, k); });
+        m_navbar->Load();
+    }
+    return m_navbar;
+}
+
+ServiceForm* Shell::apis()
+{
+    if (!m_apis) {
+        m_apis = new ServiceForm(m_client);
+        connect(m_apis.data(), &ServiceForm::prefillRequested, this,
+                [this] { loginPanel()->PrefillFromState(); });
+        connect(m_apis.data(), &ServiceForm::loginBannerReady, this,
+                [this](const QString& file) { loginPanel()->ShowBanner(file); });
+        m_apis->Load();
+    }
+    return m_apis;
+}
+
+LoginPanel* Shell::loginPanel()
+{
+    if (!m_loginPanel) {
+        ScreenWindow* main = screen(1);
+        m_loginPanel = new LoginPanel(m_client, main);
+        // The first tile shows only once somebody has signed in.
+        main->SetFirstTileVisible(false);
+        connect(main, &ScreenWindow::backgroundClicked, m_loginPanel.data(), &LoginPanel::RollUpHotKeyMenu);
+        connect(m_loginPanel.data(), &LoginPanel::panelHidden, main,
+                [main] { main->SetFirstTileVisible(true); });
+        connect(m_loginPanel.data(), &LoginPanel::signedIn, this, &Shell::StartSession);
+    }
+    return m_loginPanel;
+}
+
+ScreenWindow* Shell::existingScreen(int n) const
+{
+    return n >= 1 && n <= 5 ? m_screens[size_t(n)].data() : nullptr;
+}
+
+ScreenWindow* Shell::screen(int n)
+{
+    Q_ASSERT(n >= 1 && n <= 5);
+    if (ScreenWindow* existing = existingScreen(n))
+        return existing;
+    auto* window = new ScreenWindow(m_client, n);
+    m_screens[size_t(n)] = window;
+    // Screen 1 counts as gone a little earlier, so its slide-out ends with the animation still fast.
+    auto* slider = new Slider(window, *m_client.platform().screen, n == 1 ? 170 : 15);
+    if (n == 1) {
+        slider->onArrival = [this] {
+            if (!m_client.SignedIn)
+                loginPanel()->StartLeaf();
+        };
+        slider->onDeparture = [this] { loginPanel()->StopLeaf(); };
+        connect(window, &ScreenWindow::backgroundHovered, this, [this] { loginPanel()->HidePanel(); });
+    } else {
+        slider->onArrival = [this, window] {
+            QWidget* ad = window->ad();
+            if (!ad || ad->isHidden())
+                ShowAdBanner(window);
+        };
+    }
+    connect(window, &ScreenWindow::barShowRequested, this, &Shell::showBar);
+    keepBarAbove(window);
+    window->Load();
+    return window;
+}
+
+template <typename View> QWidget* Shell::view(QPointer<QWidget>& slot)
+{
+    if (!slot) {
+        auto* window = new View(m_client);
+        slot = window;
+        new Slider(window, *m_client.platform().screen);
+        if constexpr (requires { &View::barShowRequested; })
+            connect(window, &View::barShowRequested, this, &Shell::showBar);
+        keepBarAbove(window);
+        window->Load();
+    }
+    return slot;
+}
+
+QWidget* Shell::daohang()
+{
+    return view<NavigationScreen>(m_daohang);
+}
+
+QWidget* Shell::find()
+{
+    return view<DiscoveryScreen>(m_find);
+}
+
+void Shell::ShowAdBanner(QWidget* screenWindow)
+{
+    if (!screenWindow)
+        return;
+    auto* ad = screenWindow->findChild<QWidget*>(u"ad"_s, Qt::FindDirectChildrenOnly);
+    if (!ad) {
+        const QUrl address(m_client.settings().siteAddress(u"/api/nubo/ad1.htm"));
+        ad = adFactory ? adFactory(screenWindow, address) : nullptr;
+        if (!ad)
+            return;
+        ad->setObjectName(u"ad"_s);
+    }
+    // The page is 640 × 60 pixels; it sits centred, 1000 twips above the foot of the screen.
+    const QRect screenTw = m_client.platform().screen->screenTwips();
+    const int width = PixelsToTwips(640);
+    const int height = PixelsToTwips(60);
+    ad->setGeometry(TwipsToPixels(
+        QRect(screenTw.width() / 2 - width / 2, screenTw.height() - 1000 - height, width, height)));
+    ad->show();
+    ad->raise();
+}
+
+void Shell::showBar()
+{
+    // A view opened by the bar finds it there already; a view never starts one of its own.
+    if (m_navbar && !m_navbar->refused()) {
+        m_navbar->show();
+        m_navbar->raise();
+    }
+}
+
+void Shell::raiseBar()
+{
+    if (m_navbar && !m_navbar->isHidden())
+        m_navbar->raise();
+}
+
+void Shell::keepBarAbove(QWidget* window)
+{
+    window->installEventFilter(this);
+}
+
+bool Shell::eventFilter(QObject* watched, QEvent* event)
+{
+    // A window shown, or made anew when a web view first joins it, lands on top of the stack.
+    if (event->type() == QEvent::Show || event->type() == QEvent::WinIdChange)
+        QTimer::singleShot(0, this, &Shell::raiseBar);
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace vela

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QUrl>
+#include <array>
+#include <functional>
+
+class QWidget;
+
+namespace vela {
+
+class Client;
+class SplashWindow;
+class NavBar;
+class ServiceForm;
+class ScreenWindow;
+class LoginPanel;
+
+// The composition root: it creates the windows of every area around one client context, wires
+// their signals, and runs the start-up, the session start and the switches between views. No
+// area includes it; only the program's entry and the tests do.
+class Shell final : public QObject
+{
+    Q_OBJECT
+public:
+    explicit Shell(Client& client, QObject* parent = nullptr);
+    ~Shell() override;
+
+    Client& client() { return m_client; }
+
+    // Start-up: the splash; on its fourth tick it closes and the bar is created.
+    void Start();
+    SplashWindow* welcome();
+    // The bar, created and loaded on first use: its load is the client's start-up.
+    NavBar* navbar();
+    bool hasNavbar() const { return !m_navbar.isNull(); }
+    // The hidden service form, created by the bar's load.
+    ServiceForm* apis();
+    // Desktop screen n (1–5), created with its load on first use.
+    ScreenWindow* screen(int n);
+    ScreenWindow* existingScreen(int n) const;
+    // The login panel on screen 1, created with screen 1 on first use.
+    LoginPanel* loginPanel();
+    // The navigation screen ("daohang") and the discovery screen ("find"), created on first use.
+    QWidget* daohang();
+    QWidget* find();
+
+    // The advert banner "ad" at the foot of a screen: a web page, so the web engine starts only
+    // when the first banner shows. Tests put a plain widget in its place.
+    void ShowAdBanner(QWidget* screen);
+    std::function<QWidget*(QWidget* parent, const QUrl& address)> adFactory;
+
+    // Turns the signed-out client into a signed-in one for CurrentAccount.
+    void StartSession();
+
+    // The bar is raised over a view that has just come up (without a window manager a new window
+    // lands on top of it).
+    void raiseBar();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    template <typename View> QWidget* view(QPointer<QWidget>& slot);
+    void keepBarAbove(QWidget* window);
+    void showBar();
+
+    Client& m_client;
+    QPointer<SplashWindow> m_welcome;
+    QPointer<NavBar> m_navbar;
+    QPointer<ServiceForm> m_apis;
+    QPointer<LoginPanel> m_loginPanel;
+    QPointer<QWidget> m_daohang;
+    QPointer<QWidget> m_find;
+    std::array<QPointer<ScreenWindow>, 6> m_screens;
+};
+
+} // namespace vela

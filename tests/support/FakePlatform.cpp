@@ -1,0 +1,42 @@
+#include "FakePlatform.h"
+
+#include "values/Twips.h"
+
+namespace vela {
+
+FakePlatform::FakePlatform(int width, int height, int taskbar)
+{
+    setScreen(width, height, taskbar);
+}
+
+void FakePlatform::setScreen(int width, int height, int taskbar)
+{
+    m_screen = PixelsToTwips(QRect(0, 0, width, height));
+    m_workArea = PixelsToTwips(QRect(0, 0, width, height - taskbar));
+}
+
+void FakePlatform::placeInDesktopLayer(QWindow* window)
+{
+    desktopLayer << window;
+}
+
+bool FakePlatform::start(const QString& path, const QStringList& arguments)
+{
+    started.append({path, arguments});
+    return startSucceeds;
+}
+
+bool FakePlatform::open(const QUrl& url)
+{
+    if (!isOpenable(url))
+        return false;
+    opened << url;
+    return true;
+}
+
+void FakePlatform::exitNow(int code)
+{
+    exits << code;
+}
+
+} // namespace vela
