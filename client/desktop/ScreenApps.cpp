@@ -6,6 +6,7 @@
 #include "files/StateFiles.h"
 #include "net/Download.h"
 #include "net/FileNames.h"
+#include "ui/Picture.h"
 #include "ui/TwipsPlacement.h"
 #include "values/Numbers.h"
 
@@ -178,7 +179,8 @@ QPixmap ScreenWindow::logoPicture(const QString& name) const
     const QString file = AppLogoFile(m_client.installRoot(), name);
     if (!file.isEmpty() && pm.load(file))
         return pm;
-    return PictureOrStandIn(installFile(u"res/pic/png/applogo_default.png"_s), StandInPicture::AppLogo);
+    return PictureFileOr(installFile(u"res/pic/png/applogo_default.png"_s),
+                         [] { return StandIn(StandInPicture::AppLogo); });
 }
 
 void ScreenWindow::placeIcon(int k, const QString& name)

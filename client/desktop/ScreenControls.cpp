@@ -142,11 +142,8 @@ QPixmap drawnBackground()
 
 } // namespace
 
-QPixmap PictureOrStandIn(const QString& path, StandInPicture kind)
+QPixmap StandIn(StandInPicture kind)
 {
-    QPixmap pm;
-    if (!path.isEmpty() && pm.load(path))
-        return pm;
     switch (kind) {
     case StandInPicture::MoreIcon:
         return drawnMoreIcon();
@@ -157,16 +154,13 @@ QPixmap PictureOrStandIn(const QString& path, StandInPicture kind)
     case StandInPicture::Background:
         return drawnBackground();
     }
-    return pm;
+    return {};
 }
 
-QPixmap LoadingFrameOrStandIn(const QString& path, int frame)
+QPixmap DrawnLoadingFrame(int frame)
 {
-    QPixmap pm;
-    if (pm.load(path))
-        return pm;
     // Nine dots in a ring; the one of this frame is brightest and the ones behind it fade.
-    pm = blank(56);
+    QPixmap pm = blank(56);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);

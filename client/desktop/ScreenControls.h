@@ -40,8 +40,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
-// Pictures of the installation, with a drawn stand-in when the file is missing or unreadable, so a
-// screen never shows holes.
+// Drawn stand-ins for the screens' pictures, shown where the installed file is missing or
+// unreadable.
 enum class StandInPicture
 {
     MoreIcon,   // "+更多", 48 × 48
@@ -49,8 +49,8 @@ enum class StandInPicture
     Highlight,  // hover highlight, 64 × 64
     Background, // a screen's built-in background
 };
-QPixmap PictureOrStandIn(const QString& path, StandInPicture kind);
-// Loading frame 0–8 (56 × 56), from path or drawn.
-QPixmap LoadingFrameOrStandIn(const QString& path, int frame);
+QPixmap StandIn(StandInPicture kind);
+// Loading frame 0–8 (56 × 56).
+QPixmap DrawnLoadingFrame(int frame);
 
 } // namespace vela

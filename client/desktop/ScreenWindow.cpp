@@ -2,7 +2,9 @@
 
 #include "ScreenControls.h"
 #include "core/Client.h"
+#include "files/SkinPictures.h"
 #include "ui/DesignFont.h"
+#include "ui/Picture.h"
 #include "ui/TwipsPlacement.h"
 #include "values/Twips.h"
 
@@ -45,15 +47,15 @@ ScreenWindow::ScreenWindow(Client& client, int number)
     m_bgimg = new QLabel(this);
     m_bgimg->setObjectName(u"bgimg"_s);
     m_bgimg->setScaledContents(true);
-    m_bgimg->setPixmap(PictureOrStandIn(QString(), StandInPicture::Background));
+    m_bgimg->setPixmap(StandIn(StandInPicture::Background));
     m_bgimg->setMouseTracking(true);
     m_bgimg->installEventFilter(this);
 
     m_appiconbg = new QLabel(this);
     m_appiconbg->setObjectName(u"appiconbg"_s);
     m_appiconbg->setAlignment(Qt::AlignCenter);
-    m_appiconbg->setPixmap(
-        PictureOrStandIn(installFile(u"res/pic/png/appiconbg.png"_s), StandInPicture::Highlight));
+    m_appiconbg->setPixmap(PictureFileOr(installFile(u"res/pic/png/appiconbg.png"_s),
+                                         [] { return StandIn(StandInPicture::Highlight); }));
     // The highlight lies behind the icon; the mouse belongs to the icon above it.
     m_appiconbg->setAttribute(Qt::WA_TransparentForMouseEvents);
     SetTwipsGeometry(m_appiconbg, QRect(0, 0, HighlightSize, HighlightSize));
@@ -93,13 +95,15 @@ ScreenWindow::ScreenWindow(Client& client, int number)
     connect(m_loadingtip, &QTimer::timeout, this, &ScreenWindow::LoadingTipTick);
 
     // Icon 0, "+更多", opens the app store; it exists from the start and is placed by the load.
-    makeIcon(0, PictureOrStandIn(installFile(u"res/pic/png/appicon_more.png"_s), StandInPicture::MoreIcon),
+    makeIcon(0,
+             PictureFileOr(installFile(u"res/pic/png/appicon_more.png"_s),
+                           [] { return StandIn(StandInPicture::MoreIcon); }),
              u"+更多"_s);
 }
 
 QString ScreenWindow::installFile(const QString& relative) const
 {
-    return QDir(m_client.installRoot()).filePath(relative);
+    return InstallFile(m_client.installRoot(), relative);
 }
 
 QWidget* ScreenWindow::ad() const
@@ -243,9 +247,9 @@ void ScreenWindow::LoadingTick()
     m_loadingFrame = m_loadingFrame <= 7 ? m_loadingFrame + 1 : 0;
     QPixmap& frame = m_frames[size_t(m_loadingFrame)];
     if (frame.isNull())
-        frame = LoadingFrameOrStandIn(
+        frame = PictureFileOr(
             installFile(u"res/pic/png/loading_"_s + QString::number(m_loadingFrame) + u".png"_s),
-            m_loadingFrame);
+            [this] { return DrawnLoadingFrame(m_loadingFrame); });
     m_loadingpic->setPixmap(frame);
 }
 
@@ -340,8 +344,7 @@ bool ScreenWindow::SetBackgroundPicture(const QString& path)
 
 QString ScreenWindow::BackgroundPictureFile(int n)
 {
-    return n == 1 ? u"res/pic/skin/main/mainpic.jpg"_s
-                  : u"res/pic/skin/main/pic"_s + QString::number(n) + u".jpg"_s;
+    return skin::ScreenBackgroundFile(n);
 }
 
 QPoint ScreenWindow::LoginPanelTopLeft(QRect screenTwips, QSize panelTwips)

@@ -1,6 +1,7 @@
 #include "DiscoveryScreen.h"
 
 #include "core/Client.h"
+#include "files/SkinPictures.h"
 #include "ui/DesignFont.h"
 #include "ui/Picture.h"
 #include "ui/TwipsPlacement.h"
@@ -62,23 +63,6 @@ private:
     DiscoveryScreen* m_page;
 };
 
-QPixmap Drawn(QSize twips, const std::function<void(QPainter&, QRectF)>& paint)
-{
-    QPixmap pm(TwipsToPixels(twips.width()), TwipsToPixels(twips.height()));
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    paint(p, QRectF(0.5, 0.5, pm.width() - 1.0, pm.height() - 1.0));
-    return pm;
-}
-
-QPixmap InstalledOr(const QString& root, const QString& name, QSize twips,
-                    const std::function<void(QPainter&, QRectF)>& paint)
-{
-    const QPixmap installed = InstalledPicture(root, name);
-    return installed.isNull() ? Drawn(twips, paint) : installed;
-}
-
 QPixmap DrawnBackground()
 {
     QPixmap pm(480, 270);
@@ -100,33 +84,32 @@ DiscoveryScreen::DiscoveryScreen(Client& client)
     setAccessibleName(u"发现"_s);
     setWindowTitle(u"发现"_s);
 
-    if (!SetBackgroundPicture(installFile(u"res/pic/skin/main/findpic.jpg"_s)))
+    if (!SetBackgroundPicture(
+            InstallFile(m_client.installRoot(), skin::InstalledPictureFile(skin::DiscoveryPicture))))
         m_background = DrawnBackground();
 
     const QString& root = client.installRoot();
-    m_bannerPicture = InstalledOr(root, u"boxbanner1.png"_s, BannerRect.size(), [](QPainter& p, QRectF r) {
-        QLinearGradient g(r.topLeft(), r.bottomRight());
-        g.setColorAt(0, QColor(52, 200, 196));
-        g.setColorAt(1, QColor(60, 100, 210));
-        p.setPen(Qt::NoPen);
-        p.setBrush(g);
-        p.drawRoundedRect(r, 10, 10);
-    });
-    m_backingPicture = InstalledOr(root, u"boxbg1.png"_s, BackingRect.size(), [](QPainter& p, QRectF r) {
-        p.setPen(QPen(QColor(255, 255, 255, 46), 1));
-        p.setBrush(QColor(10, 28, 50, 165));
-        p.drawRoundedRect(r, 14, 14);
-    });
-    m_iconPicture = InstalledOr(root, u"normal.png"_s, {AppIconSize, AppIconSize}, [](QPainter& p, QRectF r) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(44, 170, 194));
-        p.drawRoundedRect(r.adjusted(1, 1, -1, -1), 9, 9);
-    });
-}
-
-QString DiscoveryScreen::installFile(const QString& relative) const
-{
-    return QDir(m_client.installRoot()).filePath(relative);
+    m_bannerPicture =
+        InstalledPictureOr(root, u"boxbanner1.png"_s, BannerRect.size(), [](QPainter& p, QRectF r) {
+            QLinearGradient g(r.topLeft(), r.bottomRight());
+            g.setColorAt(0, QColor(52, 200, 196));
+            g.setColorAt(1, QColor(60, 100, 210));
+            p.setPen(Qt::NoPen);
+            p.setBrush(g);
+            p.drawRoundedRect(r, 10, 10);
+        });
+    m_backingPicture =
+        InstalledPictureOr(root, u"boxbg1.png"_s, BackingRect.size(), [](QPainter& p, QRectF r) {
+            p.setPen(QPen(QColor(255, 255, 255, 46), 1));
+            p.setBrush(QColor(10, 28, 50, 165));
+            p.drawRoundedRect(r, 14, 14);
+        });
+    m_iconPicture =
+        InstalledPictureOr(root, u"normal.png"_s, {AppIconSize, AppIconSize}, [](QPainter& p, QRectF r) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(44, 170, 194));
+            p.drawRoundedRect(r.adjusted(1, 1, -1, -1), 9, 9);
+        });
 }
 
 void DiscoveryScreen::Load()

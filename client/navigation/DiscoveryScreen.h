@@ -55,7 +55,6 @@ private:
     void buildBox(int i);
     QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, double points,
                       const QColor& colour);
-    QString installFile(const QString& relative) const;
     void restretch();
 
     Client& m_client;

@@ -1,6 +1,7 @@
 #include "NavigationScreen.h"
 
 #include "core/Client.h"
+#include "files/SkinPictures.h"
 #include "ui/DesignFont.h"
 #include "ui/Picture.h"
 #include "ui/TwipsPlacement.h"
@@ -70,21 +71,6 @@ int RowOfLink(int i)
 }
 
 // Stand-ins for pictures the installation lacks, so the page never shows holes.
-QPixmap DrawnPicture(QSize twips, const std::function<void(QPainter&, QRectF)>& paint)
-{
-    QPixmap pm(TwipsToPixels(twips.width()), TwipsToPixels(twips.height()));
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    paint(p, QRectF(0.5, 0.5, pm.width() - 1.0, pm.height() - 1.0));
-    return pm;
-}
-
-QPixmap OrDrawn(const QPixmap& installed, QSize twips, const std::function<void(QPainter&, QRectF)>& paint)
-{
-    return installed.isNull() ? DrawnPicture(twips, paint) : installed;
-}
-
 void DrawCap(QPainter& p, QRectF r, bool left)
 {
     // The white field of the search box with its rounded end; the box itself lies in between.
@@ -128,7 +114,8 @@ NavigationScreen::NavigationScreen(Client& client)
     m_bgimg->setScaledContents(true);
     m_bgimg->setMouseTracking(true);
     m_bgimg->installEventFilter(this);
-    if (!SetBackgroundPicture(installFile(u"res/pic/skin/main/daohangpic.jpg"_s)))
+    if (!SetBackgroundPicture(
+            InstallFile(m_client.installRoot(), skin::InstalledPictureFile(skin::NavigationPicture))))
         m_bgimg->setPixmap(DrawnBackground());
 
     // The highlight lies behind the site icons; the pointer belongs to what is above it.
@@ -136,12 +123,12 @@ NavigationScreen::NavigationScreen(Client& client)
     m_urlbg->setObjectName(u"urlbg"_s);
     m_urlbg->setScaledContents(true);
     m_urlbg->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_urlbg->setPixmap(OrDrawn(InstalledPicture(client.installRoot(), u"urlbg.png"_s), SiteHighlightSize,
-                               [](QPainter& p, QRectF r) {
-                                   p.setPen(QPen(QColor(0, 178, 238, 120), 1));
-                                   p.setBrush(QColor(0, 178, 238, 34));
-                                   p.drawRoundedRect(r, 10, 10);
-                               }));
+    m_urlbg->setPixmap(InstalledPictureOr(client.installRoot(), u"urlbg.png"_s, SiteHighlightSize,
+                                          [](QPainter& p, QRectF r) {
+                                              p.setPen(QPen(QColor(0, 178, 238, 120), 1));
+                                              p.setBrush(QColor(0, 178, 238, 34));
+                                              p.drawRoundedRect(r, 10, 10);
+                                          }));
     SetTwipsGeometry(m_urlbg, QRect(QPoint(0, 0), SiteHighlightSize));
     m_urlbg->hide();
 
@@ -150,8 +137,8 @@ NavigationScreen::NavigationScreen(Client& client)
         l->setObjectName(name);
         l->setScaledContents(true);
         l->setAttribute(Qt::WA_TransparentForMouseEvents);
-        l->setPixmap(OrDrawn(InstalledPicture(client.installRoot(), name + u".png"_s), size,
-                             [left](QPainter& p, QRectF r) { DrawCap(p, r, left); }));
+        l->setPixmap(InstalledPictureOr(client.installRoot(), name + u".png"_s, size,
+                                        [left](QPainter& p, QRectF r) { DrawCap(p, r, left); }));
         SetTwipsGeometry(l, QRect(QPoint(0, 0), size));
         return l;
     };
@@ -176,15 +163,15 @@ NavigationScreen::NavigationScreen(Client& client)
     for (size_t i = 0; i < m_buttonPictures.size(); ++i) {
         const QColor fill = drawnLooks[i];
         m_buttonPictures[i] =
-            OrDrawn(InstalledPicture(client.installRoot(), u"searchbutton"_s + QString::fromUtf16(looks[i])),
-                    SearchButtonSize, [fill](QPainter& p, QRectF r) {
-                        p.setPen(Qt::NoPen);
-                        p.setBrush(fill);
-                        p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
-                        p.setPen(Qt::white);
-                        p.setFont(DesignFont(11, true));
-                        p.drawText(r, Qt::AlignCenter, u"搜索"_s);
-                    });
+            InstalledPictureOr(client.installRoot(), u"searchbutton"_s + QString::fromUtf16(looks[i]),
+                               SearchButtonSize, [fill](QPainter& p, QRectF r) {
+                                   p.setPen(Qt::NoPen);
+                                   p.setBrush(fill);
+                                   p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
+                                   p.setPen(Qt::white);
+                                   p.setFont(DesignFont(11, true));
+                                   p.drawText(r, Qt::AlignCenter, u"搜索"_s);
+                               });
     }
     m_searchbutton = new QLabel(this);
     m_searchbutton->setObjectName(u"searchbutton"_s);
@@ -215,15 +202,15 @@ NavigationScreen::NavigationScreen(Client& client)
         icon->setAccessibleName(name);
         icon->setScaledContents(true);
         icon->setCursor(Qt::PointingHandCursor);
-        icon->setPixmap(OrDrawn(InstalledPicture(client.installRoot(), u"urlicon%1.png"_s.arg(i)),
-                                {SiteIconSize, SiteIconSize}, [name, i](QPainter& p, QRectF r) {
-                                    p.setPen(Qt::NoPen);
-                                    p.setBrush(QColor::fromHsv((i * 36 + 190) % 360, 150, 210));
-                                    p.drawRoundedRect(r.adjusted(2, 2, -2, -2), 9, 9);
-                                    p.setPen(Qt::white);
-                                    p.setFont(DesignFont(16, true));
-                                    p.drawText(r, Qt::AlignCenter, name.left(1));
-                                }));
+        icon->setPixmap(InstalledPictureOr(client.installRoot(), u"urlicon%1.png"_s.arg(i),
+                                           {SiteIconSize, SiteIconSize}, [name, i](QPainter& p, QRectF r) {
+                                               p.setPen(Qt::NoPen);
+                                               p.setBrush(QColor::fromHsv((i * 36 + 190) % 360, 150, 210));
+                                               p.drawRoundedRect(r.adjusted(2, 2, -2, -2), 9, 9);
+                                               p.setPen(Qt::white);
+                                               p.setFont(DesignFont(16, true));
+                                               p.drawText(r, Qt::AlignCenter, name.left(1));
+                                           }));
         icon->installEventFilter(this);
         SetTwipsGeometry(icon, QRect(0, 0, SiteIconSize, SiteIconSize));
         m_urlicon[size_t(i)] = icon;
@@ -266,11 +253,6 @@ QLabel* NavigationScreen::makeLabel(const QString& name, const QString& text, do
     l->setFont(DesignFont(points, bold));
     l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     return l;
-}
-
-QString NavigationScreen::installFile(const QString& relative) const
-{
-    return QDir(m_client.installRoot()).filePath(relative);
 }
 
 QRect NavigationScreen::screenTwips() const

@@ -104,7 +104,6 @@ protected:
 
 private:
     QRect screenTwips() const;
-    QString installFile(const QString& relative) const;
     QLabel* makeLabel(const QString& name, const QString& text, double points, bool bold = false);
     void placeHeadlines(int boxLeft, int headlineTop, int fitEnd);
     void openStored(QStringView table, QStringView keyField, const QString& key, QStringView field);

@@ -3,6 +3,7 @@
 #include "Shell.h"
 #include "core/Client.h"
 #include "desktop/ScreenWindow.h"
+#include "files/SkinPictures.h"
 #include "kit/Slider.h"
 #include "navigation/NavBar.h"
 
@@ -60,9 +61,7 @@ NavBar* bar(Shell& shell)
 
 void ReloadScreenBackground(Shell& shell, int n)
 {
-    static const QString files[] = {QString(),     u"mainpic.jpg"_s, u"pic2.jpg"_s,
-                                    u"pic3.jpg"_s, u"pic4.jpg"_s,    u"pic5.jpg"_s};
-    const QPixmap picture(QDir(shell.client().installRoot()).filePath(u"res/pic/skin/main/"_s + files[n]));
+    const QPixmap picture(QDir(shell.client().installRoot()).filePath(skin::ScreenBackgroundFile(n)));
     auto* bg = shell.screen(n)->findChild<QLabel*>(u"bgimg"_s);
     // A missing or unreadable file keeps the background the screen has.
     if (bg && !picture.isNull())

@@ -1,5 +1,7 @@
 #include "Schema.h"
 
+#include "files/SkinPictures.h"
+
 using namespace Qt::StringLiterals;
 
 namespace vela {
@@ -84,9 +86,11 @@ QList<TableDef> buildTables()
     tables << TableDef{u"daohang"_s, {key(u"urlname"_s), text(u"url"_s)}, {}, {u"urlname"_s}};
 
     TableDef skin{u"skin"_s, {key(u"zushu"_s), text(u"picshu"_s), key(u"pid"_s)}, {}, {u"pid"_s}};
-    for (const char16_t* f :
-         {u"minipic", u"yulanpic", u"mainpic", u"pic2", u"pic3", u"pic4", u"pic5", u"daohangpic", u"findpic",
-          u"ziti1", u"ziti2", u"ziti3", u"ziti4", u"ziti5", u"daohangziti", u"findziti"})
+    for (const char16_t* f : skin::SmallPictures)
+        skin.fields << text(QString::fromUtf16(f));
+    for (const char16_t* f : skin::ScreenPictures)
+        skin.fields << text(QString::fromUtf16(f));
+    for (const char16_t* f : {u"ziti1", u"ziti2", u"ziti3", u"ziti4", u"ziti5", u"daohangziti", u"findziti"})
         skin.fields << text(QString::fromUtf16(f));
     tables << skin;
     return tables;

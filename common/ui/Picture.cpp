@@ -1,14 +1,47 @@
 #include "Picture.h"
 
+#include "values/Twips.h"
+
 #include <QDir>
+#include <QPainter>
 
 using namespace Qt::StringLiterals;
 
 namespace vela {
 
+QString InstallFile(const QString& installRoot, const QString& relative)
+{
+    return QDir(installRoot).filePath(relative);
+}
+
 QPixmap InstalledPicture(const QString& installRoot, const QString& pngName)
 {
-    return QPixmap(QDir(installRoot).filePath(u"res/pic/png/"_s + pngName));
+    return QPixmap(InstallFile(installRoot, u"res/pic/png/"_s + pngName));
+}
+
+QPixmap DrawnPicture(QSize twips, const PictureDrawing& paint)
+{
+    QPixmap pm(TwipsToPixels(twips.width()), TwipsToPixels(twips.height()));
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    paint(p, QRectF(0.5, 0.5, pm.width() - 1.0, pm.height() - 1.0));
+    return pm;
+}
+
+QPixmap InstalledPictureOr(const QString& installRoot, const QString& pngName, QSize twips,
+                           const PictureDrawing& paint)
+{
+    const QPixmap installed = InstalledPicture(installRoot, pngName);
+    return installed.isNull() ? DrawnPicture(twips, paint) : installed;
+}
+
+QPixmap PictureFileOr(const QString& path, const std::function<QPixmap()>& standIn)
+{
+    QPixmap pm;
+    if (!path.isEmpty() && pm.load(path))
+        return pm;
+    return standIn();
 }
 
 } // namespace vela

@@ -1,6 +1,7 @@
 #include "Manifest.h"
 
 #include "Drawings.h"
+#include "files/SkinPictures.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -41,16 +42,16 @@ std::vector<Asset> buildManifest()
     // files when a skin is applied; these are the ones a fresh install starts with.
     add(pic(jpg + u"welcome.jpg"_s, 1920, 1080, u"splash picture (welcomepic), centred on the screen"_s,
             paintSplash));
-    const char* desktopNames[] = {"mainpic", "pic2", "pic3", "pic4", "pic5"};
     for (int n = 1; n <= 5; ++n) {
-        add(pic(skin + QLatin1StringView(desktopNames[n - 1]) + u".jpg"_s, 1920, 1080,
+        add(pic(skin + QString::fromUtf16(vela::skin::ScreenPictures[size_t(n - 1)]) + u".jpg"_s, 1920, 1080,
                 n == 1 ? u"desktop screen 1 background; app window background"_s
                        : u"desktop screen %1 background"_s.arg(n),
                 [n](QPainter& p, QSize s) { paintDesktop(p, s, n); }));
     }
-    add(pic(skin + u"daohangpic.jpg"_s, 1920, 1080, u"navigation screen background"_s,
-            paintNavigationScreen));
-    add(pic(skin + u"findpic.jpg"_s, 1920, 1080, u"discovery screen background"_s, paintDiscoveryScreen));
+    add(pic(skin + QString::fromUtf16(vela::skin::ScreenPictures[vela::skin::NavigationPicture]) + u".jpg"_s,
+            1920, 1080, u"navigation screen background"_s, paintNavigationScreen));
+    add(pic(skin + QString::fromUtf16(vela::skin::ScreenPictures[vela::skin::DiscoveryPicture]) + u".jpg"_s,
+            1920, 1080, u"discovery screen background"_s, paintDiscoveryScreen));
 
     // Navigation bar.
     const struct

@@ -3,6 +3,7 @@
 // banner and the frames of the login leaf.
 #include "banners.h"
 #include "catalogue.h"
+#include "files/SkinPictures.h"
 #include "leaf.h"
 #include "logos.h"
 #include "painting.h"
@@ -66,9 +67,11 @@ int main(int argc, char* argv[])
         ok &= Painting::saveImage(Logos::draw(slug, row.value(u"appname"_s).toString()), out.filePath(path));
     }
 
-    static const QStringList pictureFields = {u"minipic"_s, u"yulanpic"_s,   u"mainpic"_s,
-                                              u"pic2"_s,    u"pic3"_s,       u"pic4"_s,
-                                              u"pic5"_s,    u"daohangpic"_s, u"findpic"_s};
+    QStringList pictureFields;
+    for (const char16_t* f : vela::skin::SmallPictures)
+        pictureFields << QString::fromUtf16(f);
+    for (const char16_t* f : vela::skin::ScreenPictures)
+        pictureFields << QString::fromUtf16(f);
     const QList<QJsonObject> skins = catalogue->rows(u"skin"_s);
     for (int ordinal = 0; ordinal < skins.size(); ++ordinal) {
         for (const QString& field : pictureFields) {

@@ -1,5 +1,6 @@
 #include "skins.h"
 
+#include "files/SkinPictures.h"
 #include "painting.h"
 
 #include <QPainter>
@@ -15,9 +16,11 @@ const QSize previewSize(390, 241);  // the skin centre's preview box
 
 int variantOf(const QString& field)
 {
-    static const QStringList order = {u"mainpic"_s, u"pic2"_s,       u"pic3"_s,   u"pic4"_s,
-                                      u"pic5"_s,    u"daohangpic"_s, u"findpic"_s};
-    return qMax(0, order.indexOf(field));
+    const auto& order = vela::skin::ScreenPictures;
+    for (size_t i = 0; i < order.size(); ++i)
+        if (field == QString::fromUtf16(order[i]))
+            return int(i);
+    return 0;
 }
 
 const Painting::Palette& paletteOf(int ordinal)
