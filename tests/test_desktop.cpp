@@ -1,5 +1,6 @@
 #include "core/AppFiles.h"
 #include "core/IconGrid.h"
+#include "desktop/AppIds.h"
 #include "desktop/ScreenControls.h"
 #include "desktop/ScreenWindow.h"
 #include "navigation/NavBar.h"
@@ -126,6 +127,28 @@ class TestDesktop final : public QObject
 {
     Q_OBJECT
 private slots:
+    void appIdText_data()
+    {
+        QTest::addColumn<QString>("ids");
+        QTest::addColumn<int>("k");
+        QTest::addColumn<QString>("at");
+        QTest::addColumn<QString>("without");
+        QTest::newRow("first") << u"100011000210003"_s << 1 << u"10001"_s << u"1000210003"_s;
+        QTest::newRow("middle") << u"100011000210003"_s << 2 << u"10002"_s << u"1000110003"_s;
+        QTest::newRow("last") << u"100011000210003"_s << 3 << u"10003"_s << u"1000110002"_s;
+        QTest::newRow("past the end") << u"1000110002"_s << 3 << QString() << u"1000110002"_s;
+        QTest::newRow("zero") << u"10001"_s << 0 << QString() << u"10001"_s;
+        QTest::newRow("empty") << QString() << 1 << QString() << QString();
+    }
+    void appIdText()
+    {
+        QFETCH(QString, ids);
+        QFETCH(int, k);
+        QTEST(vela::appids::At(ids, k), "at");
+        QTEST(vela::appids::Removed(ids, k), "without");
+        QCOMPARE(vela::appids::At(vela::appids::Appended(ids, u"20001"_s), ids.size() / 5 + 1), u"20001"_s);
+    }
+
     void gridGeometry_data()
     {
         QTest::addColumn<int>("width");

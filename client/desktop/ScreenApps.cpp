@@ -1,4 +1,5 @@
 // Filling a desktop screen with the account's apps.
+#include "AppIds.h"
 #include "ScreenControls.h"
 #include "ScreenWindow.h"
 #include "core/AppFiles.h"
@@ -21,8 +22,6 @@ using namespace Qt::StringLiterals;
 namespace vela {
 
 namespace {
-
-constexpr int IdLength = 5;
 
 QString idField(int n)
 {
@@ -87,7 +86,7 @@ bool ScreenWindow::loadApps()
     QList<Entry> entries;
     QStringList wanted;
     for (int k = count + 1; k - 1 < total && k <= std::numeric_limits<qint16>::max(); ++k) {
-        const QString id = ids.mid(qsizetype(k - 1) * IdLength, IdLength);
+        const QString id = appids::At(ids, k);
         entries.append({k, id, {}});
         if (id.isEmpty())
             break;

@@ -87,7 +87,6 @@ private:
     Client& m_client;
     QPointer<QWidget> m_screen;
     bool m_hidden = false;
-    bool m_filling = false;
 };
 
 } // namespace vela

@@ -1,7 +1,6 @@
 #include "NavBar.h"
 
 #include "core/Client.h"
-#include "core/IconGrid.h"
 #include "kit/DragWindow.h"
 #include "ui/DesignFont.h"
 #include "ui/Picture.h"
@@ -112,25 +111,13 @@ void NavBar::setLabelColour(QLabel* label, QColor colour)
 
 void NavBar::Load()
 {
-    if (!m_client.AcquireSingleInstance()) {
-        m_client.ShowNotice(
-            u"您已经启动了Vela！"_s, 2,
-            u"为了保证系统的流畅运行，暂只允许启动一个Vela，如果您要切换账号，请在已打开的Vela中切换到Vela桌面，点击导航栏上的头像，在弹出的用户信息简要窗口中单击切换账号按钮。"_s,
-            0);
-    }
-    if (!m_client.CheckServiceStatus()) {
-        m_refused = true;
-        return;
-    }
-    emit servicesRequested();
     SetWindowAlpha(this, 222);
-    m_client.platform().shell->minimiseAll();
-    m_client.LoginHotKey = 2;
-    m_client.CurrentTipName = u"none"_s;
-    m_client.Grid = ComputeIconGrid(m_client.platform().screen->screenTwips(), m_client.TaskbarHeight);
     placeCentred();
-    m_client.CurrentView = view::WindowsDesktop;
-    emit viewRequested(view::Desktop);
+}
+
+void NavBar::Refuse()
+{
+    m_refused = true;
 }
 
 void NavBar::OnSignedIn()

@@ -11,8 +11,8 @@ class Client;
 class PictureButton;
 
 // The navigation bar ("navbar"): a small rounded strip floating on top near the upper edge.
-// Creating it runs the client's start-up; it then leads to the desktop screens, the navigation
-// screen and the plain desktop, and widens after the login to show the screen buttons.
+// It leads to the desktop screens, the navigation screen, the discovery screen and the plain
+// desktop, and widens after the login to show the screen buttons.
 class NavBar final : public QWidget
 {
     Q_OBJECT
@@ -24,9 +24,10 @@ public:
 
     explicit NavBar(Client& client);
 
-    // The bar's load: the start-up steps in their order.
+    // The bar's own part of the start-up: its translucency and its place.
     void Load();
-    // True when the service status refused the start; the bar then never shows.
+    // The service refused the start: the bar never shows.
+    void Refuse();
     bool refused() const { return m_refused; }
     // What a successful login changes on the bar.
     void OnSignedIn();
@@ -56,9 +57,7 @@ public:
     QTimer huadong1, huadong2, showuserpop;
 
 signals:
-    // The bar's load has reached the service form's place in the start-up.
-    void servicesRequested();
-    // A click (or the load) asks for a view (a view:: value) or for desktop screen k.
+    // A click asks for a view (a view:: value) or for desktop screen k.
     void viewRequested(int v);
     void screenRequested(int k);
 

@@ -92,7 +92,6 @@ public:
     // colour of the site names, category names and links, which is also their colour at rest.
     bool SetBackgroundPicture(const QString& path);
     void SetLinkColour(const QColor& colour);
-    QColor linkColour() const { return m_restColour; }
     static QColor LinkBlue() { return QColor(0, 178, 238); }
 
 signals:

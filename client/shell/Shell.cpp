@@ -72,12 +72,35 @@ NavBar* Shell::navbar()
 {
     if (!m_navbar) {
         m_navbar = new NavBar(m_client);
-        connect(m_navbar.data(), &NavBar::servicesRequested, this, &Shell::apis);
         connect(m_navbar.data(), &NavBar::viewRequested, this, [this](int v) { SwitchToView(*this, v); });
         connect(m_navbar.data(), &NavBar::screenRequested, this, [this](int k) { SwitchToScreen(*this, k); });
-        m_navbar->Load();
+        StartUp();
     }
     return m_navbar;
+}
+
+void Shell::StartUp()
+{
+    if (!m_client.AcquireSingleInstance()) {
+        m_client.ShowNotice(
+            u"您已经启动了Vela！"_s, 2,
+            u"为了保证系统的流畅运行，暂只允许启动一个Vela，如果您要切换账号，请在已打开的Vela中切换到Vela桌面，点击导航栏上的头像，在弹出的用户信息简要窗口中单击切换账号按钮。"_s,
+            notice::EndClient);
+    }
+    if (!m_client.CheckServiceStatus()) {
+        m_navbar->Refuse();
+        return;
+    }
+    // The service form: taskbar, companion, the panel's pre-filling (and an automatic login), the
+    // panel's banner, the version check.
+    apis();
+    m_navbar->Load();
+    m_client.platform().shell->minimiseAll();
+    m_client.LoginHotKey = 2;
+    m_client.CurrentTipName = u"none"_s;
+    m_client.Grid = ComputeIconGrid(m_client.platform().screen->screenTwips(), m_client.TaskbarHeight);
+    m_client.CurrentView = view::WindowsDesktop;
+    SwitchToDesktop(*this);
 }
 
 ServiceForm* Shell::apis()

@@ -32,7 +32,7 @@ public:
     // Start-up: the splash; on its fourth tick it closes and the bar is created.
     void Start();
     SplashWindow* welcome();
-    // The bar, created and loaded on first use: its load is the client's start-up.
+    // The bar, created on first use with the client's start-up.
     NavBar* navbar();
     bool hasNavbar() const { return !m_navbar.isNull(); }
     // The hidden service form, created by the bar's load.
@@ -62,6 +62,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The start-up, in its order, once the bar exists.
+    void StartUp();
     template <typename View> QWidget* view(QPointer<QWidget>& slot);
     void keepBarAbove(QWidget* window);
     void showBar();

@@ -23,20 +23,6 @@ inline ChannelEndpoint RelayAuth()
 {
     return {QStringLiteral("Parlo"), QStringLiteral("ParloAuth")};
 }
-// Offered by the points centre while it is open, without execute handling.
-inline ChannelEndpoint PointsCentre()
-{
-    return {QStringLiteral("Vela"), QStringLiteral("goldcenter")};
-}
-// The outside companion's activity centre and points mall.
-inline ChannelEndpoint ActivityCentre()
-{
-    return {QStringLiteral("nuboz"), QStringLiteral("huodongzhongxin")};
-}
-inline ChannelEndpoint PointsMall()
-{
-    return {QStringLiteral("nuboz"), QStringLiteral("jifenshangcheng")};
-}
 } // namespace endpoint
 
 // The error numbers callers branch on. The numbers are the ones the programs have always reported.
@@ -83,7 +69,6 @@ public:
     // Sends one execute string and reports whether the peer accepted it.
     ChannelResult execute(const ChannelEndpoint& endpoint, const QString& command) const;
 
-    int replyTimeoutMs() const { return m_replyTimeoutMs; }
     void setReplyTimeoutMs(int ms) { m_replyTimeoutMs = ms; }
 
 private:
