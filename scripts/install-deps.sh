@@ -6,7 +6,7 @@ SUDO=""
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -q
 $SUDO apt-get install -y -q --no-install-recommends \
-  build-essential cmake ninja-build pkg-config git ca-certificates \
+  build-essential cmake ninja-build pkg-config git ca-certificates clang-format \
   qt6-base-dev qt6-base-dev-tools libgl-dev libvulkan-dev \
   qt6-svg-dev qt6-httpserver-dev qt6-websockets-dev qt6-webengine-dev qt6-image-formats-plugins \
   qt6-qpa-plugins libqt6svg6 \

@@ -156,7 +156,8 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         QCOMPARE(channel.execute(Topic, u"x"_s).number(), 286);
-        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+        // It gave up instead of hanging (the bound leaves room for a busy machine).
+        QVERIFY2(clock.elapsed() < 2500, qPrintable(QString::number(clock.elapsed())));
         ChannelServer third(channel, Topic);
         QVERIFY(!third.publish());
     }

@@ -83,6 +83,21 @@ class TestEndToEnd final : public QObject
 
     QString nubo(QStringView field) { return m_store->LookupFieldOrEmpty(u"nubo", u"id", u"00000"_s, field); }
 
+    // Waits until the programs' shared log holds the line (their own word for a state the test
+    // cannot see from outside, such as the end of an animation).
+    bool waitForLog(const QByteArray& line, int timeoutMs = 20000)
+    {
+        const bool seen = QTest::qWaitFor(
+            [&] {
+                QFile log(m_dir.filePath(u"client.log"_s));
+                return log.open(QIODevice::ReadOnly) && log.readAll().contains(line);
+            },
+            timeoutMs);
+        if (!seen)
+            qWarning().noquote() << "not in the log:" << line;
+        return seen;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -136,7 +151,9 @@ private slots:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(u"HOME"_s, m_dir.path());
         env.insert(u"XDG_RUNTIME_DIR"_s, m_dir.path());
-        env.insert(u"QT_LOGGING_RULES"_s, u"parlo.relay.debug=true"_s);
+        env.insert(u"QT_LOGGING_RULES"_s,
+                   u"parlo.relay.debug=true\nvela.startup.debug=true\nvela.slide.debug=true\n"
+                   u"vela.login.debug=true\nvela.navbar.debug=true"_s);
         m_client.setProcessEnvironment(env);
         // The companion is started by the client and writes to the same log.
         m_client.setStandardOutputFile(m_dir.filePath(u"client.log"_s));
@@ -144,13 +161,13 @@ private slots:
         m_client.start(m_root + u"/Vela"_s, {});
         QVERIFY(m_client.waitForStarted());
 
-        // The splash goes after four seconds; the companion is running by then.
+        // The splash goes after four seconds; the companion is running by then, and screen 1 slides in.
         QTRY_VERIFY_WITH_TIMEOUT(processesOf(m_root + u"/Parlo"_s).size() == 1, 20000);
-        QTest::qWait(5000);
+        QVERIFY(waitForLog("\"main\" arrived"));
 
         // Registration: "没有账号？", then the password twice and a nickname.
         click(panel(5400 + 300, 2400 + 150));
-        QTest::qWait(4500); // the panel slides for four seconds
+        QVERIFY(waitForLog("panel settled in registration mode"));
         click(panel(2520 + 600, 2280 + 150));
         type(u"246810"_s);
         click(panel(2520 + 600, 2760 + 150));
@@ -170,7 +187,7 @@ private slots:
         QCOMPARE(code, 0);
 
         // Five seconds later the panel is back in login mode with the new number filled in.
-        QTest::qWait(5000 + 4500);
+        QVERIFY(waitForLog("panel settled in login mode", 40000));
         click(panel(2520 + 600, 3000 + 150));
         type(u"246810"_s);
         key(u"Return"_s);
@@ -193,15 +210,10 @@ private slots:
                 QFile::exists(m_root + u"/res/pic/app/applogo/"_s + names.at(i - 1) + u".png"_s), 20000);
         }
         // The companion has the account.
-        QTRY_VERIFY_WITH_TIMEOUT(
-            [&] {
-                QFile log(m_dir.filePath(u"client.log"_s));
-                return log.open(QIODevice::ReadOnly) && log.readAll().contains("relayed account \"10000\"");
-            }(),
-            15000);
+        QVERIFY(waitForLog("relayed account \"10000\""));
 
         // A double-click on the bar's background ends the client, and the companion follows.
-        QTest::qWait(2000); // the bar has widened
+        QVERIFY(waitForLog("bar expanded"));
         const int barLeft = (ScreenWidth - 6300 / 15) / 2;
         click({barLeft + 2250 / 15, 20 + 3}, 2);
         QVERIFY(m_client.waitForFinished(15000));

@@ -3,11 +3,14 @@
 #include "platform/Platform.h"
 #include "values/Twips.h"
 
+#include <QLoggingCategory>
 #include <QWidget>
 
 using namespace Qt::StringLiterals;
 
 namespace vela {
+
+Q_LOGGING_CATEGORY(lcSlide, "vela.slide", QtInfoMsg)
 
 Slider::Slider(QWidget* window, const ScreenMetrics& screen, int departureMargin)
     : QObject(window), m_window(window), m_screen(screen), m_departureMargin(departureMargin),
@@ -62,6 +65,8 @@ void Slider::HuadongTick()
         huadong.stop();
     }
     place();
+    if (arrived)
+        qCDebug(lcSlide) << m_window->objectName() << "arrived";
     if (arrived && onArrival)
         onArrival();
 }

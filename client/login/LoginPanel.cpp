@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLoggingCategory>
 #include <QMouseEvent>
 #include <QMovie>
 #include <QRandomGenerator>
@@ -23,6 +24,8 @@
 using namespace Qt::StringLiterals;
 
 namespace vela {
+
+Q_LOGGING_CATEGORY(lcLogin, "vela.login", QtInfoMsg)
 
 namespace {
 
@@ -558,9 +561,13 @@ void LoginPanel::keepStopTimerRunning()
 
 void LoginPanel::QiehuandengdaiTick()
 {
+    const bool registering = regqiehuan.isActive();
+    const bool loggingIn = loginqiehuan.isActive();
     regqiehuan.stop();
     loginqiehuan.stop();
     qiehuandengdai.stop();
+    if (registering || loggingIn)
+        qCDebug(lcLogin) << "panel settled in" << (registering ? "registration" : "login") << "mode";
 }
 
 void LoginPanel::ShowBanner(const QString& file)

@@ -9,12 +9,15 @@
 #include "values/Twips.h"
 
 #include <QDir>
+#include <QLoggingCategory>
 #include <QMouseEvent>
 #include <QToolTip>
 
 using namespace Qt::StringLiterals;
 
 namespace vela {
+
+Q_LOGGING_CATEGORY(lcNavbar, "vela.navbar", QtInfoMsg)
 
 namespace {
 
@@ -154,6 +157,7 @@ void NavBar::Huadong2Tick()
         m_pictureLefts[i] += (ExpandedLefts[i] - m_pictureLefts[i]) / 15;
     if (m_width >= 6290) {
         huadong2.stop();
+        qCDebug(lcNavbar) << "bar expanded";
         m_width = ExpandedWidth;
         for (size_t i = 0; i < 4; ++i)
             m_pictureLefts[i] = ExpandedLefts[i];
