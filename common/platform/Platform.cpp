@@ -8,7 +8,6 @@
 #include <QProcess>
 #include <QScreen>
 #include <QWindow>
-
 #include <cstdio>
 #include <cstdlib>
 
@@ -18,7 +17,8 @@ namespace vela {
 
 bool BrowserOpener::isOpenable(const QUrl& url)
 {
-    return url.isValid() && (url.scheme() == u"http"_s || url.scheme() == u"https"_s) && !url.host().isEmpty();
+    return url.isValid() && (url.scheme() == u"http"_s || url.scheme() == u"https"_s) &&
+           !url.host().isEmpty();
 }
 
 namespace {
@@ -61,9 +61,18 @@ public:
 class SystemStarter final : public ProgramStarter
 {
 public:
-    bool start(const QString& path, const QStringList& arguments) override
+    bool start(const QString& path, const QStringList& arguments, const Handed& handed) override
     {
-        return QProcess::startDetached(path, arguments);
+        if (handed.isEmpty())
+            return QProcess::startDetached(path, arguments);
+        QProcess process;
+        process.setProgram(path);
+        process.setArguments(arguments);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (auto it = handed.cbegin(); it != handed.cend(); ++it)
+            environment.insert(it.key(), it.value());
+        process.setProcessEnvironment(environment);
+        return process.startDetached();
     }
 };
 
@@ -95,7 +104,10 @@ Platform SystemPlatform()
     return {&screen, &shell, &starter, &browser, &process};
 }
 
-FakePlatform::FakePlatform(int width, int height, int taskbar) { setScreen(width, height, taskbar); }
+FakePlatform::FakePlatform(int width, int height, int taskbar)
+{
+    setScreen(width, height, taskbar);
+}
 
 void FakePlatform::setScreen(int width, int height, int taskbar)
 {
@@ -103,11 +115,15 @@ void FakePlatform::setScreen(int width, int height, int taskbar)
     m_workArea = PixelsToTwips(QRect(0, 0, width, height - taskbar));
 }
 
-void FakePlatform::placeInDesktopLayer(QWindow* window) { desktopLayer << window; }
+void FakePlatform::placeInDesktopLayer(QWindow* window)
+{
+    desktopLayer << window;
+}
 
-bool FakePlatform::start(const QString& path, const QStringList& arguments)
+bool FakePlatform::start(const QString& path, const QStringList& arguments, const Handed& handed)
 {
     started.append({path, arguments});
+    handedTo.append(handed);
     return startSucceeds;
 }
 
@@ -119,6 +135,9 @@ bool FakePlatform::open(const QUrl& url)
     return true;
 }
 
-void FakePlatform::exitNow(int code) { exits << code; }
+void FakePlatform::exitNow(int code)
+{
+    exits << code;
+}
 
 } // namespace vela
