@@ -29,6 +29,14 @@ void RelayMessages::ShowTip(const QString& text)
     m_desk.ShowTip(text);
 }
 
+void RelayMessages::KeepOnTop()
+{
+    if (vela::TipBar* bar = m_desk.tipBar())
+        bar->raise();
+    for (vela::MessagePopup* popup : m_desk.popups())
+        popup->raise();
+}
+
 vela::MessagePopup* RelayMessages::ShowPopup(const QString& sender, const QString& title, const QString& text,
                                              int kind, const QString& link)
 {

@@ -31,6 +31,11 @@ public:
     vela::MessagePopup* ShowPopup(const QString& sender, const QString& title, const QString& text, int kind,
                                   const QString& link);
 
+    // Puts the tip bar and the pop-ups back on top, the newest pop-up uppermost. Window managers
+    // keep topmost windows up by themselves; without one, the client's full-screen windows,
+    // mapped later, would cover them.
+    void KeepOnTop();
+
 private:
     vela::Toaster m_toaster;
     vela::MessageDesk m_desk;

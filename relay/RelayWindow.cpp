@@ -128,6 +128,7 @@ void RelayWindow::Timer2Tick()
 
 void RelayWindow::jianceTick()
 {
+    m_messages->KeepOnTop();
     m_pollers->PollGlobal();
 }
 

@@ -7,10 +7,13 @@
 #include "files/InstallSettings.h"
 #include "platform/Platform.h"
 
+#include <QGuiApplication>
 #include <QProcess>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWidget>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -34,6 +37,22 @@ qulonglong VisibleWindow(const QString& title)
     const QString found =
         Run(u"xdotool"_s, {u"search"_s, u"--onlyvisible"_s, u"--name"_s, u'^' + title + u'$'});
     return found.split(u'\n', Qt::SkipEmptyParts).value(0).toULongLong();
+}
+
+// Whether window lies above other in the stacking order of the root's children (which
+// xwininfo lists from the top down).
+bool StackedAbove(qulonglong window, qulonglong other)
+{
+    qsizetype windowAt = -1, otherAt = -1;
+    const QStringList lines = Run(u"xwininfo"_s, {u"-root"_s, u"-children"_s}).split(u'\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const qulonglong id = lines.at(i).trimmed().section(u' ', 0, 0).toULongLong(nullptr, 16);
+        if (id == window)
+            windowAt = i;
+        else if (id == other)
+            otherAt = i;
+    }
+    return windowAt >= 0 && otherAt >= 0 && windowAt < otherAt;
 }
 
 QRect WindowGeometry(qulonglong window)
@@ -106,6 +125,14 @@ private slots:
                  0);
         qulonglong popup = 0;
         QTRY_VERIFY_WITH_TIMEOUT((popup = VisibleWindow(title)) != 0, 6000);
+
+        // A full-screen window mapped later, as the client's screens are, does not keep it covered.
+        QWidget cover(nullptr, Qt::FramelessWindowHint);
+        cover.setWindowTitle(u"cover"_s);
+        cover.setGeometry(QGuiApplication::primaryScreen()->geometry());
+        cover.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&cover));
+        QTRY_VERIFY_WITH_TIMEOUT(StackedAbove(popup, cover.winId()), 6000);
 
         // The close button keeps its right edge on the pop-up's, at the top.
         const QRect at = WindowGeometry(popup);
