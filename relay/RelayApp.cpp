@@ -9,8 +9,26 @@
 
 #include <QApplication>
 #include <QTextStream>
+#include <cstdlib>
+#include <cstring>
 
 namespace parlo {
+
+namespace {
+// The run key the client handed over in the environment. It is wiped from the environment
+// block as well, so it cannot be read back from this process's environment later.
+QByteArray TakeRunKey()
+{
+    char* handed = std::getenv(vela::LocalChannel::RunKeyVariable);
+    if (!handed)
+        return {};
+    const QByteArray key = QByteArray::fromHex(QByteArray(handed));
+    std::memset(handed, '0', std::strlen(handed));
+    qunsetenv(vela::LocalChannel::RunKeyVariable);
+    // A key of another length is nobody's key.
+    return key.size() == vela::LocalChannel::RunKeyBytes ? key : QByteArray();
+}
+} // namespace
 
 int RunRelay(const QString& installRoot)
 {
@@ -24,8 +42,11 @@ int RunRelay(const QString& installRoot)
     vela::StateFiles(installRoot).ensureDefaults();
 
     vela::DataStore store(settings->database);
-    RelayWindow window(
-        {installRoot, &store, vela::LocalChannel(installRoot), vela::SystemPlatform().process});
+    vela::LocalChannel channel(installRoot);
+    // Started by hand, without a key, the companion still shows the messages to everybody but
+    // acts for no account.
+    channel.setRunKey(TakeRunKey());
+    RelayWindow window({installRoot, &store, channel, vela::SystemPlatform()});
     // One companion per installation: when another already answers, this one has nothing to do.
     if (!window.Publish()) {
         QTextStream(stderr) << window.publishError() << Qt::endl;

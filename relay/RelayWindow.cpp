@@ -1,10 +1,12 @@
 #include "RelayWindow.h"
 
+#include "MessagePollers.h"
+#include "OnlineTime.h"
+#include "RelayMessages.h"
 #include "channel/ChannelServer.h"
 #include "channel/LoginRelay.h"
 #include "datastore/DataStore.h"
 #include "files/StateFiles.h"
-#include "platform/Platform.h"
 
 #include <QTimer>
 
@@ -15,44 +17,58 @@ Q_LOGGING_CATEGORY(lcRelay, "parlo.relay", QtInfoMsg)
 
 namespace parlo {
 
-namespace {
-QTimer* NamedTimer(QObject* parent, const QString& name, int intervalMs)
-{
-    auto* timer = new QTimer(parent);
-    timer->setObjectName(name);
-    timer->setInterval(intervalMs);
-    return timer;
-}
-} // namespace
-
 RelayWindow::RelayWindow(RelayContext context, QWidget* parent)
-    : QWidget(parent), Timer2(NamedTimer(this, u"Timer2"_s, WatchdogIntervalMs)),
-      jiance(NamedTimer(this, u"jiance"_s, PollIntervalMs)),
-      jiance1(NamedTimer(this, u"jiance1"_s, PollIntervalMs)),
-      Timer1(NamedTimer(this, u"Timer1"_s, OnlineIntervalMs)), m_context(std::move(context)),
-      m_auth(new vela::ChannelServer(m_context.channel, vela::endpoint::RelayAuth(), this))
+    : QWidget(parent), Timer2(new QTimer(this)), m_context(std::move(context)),
+      m_auth(new vela::ChannelServer(m_context.channel, vela::endpoint::RelayAuth(), this)),
+      m_messages(
+          std::make_unique<RelayMessages>(m_context.platform, m_context.installRoot, *m_context.store)),
+      m_pollers(std::make_unique<MessagePollers>(*m_context.store, *m_messages)),
+      m_online(std::make_unique<OnlineTime>(*m_context.store, *m_messages))
 {
     setObjectName(u"tlogin"_s);
     setWindowTitle(u"Vela统一登录同步传输接口 VLAUTH1.0"_s);
 
-    m_auth->setExecuteHandler([this](const QString& command) { return HandleExecute(command); });
+    m_auth->setSealedExecuteHandler(
+        [this](const QString& command, const QByteArray& seal) { return HandleExecute(command, seal); });
 
     // What was shown in an earlier run is not shown again; account messages are, since the
     // account may differ.
     const vela::StateFiles files(m_context.installRoot);
-    m_lastTip = files.read(vela::statefile::LastTip);
-    m_lastGlobalTitle = files.read(vela::statefile::LastMessageTitle);
-    m_lastAccountTitle = u"none"_s;
+    vela::MessageState& state = m_messages->state();
+    state.lastTipName = files.read(vela::statefile::LastTip);
+    state.lastGlobalTitle = files.read(vela::statefile::LastMessageTitle);
+    state.lastAccountTitle = u"none"_s;
 
+    // The watchdog looks at the real client, so it keeps a real timer.
+    Timer2->setObjectName(u"Timer2"_s);
+    Timer2->setInterval(WatchdogIntervalMs);
     connect(Timer2, &QTimer::timeout, this, &RelayWindow::Timer2Tick);
-    connect(jiance, &QTimer::timeout, this, &RelayWindow::jianceTick);
-    connect(jiance1, &QTimer::timeout, this, &RelayWindow::jiance1Tick);
-    connect(Timer1, &QTimer::timeout, this, &RelayWindow::Timer1Tick);
+    jiance = m_context.ticks(u"jiance"_s, PollIntervalMs, this);
+    jiance1 = m_context.ticks(u"jiance1"_s, PollIntervalMs, this);
+    Timer1 = m_context.ticks(u"Timer1"_s, OnlineIntervalMs, this);
+    jiance->onTick([this] { jianceTick(); });
+    jiance1->onTick([this] { jiance1Tick(); });
+    Timer1->onTick([this] { Timer1Tick(); });
     Timer2->start();
     jiance->start();
 }
 
 RelayWindow::~RelayWindow() = default;
+
+const QString& RelayWindow::lastTipShown() const
+{
+    return m_messages->state().lastTipName;
+}
+
+const QString& RelayWindow::lastGlobalTitleShown() const
+{
+    return m_messages->state().lastGlobalTitle;
+}
+
+const QString& RelayWindow::lastAccountTitleShown() const
+{
+    return m_messages->state().lastAccountTitle;
+}
 
 bool RelayWindow::Publish()
 {
@@ -64,17 +80,24 @@ QString RelayWindow::publishError() const
     return m_auth->errorString();
 }
 
-bool RelayWindow::HandleExecute(const QString& command)
+bool RelayWindow::HandleExecute(const QString& command, const QByteArray& seal)
 {
     const std::optional<vela::relay::LoginClaim> claim = vela::relay::ParseLoginMessage(command);
-    if (!claim || !m_context.store)
+    if (!claim)
         return true;
+    // Only the client that started this companion holds the key: anybody else's message, however
+    // well made, names no account for us.
+    if (!vela::LocalChannel::SealMatches(m_context.channel.runKey(), command, seal)) {
+        qCWarning(lcRelay) << "ignored a login message that does not come from the client that started us";
+        return true;
+    }
     const QString stored =
         m_context.store->LookupFieldOrEmpty(u"user", u"username", claim->account, u"pwdweishu");
     if (!vela::relay::ProofMatches(claim->proof, stored))
         return true;
 
     m_relayedAccount = claim->account;
+    m_messages->state().account = m_relayedAccount;
     qCDebug(lcRelay) << "relayed account" << m_relayedAccount;
     // A second login replaces the account; timers already running keep their rhythm.
     if (!jiance1->isActive())
@@ -99,14 +122,24 @@ void RelayWindow::Timer2Tick()
         return;
     qCDebug(lcRelay) << "the client no longer answers; ending";
     m_auth->withdraw();
-    if (m_context.process)
-        m_context.process->exitNow(0);
+    if (m_context.platform.process)
+        m_context.platform.process->exitNow(0);
 }
 
-void RelayWindow::jianceTick() {}
+void RelayWindow::jianceTick()
+{
+    m_messages->KeepOnTop();
+    m_pollers->PollGlobal();
+}
 
-void RelayWindow::jiance1Tick() {}
+void RelayWindow::jiance1Tick()
+{
+    m_pollers->PollAccount(m_relayedAccount);
+}
 
-void RelayWindow::Timer1Tick() {}
+void RelayWindow::Timer1Tick()
+{
+    m_online->Tick(m_relayedAccount);
+}
 
 } // namespace parlo

@@ -1,30 +1,39 @@
 #pragma once
 
+#include "Ticks.h"
 #include "channel/LocalChannel.h"
+#include "platform/Platform.h"
 
 #include <QLoggingCategory>
 #include <QString>
 #include <QWidget>
+#include <memory>
 
 class QTimer;
 
 namespace vela {
 class ChannelServer;
 class DataStore;
-class ProcessControl;
 } // namespace vela
 
 Q_DECLARE_LOGGING_CATEGORY(lcRelay)
 
 namespace parlo {
 
-// What the companion's main window works with.
+class MessagePollers;
+class OnlineTime;
+class RelayMessages;
+
+// What the companion's main window works with. The channel carries the run key the client
+// handed over at the start; without it no login is ever taken.
 struct RelayContext
 {
     QString installRoot;
-    vela::DataStore* store = nullptr;
+    vela::DataStore* store = nullptr; // required
     vela::LocalChannel channel;
-    vela::ProcessControl* process = nullptr;
+    vela::Platform platform;
+    // Where the pollers and the online time take their ticks; real timers unless a test says.
+    TickSourceFactory ticks = TimerTicks();
 };
 
 // "tlogin": the companion's main window. Never shown; it offers the relay topic, holds the account
@@ -46,8 +55,8 @@ public:
     QString publishError() const;
 
     // The relay topic's execute handler. Every string is accepted at the channel level; only a
-    // valid login message changes anything.
-    bool HandleExecute(const QString& command);
+    // valid login message sealed with this run's key changes anything.
+    bool HandleExecute(const QString& command, const QByteArray& seal);
 
     // Timer handlers, callable tick by tick.
     void Timer2Tick();  // keep hidden; end when the client no longer answers
@@ -57,22 +66,25 @@ public:
 
     // Empty until a login has been relayed.
     const QString& relayedAccount() const { return m_relayedAccount; }
-    const QString& lastTipShown() const { return m_lastTip; }
-    const QString& lastGlobalTitleShown() const { return m_lastGlobalTitle; }
-    const QString& lastAccountTitleShown() const { return m_lastAccountTitle; }
+    const QString& lastTipShown() const;
+    const QString& lastGlobalTitleShown() const;
+    const QString& lastAccountTitleShown() const;
+
+    RelayMessages& messages() { return *m_messages; }
+    OnlineTime& onlineTime() { return *m_online; }
 
     QTimer* Timer2;
-    QTimer* jiance;
-    QTimer* jiance1;
-    QTimer* Timer1;
+    std::unique_ptr<TickSource> jiance;
+    std::unique_ptr<TickSource> jiance1;
+    std::unique_ptr<TickSource> Timer1;
 
 private:
     RelayContext m_context;
     vela::ChannelServer* m_auth;
+    std::unique_ptr<RelayMessages> m_messages;
+    std::unique_ptr<MessagePollers> m_pollers;
+    std::unique_ptr<OnlineTime> m_online;
     QString m_relayedAccount;
-    QString m_lastTip;
-    QString m_lastGlobalTitle;
-    QString m_lastAccountTitle;
     bool m_watching = false;
 };
 

@@ -124,6 +124,38 @@ private slots:
             QVERIFY(channel.probe(Topic).ok());
     }
 
+    void sealsTravelBesideTheString()
+    {
+        QTemporaryDir root;
+        const LocalChannel channel(root.path());
+        ChannelServer server(channel, Topic);
+        QList<QPair<QString, QByteArray>> received;
+        server.setSealedExecuteHandler([&](const QString& c, const QByteArray& seal) {
+            received.append({c, seal});
+            return true;
+        });
+        QVERIFY(server.publish());
+
+        QVERIFY(channel.executeSealed(Topic, u"3|甲|48"_s).ok());
+        QVERIFY(channel.execute(Topic, u"3|甲|48"_s).ok());
+        QCOMPARE(received.size(), 2);
+        QCOMPARE(received.at(0).first, u"3|甲|48"_s);
+        QVERIFY(LocalChannel::SealMatches(channel.runKey(), received.at(0).first, received.at(0).second));
+        QVERIFY(received.at(1).second.isEmpty());
+
+        // Each channel comes with a key of its own; copies share it. A seal fits one string and one key.
+        const LocalChannel copy = channel;
+        const LocalChannel other(root.path());
+        QCOMPARE(channel.runKey().size(), LocalChannel::RunKeyBytes);
+        QCOMPARE(copy.runKey(), channel.runKey());
+        QVERIFY(other.runKey() != channel.runKey());
+        const QByteArray seal = received.at(0).second;
+        QVERIFY(!LocalChannel::SealMatches(other.runKey(), u"3|甲|48"_s, seal));
+        QVERIFY(!LocalChannel::SealMatches(channel.runKey(), u"3|甲|49"_s, seal));
+        QVERIFY(!LocalChannel::SealMatches(channel.runKey(), u"3|甲|48"_s, seal.left(31)));
+        QVERIFY(!LocalChannel::SealMatches(QByteArray(), u"3|甲|48"_s, LocalChannel::Seal({}, u"3|甲|48"_s)));
+    }
+
     void staleSocketDoesNotBlockNewServer()
     {
         QTemporaryDir root;

@@ -1,6 +1,8 @@
 #include "Admin.h"
+#include "RelayMessages.h"
 #include "RelayWindow.h"
 #include "channel/ChannelServer.h"
+#include "channel/CompanionWatchdog.h"
 #include "channel/LoginRelay.h"
 #include "datastore/DataStore.h"
 #include "files/StateFiles.h"
@@ -37,7 +39,8 @@ struct RelayFixture
 
     std::unique_ptr<RelayWindow> window()
     {
-        return std::make_unique<RelayWindow>(parlo::RelayContext{root.path(), &store, channel, &platform});
+        return std::make_unique<RelayWindow>(
+            parlo::RelayContext{root.path(), &store, channel, platform.platform()});
     }
 };
 
@@ -67,40 +70,90 @@ private slots:
     {
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("account"); // relayed afterwards; empty: ignored
+        QTest::addColumn<int>("sender");      // 0 the client that started the companion, 1 another
+                                              // process of the user (a key of its own), 2 no seal
 
         const QString valid = relay::LoginMessage(u"10001"_s, u"48"_s);
-        QTest::newRow("valid") << valid << u"10001"_s;
-        QTest::newRow("account beyond 16 bits") << relay::LoginMessage(u"40000"_s, u"64"_s) << u"40000"_s;
-        QTest::newRow("proof with decimals") << relay::LoginMessage(u"10001"_s, u"48.0"_s) << u"10001"_s;
-        QTest::newRow("kind 4") << u"4"_s + valid.mid(1) << QString();
-        QTest::newRow("kind 31") << u"31"_s + valid.mid(1) << QString();
-        QTest::newRow("empty string") << QString() << QString();
-        QTest::newRow("proof off by one") << relay::LoginMessage(u"10001"_s, u"49"_s) << QString();
-        QTest::newRow("another account's proof") << relay::LoginMessage(u"10001"_s, u"64"_s) << QString();
-        QTest::newRow("empty proof") << relay::LoginMessage(u"10001"_s, QString()) << QString();
-        QTest::newRow("account without a row") << relay::LoginMessage(u"55555"_s, u"48"_s) << QString();
-        QTest::newRow("nobody signed in") << relay::LoginMessage(QString(), QString()) << QString();
+        QTest::newRow("valid") << valid << u"10001"_s << 0;
+        QTest::newRow("account beyond 16 bits")
+            << relay::LoginMessage(u"40000"_s, u"64"_s) << u"40000"_s << 0;
+        QTest::newRow("proof with decimals") << relay::LoginMessage(u"10001"_s, u"48.0"_s) << u"10001"_s << 0;
+        QTest::newRow("kind 4") << u"4"_s + valid.mid(1) << QString() << 0;
+        QTest::newRow("kind 31") << u"31"_s + valid.mid(1) << QString() << 0;
+        QTest::newRow("empty string") << QString() << QString() << 0;
+        QTest::newRow("proof off by one") << relay::LoginMessage(u"10001"_s, u"49"_s) << QString() << 0;
+        QTest::newRow("another account's proof")
+            << relay::LoginMessage(u"10001"_s, u"64"_s) << QString() << 0;
+        QTest::newRow("empty proof") << relay::LoginMessage(u"10001"_s, QString()) << QString() << 0;
+        QTest::newRow("account without a row") << relay::LoginMessage(u"55555"_s, u"48"_s) << QString() << 0;
+        QTest::newRow("nobody signed in") << relay::LoginMessage(QString(), QString()) << QString() << 0;
         // An unreadable row reads as empty text, which must not pass for a zero-length password.
         QTest::newRow("account without a row, empty proof")
-            << relay::LoginMessage(u"55555"_s, QString()) << QString();
+            << relay::LoginMessage(u"55555"_s, QString()) << QString() << 0;
         QTest::newRow("account without a row, proof 0")
-            << relay::LoginMessage(u"55555"_s, u"0"_s) << QString();
-        QTest::newRow("one separator") << u"3|"_s + relay::EncodeAccount(u"10001"_s) << QString();
+            << relay::LoginMessage(u"55555"_s, u"0"_s) << QString() << 0;
+        QTest::newRow("one separator") << u"3|"_s + relay::EncodeAccount(u"10001"_s) << QString() << 0;
+        // Only the client that started the companion can tell it whom to act for.
+        QTest::newRow("valid, from another process") << valid << QString() << 1;
+        QTest::newRow("valid, without a seal") << valid << QString() << 2;
     }
 
     void messagesFromTheClient()
     {
         QFETCH(QString, message);
         QFETCH(QString, account);
+        QFETCH(int, sender);
 
         RelayFixture f;
         auto window = f.window();
         QVERIFY(window->Publish());
-        // Whatever the string, the sender sees it accepted.
-        QVERIFY(f.channel.execute(vela::endpoint::RelayAuth(), message).ok());
+        // Whatever the string and whoever sends it, the sender sees it accepted.
+        const LocalChannel otherProcess(f.root.path());
+        const vela::ChannelResult sent =
+            sender == 0   ? f.channel.executeSealed(vela::endpoint::RelayAuth(), message)
+            : sender == 1 ? otherProcess.executeSealed(vela::endpoint::RelayAuth(), message)
+                          : f.channel.execute(vela::endpoint::RelayAuth(), message);
+        QVERIFY(sent.ok());
         QCOMPARE(window->relayedAccount(), account);
         QCOMPARE(window->jiance1->isActive(), !account.isEmpty());
         QCOMPARE(window->Timer1->isActive(), !account.isEmpty());
+    }
+
+    void aSealFitsOnlyTheMessageItCameWith()
+    {
+        RelayFixture f;
+        auto window = f.window();
+        const QByteArray key = f.channel.runKey();
+        const QString for10001 = relay::LoginMessage(u"10001"_s, u"48"_s);
+        const QString for40000 = relay::LoginMessage(u"40000"_s, u"64"_s);
+
+        // The client's seal on another account's text, while nobody is relayed yet.
+        window->HandleExecute(for40000, LocalChannel::Seal(key, for10001));
+        QVERIFY(window->relayedAccount().isEmpty());
+        QVERIFY(!window->Timer1->isActive());
+
+        window->HandleExecute(for10001, LocalChannel::Seal(key, for10001));
+        QCOMPARE(window->relayedAccount(), u"10001"_s);
+        // Naming another account than the one signed in, with anything but the client's seal.
+        window->HandleExecute(for40000, LocalChannel::Seal(LocalChannel(f.root.path()).runKey(), for40000));
+        window->HandleExecute(for40000, {});
+        QCOMPARE(window->relayedAccount(), u"10001"_s);
+        QCOMPARE(window->messages().state().account, u"10001"_s);
+    }
+
+    void theCompanionIsHandedTheKeyNotToldIt()
+    {
+        RelayFixture f;
+        vela::CompanionWatchdog watchdog(f.channel, f.platform, f.root.path());
+        QVERIFY(watchdog.StartCompanion());
+        QVERIFY(watchdog.CheckCompanion()); // nobody answers: started again, with the same key
+        QCOMPARE(f.platform.started.size(), 2);
+        const QString key = QString::fromLatin1(f.channel.runKey().toHex());
+        for (int i = 0; i < 2; ++i) {
+            QCOMPARE(f.platform.started.at(i).first, watchdog.companionPath());
+            QVERIFY(f.platform.started.at(i).second.isEmpty());
+            QCOMPARE(f.platform.handedTo.at(i).value(QString::fromLatin1(LocalChannel::RunKeyVariable)), key);
+        }
     }
 
     void clientRelaysTheSignedInAccount()
@@ -158,16 +211,22 @@ private slots:
         QCOMPARE(window->lastAccountTitleShown(), u"none"_s);
         QVERIFY(window->relayedAccount().isEmpty());
 
-        const QList<std::tuple<QTimer*, QString, int, bool>> timers = {
-            {window->Timer2, u"Timer2"_s, 1000, true},
-            {window->jiance, u"jiance"_s, 5000, true},
-            {window->jiance1, u"jiance1"_s, 5000, false},
-            {window->Timer1, u"Timer1"_s, 1000, false},
+        QCOMPARE(window->findChild<QTimer*>(u"Timer2"_s), window->Timer2);
+        QCOMPARE(window->Timer2->interval(), 1000);
+        QVERIFY(window->Timer2->isActive());
+        // The program's own ticks are real timers at the intervals of the design.
+        const QList<std::tuple<parlo::TickSource*, QString, int, bool>> timers = {
+            {window->jiance.get(), u"jiance"_s, 5000, true},
+            {window->jiance1.get(), u"jiance1"_s, 5000, false},
+            {window->Timer1.get(), u"Timer1"_s, 1000, false},
         };
-        for (const auto& [timer, name, interval, active] : timers) {
-            QCOMPARE(window->findChild<QTimer*>(name), timer);
+        for (const auto& [ticks, name, interval, active] : timers) {
+            auto* timer = window->findChild<QTimer*>(name);
+            QVERIFY(timer);
+            QCOMPARE(ticks->name(), name);
             QCOMPARE(timer->interval(), interval);
             QCOMPARE(timer->isActive(), active);
+            QCOMPARE(ticks->isActive(), active);
         }
 
         // Never on screen: the watchdog's tick hides it if anything showed it.

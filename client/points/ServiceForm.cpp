@@ -37,7 +37,7 @@ void ServiceForm::Load()
     m_client.TaskbarHeight = ToInt16Clamped(screen.height() - (work.y() + work.height()));
     steps << u"taskbar"_s;
 
-    m_client.platform().starter->start(m_watchdog->companionPath());
+    m_watchdog->StartCompanion();
     steps << u"companion"_s;
 
     emit prefillRequested();

@@ -30,6 +30,17 @@ ChannelServer::~ChannelServer()
     withdraw();
 }
 
+void ChannelServer::setExecuteHandler(ExecuteHandler handler)
+{
+    if (!handler) {
+        m_handler = {};
+        return;
+    }
+    m_handler = [handler = std::move(handler)](const QString& command, const QByteArray&) {
+        return handler(command);
+    };
+}
+
 bool ChannelServer::publish()
 {
     if (m_server->isListening())
@@ -90,9 +101,10 @@ void ChannelServer::readRequest(QLocalSocket* socket)
         return;
     const QByteArray header = socket->peek(wire::HeaderBytes);
     const char kind = header.at(4);
-    const quint32 length = qFromBigEndian<quint32>(header.constData() + 5);
+    quint32 length = qFromBigEndian<quint32>(header.constData() + 5);
     if (!header.startsWith(QByteArrayView(wire::Magic, sizeof wire::Magic)) ||
-        (kind != wire::Probe && kind != wire::Execute) || length > LocalChannel::MaxCommandBytes) {
+        (kind != wire::Probe && kind != wire::Execute && kind != wire::SealedExecute) ||
+        length > LocalChannel::MaxCommandBytes || (kind == wire::SealedExecute && length < wire::SealBytes)) {
         socket->abort();
         return;
     }
@@ -100,14 +112,19 @@ void ChannelServer::readRequest(QLocalSocket* socket)
         return;
     socket->setProperty(AnsweredProperty, true);
     socket->skip(wire::HeaderBytes);
+    QByteArray seal;
+    if (kind == wire::SealedExecute) {
+        seal = socket->read(wire::SealBytes);
+        length -= wire::SealBytes;
+    }
     const QString command = QString::fromUtf8(socket->read(length));
 
     bool accepted = kind == wire::Probe;
-    if (kind == wire::Execute && m_handler) {
+    if (kind != wire::Probe && m_handler) {
         // The handler may take its time (a database lookup); the socket may be gone afterwards.
         QPointer<QLocalSocket> guard(socket);
         try {
-            accepted = m_handler(command);
+            accepted = m_handler(command, seal);
         } catch (...) {
             accepted = false;
         }

@@ -19,6 +19,8 @@ class ChannelServer final : public QObject
 public:
     // Returns true to accept the execute string, false to refuse it (the sender sees 285).
     using ExecuteHandler = std::function<bool(const QString& command)>;
+    // The same, with the seal that came beside the string (empty when it came without one).
+    using SealedExecuteHandler = std::function<bool(const QString& command, const QByteArray& seal)>;
 
     ChannelServer(const LocalChannel& channel, ChannelEndpoint endpoint, QObject* parent = nullptr);
     ~ChannelServer() override;
@@ -32,7 +34,8 @@ public:
     QString errorString() const { return m_error; }
 
     const ChannelEndpoint& endpoint() const { return m_endpoint; }
-    void setExecuteHandler(ExecuteHandler handler) { m_handler = std::move(handler); }
+    void setExecuteHandler(ExecuteHandler handler);
+    void setSealedExecuteHandler(SealedExecuteHandler handler) { m_handler = std::move(handler); }
 
 private:
     void acceptConnections();
@@ -41,7 +44,7 @@ private:
     LocalChannel m_channel;
     ChannelEndpoint m_endpoint;
     QLocalServer* m_server;
-    ExecuteHandler m_handler;
+    SealedExecuteHandler m_handler;
     QString m_error;
 };
 

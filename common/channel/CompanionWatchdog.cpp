@@ -53,10 +53,17 @@ bool CompanionWatchdog::CheckCompanion()
     m_checking = false;
     if (present.error != ChannelError::NoAnswer)
         return false;
-    const bool started = m_starter.start(companionPath());
+    const bool started = StartCompanion();
     if (started)
         emit companionStarted();
     return started;
+}
+
+bool CompanionWatchdog::StartCompanion()
+{
+    return m_starter.start(companionPath(), {},
+                           {{QString::fromLatin1(LocalChannel::RunKeyVariable),
+                             QString::fromLatin1(m_channel.runKey().toHex())}});
 }
 
 } // namespace vela

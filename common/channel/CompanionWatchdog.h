@@ -27,6 +27,10 @@ public:
     void stop();
     bool isRunning() const;
 
+    // Starts the companion from the install root, handing it the channel's run key (in its
+    // environment, never on its command line). True when the start was asked for.
+    bool StartCompanion();
+
     // One check: starts the companion when nobody answers. A companion that is there but slow is
     // left alone. True when a start was asked for.
     bool CheckCompanion();

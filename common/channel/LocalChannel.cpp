@@ -7,6 +7,8 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QLocalSocket>
+#include <QMessageAuthenticationCode>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTimer>
@@ -65,8 +67,30 @@ ChannelResult Result(ChannelError error, const QString& description)
 } // namespace
 
 LocalChannel::LocalChannel(const QString& installRoot)
-    : m_prefix(RuntimeFolder() + u"/vela-"_s + UserId() + u'-' + InstallScope(installRoot) + u'-')
+    : m_prefix(RuntimeFolder() + u"/vela-"_s + UserId() + u'-' + InstallScope(installRoot) + u'-'),
+      m_runKey(RunKeyBytes, Qt::Uninitialized)
 {
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(m_runKey.data()),
+                                          RunKeyBytes / int(sizeof(quint32)));
+}
+
+QByteArray LocalChannel::Seal(const QByteArray& key, const QString& command)
+{
+    return QMessageAuthenticationCode::hash(command.toUtf8(), key, QCryptographicHash::Sha256);
+}
+
+bool LocalChannel::SealMatches(const QByteArray& key, const QString& command, const QByteArray& seal)
+{
+    if (key.isEmpty())
+        return false;
+    const QByteArray expected = Seal(key, command);
+    if (seal.size() != expected.size())
+        return false;
+    // Every byte is compared, so the time taken says nothing about how much of a guess was right.
+    unsigned char difference = 0;
+    for (qsizetype i = 0; i < expected.size(); ++i)
+        difference |= static_cast<unsigned char>(expected.at(i) ^ seal.at(i));
+    return difference == 0;
 }
 
 QString LocalChannel::serverName(const ChannelEndpoint& endpoint) const
@@ -83,15 +107,20 @@ ChannelResult LocalChannel::probe(const ChannelEndpoint& endpoint) const
 
 ChannelResult LocalChannel::execute(const ChannelEndpoint& endpoint, const QString& command) const
 {
-    return transact(endpoint, wire::Execute, command);
+    return transact(endpoint, wire::Execute, command.toUtf8());
 }
 
-ChannelResult LocalChannel::transact(const ChannelEndpoint& endpoint, char kind, const QString& command) const
+ChannelResult LocalChannel::executeSealed(const ChannelEndpoint& endpoint, const QString& command) const
+{
+    return transact(endpoint, wire::SealedExecute, Seal(m_runKey, command) + command.toUtf8());
+}
+
+ChannelResult LocalChannel::transact(const ChannelEndpoint& endpoint, char kind,
+                                     const QByteArray& payload) const
 {
     const QString name = serverName(endpoint);
     if (name.isEmpty())
         return Result(ChannelError::NoAnswer, u"no such endpoint"_s);
-    const QByteArray payload = command.toUtf8();
     if (payload.size() > MaxCommandBytes)
         return Result(ChannelError::Refused, u"execute string too long"_s);
 

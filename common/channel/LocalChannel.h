@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 namespace vela {
@@ -58,7 +59,13 @@ public:
     // Longest execute string accepted, in bytes of UTF-8.
     static constexpr int MaxCommandBytes = 64 * 1024;
 
-    // The channel of the installation at installRoot: both programs run from that folder.
+    // The environment variable through which the client hands its run key to the companion it
+    // starts.
+    static constexpr char RunKeyVariable[] = "VELA_CHANNEL_KEY";
+    static constexpr int RunKeyBytes = 32;
+
+    // The channel of the installation at installRoot: both programs run from that folder. It
+    // comes with a fresh random run key; copies share it.
     explicit LocalChannel(const QString& installRoot);
 
     // The full socket path of an endpoint; empty when the program or topic is not a plain name.
@@ -68,13 +75,27 @@ public:
     ChannelResult probe(const ChannelEndpoint& endpoint) const;
     // Sends one execute string and reports whether the peer accepted it.
     ChannelResult execute(const ChannelEndpoint& endpoint, const QString& command) const;
+    // The same, with a seal made from the run key beside the string, so that the peer can tell
+    // the string comes from the program that holds the key.
+    ChannelResult executeSealed(const ChannelEndpoint& endpoint, const QString& command) const;
+
+    // The key of this run: the client makes it, and hands it to the companion it starts, which
+    // takes it over with setRunKey. Whoever has not been handed it cannot seal a string.
+    const QByteArray& runKey() const { return m_runKey; }
+    void setRunKey(const QByteArray& key) { m_runKey = key; }
+
+    // HMAC-SHA256 of the string's UTF-8 under the key.
+    static QByteArray Seal(const QByteArray& key, const QString& command);
+    // Whether seal was made from command with key. An empty key never matches.
+    static bool SealMatches(const QByteArray& key, const QString& command, const QByteArray& seal);
 
     void setReplyTimeoutMs(int ms) { m_replyTimeoutMs = ms; }
 
 private:
-    ChannelResult transact(const ChannelEndpoint& endpoint, char kind, const QString& command) const;
+    ChannelResult transact(const ChannelEndpoint& endpoint, char kind, const QByteArray& payload) const;
 
     QString m_prefix;
+    QByteArray m_runKey;
     int m_replyTimeoutMs = DefaultReplyTimeoutMs;
 };
 

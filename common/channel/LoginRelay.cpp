@@ -68,7 +68,9 @@ bool RelayLogin(const QString& account, DataStore& store, const LocalChannel& ch
         if (!account.isEmpty())
             proof =
                 relay::PasswordLengthProof(store.LookupField(u"user", u"username", account, u"pwdweishu"));
-        return channel.execute(endpoint::RelayAuth(), relay::LoginMessage(account, proof)).ok();
+        // Sealed with the run key the companion was handed when it was started: nobody else can
+        // tell it which account to act for.
+        return channel.executeSealed(endpoint::RelayAuth(), relay::LoginMessage(account, proof)).ok();
     } catch (...) {
         return false;
     }

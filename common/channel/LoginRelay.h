@@ -46,7 +46,8 @@ std::optional<LoginClaim> ParseLoginMessage(const QString& message);
 bool ProofMatches(const QString& proof, const QString& storedLength);
 } // namespace relay
 
-// Tells the companion which account has signed in (an empty account: nobody). Nothing here is an
+// Tells the companion which account has signed in (an empty account: nobody), sealed with the
+// channel's run key, which the companion must have been handed at its start. Nothing here is an
 // error for the session: when the companion is not running the message is lost, and when the
 // account's row cannot be read nothing is sent. True when the companion took the message.
 bool RelayLogin(const QString& account, DataStore& store, const LocalChannel& channel) noexcept;

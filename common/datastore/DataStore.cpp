@@ -319,6 +319,19 @@ double DataStore::AddToField(QStringView table, QStringView keyField, const QStr
     return r.value(0).toDouble();
 }
 
+int DataStore::AddToFieldIf(QStringView table, QStringView keyField, const QString& keyValue,
+                            QStringView field, double delta, QStringView guardField,
+                            const QVariant& guardValue)
+{
+    connection();
+    const QString f = quoteField(table, field);
+    QSqlQuery q = exec(u"UPDATE "_s + quoteTable(table) + u" SET "_s + f + u" = COALESCE("_s + f +
+                           u", 0) + ? WHERE "_s + quoteField(table, keyField) + u" = ? AND "_s +
+                           quoteField(table, guardField) + u" = ?"_s,
+                       {delta, keyValue, bindValue(table, guardField, guardValue)});
+    return q.numRowsAffected();
+}
+
 void DataStore::InsertRow(QStringView table, const FieldValues& values)
 {
     connection();

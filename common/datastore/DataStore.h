@@ -55,6 +55,10 @@ public:
     // Throws NoCurrentRow when there is no such row.
     double AddToField(QStringView table, QStringView keyField, const QString& keyValue, QStringView field,
                       double delta);
+    // Adds delta to a numeric field in one statement, only while guardField still holds
+    // guardValue; returns how many rows changed (0: no such row, or the guard no longer holds).
+    int AddToFieldIf(QStringView table, QStringView keyField, const QString& keyValue, QStringView field,
+                     double delta, QStringView guardField, const QVariant& guardValue);
     void InsertRow(QStringView table, const FieldValues& values);
     int DeleteRows(QStringView table, QStringView keyField, const QString& keyValue);
     int DeleteAllRows(QStringView table);

@@ -60,9 +60,18 @@ public:
 class SystemStarter final : public ProgramStarter
 {
 public:
-    bool start(const QString& path, const QStringList& arguments) override
+    bool start(const QString& path, const QStringList& arguments, const Handed& handed) override
     {
-        return QProcess::startDetached(path, arguments);
+        if (handed.isEmpty())
+            return QProcess::startDetached(path, arguments);
+        QProcess process;
+        process.setProgram(path);
+        process.setArguments(arguments);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (auto it = handed.cbegin(); it != handed.cend(); ++it)
+            environment.insert(it.key(), it.value());
+        process.setProcessEnvironment(environment);
+        return process.startDetached();
     }
 };
 

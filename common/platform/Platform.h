@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMap>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -40,8 +41,12 @@ class ProgramStarter
 {
 public:
     virtual ~ProgramStarter() = default;
+    // Values a program is handed in its environment, beside the ones it inherits. Never the
+    // command line: other users can read a process's arguments.
+    using Handed = QMap<QString, QString>;
+
     // Starts the program at path without waiting for it; false when it could not be started.
-    virtual bool start(const QString& path, const QStringList& arguments = {}) = 0;
+    virtual bool start(const QString& path, const QStringList& arguments = {}, const Handed& handed = {}) = 0;
 };
 
 class BrowserOpener

@@ -43,6 +43,8 @@ MessagePopup::MessagePopup(const ScreenMetrics& screen, int taskbarHeightTwips, 
 {
     setObjectName(u"rightfoot"_s);
     setAccessibleName(m_message.title);
+    // Window lists and the desktop's tools know it by its message.
+    setWindowTitle(m_message.title);
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setMouseTracking(true);
@@ -94,9 +96,10 @@ MessagePopup::MessagePopup(const ScreenMetrics& screen, int taskbarHeightTwips, 
     rightfootneirong->setWordWrap(true);
     rightfootneirong->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     rightfootneirong->setCursor(Qt::PointingHandCursor);
-    // An account message's addressee line takes the text's first line; the text goes below it.
-    rightfootneirong->setGeometry(
-        TwipsToPixels(m_message.kind == 2 ? QRect(240, 1335, 3615, 1800) : QRect(240, 930, 3615, 2175)));
+    // An account message's addressee line takes the text's first line; the text goes 35 twips
+    // below it and keeps its bottom edge.
+    const int textTop = m_message.kind == 2 ? 960 + 375 + 35 : 930;
+    rightfootneirong->setGeometry(TwipsToPixels(QRect(240, textTop, 3615, 930 + 2175 - textTop)));
     for (QLabel* l : {rightfootbiaoti, rightfootusername, rightfootneirong}) {
         l->setMouseTracking(true);
         l->installEventFilter(this);

@@ -91,6 +91,7 @@ int TipBar::heightTwips() const
 
 void TipBar::setTip(const QString& text)
 {
+    setWindowTitle(text);
     Label1->setText(text);
     Label1->setAccessibleName(text);
 }

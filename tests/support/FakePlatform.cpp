@@ -20,9 +20,10 @@ void FakePlatform::placeInDesktopLayer(QWindow* window)
     desktopLayer << window;
 }
 
-bool FakePlatform::start(const QString& path, const QStringList& arguments)
+bool FakePlatform::start(const QString& path, const QStringList& arguments, const Handed& handed)
 {
     started.append({path, arguments});
+    handedTo.append(handed);
     return startSucceeds;
 }
 

@@ -24,13 +24,14 @@ public:
     QRect workAreaTwips() const override { return m_workArea; }
     void placeInDesktopLayer(QWindow* window) override;
     void minimiseAll() override { ++minimiseAllCalls; }
-    bool start(const QString& path, const QStringList& arguments = {}) override;
+    bool start(const QString& path, const QStringList& arguments = {}, const Handed& handed = {}) override;
     bool open(const QUrl& url) override;
     void exitNow(int code) override;
 
     Platform platform() { return {this, this, this, this, this}; }
 
     QList<QPair<QString, QStringList>> started;
+    QList<Handed> handedTo; // what each started program was handed, in the same order
     QList<QUrl> opened;
     QList<QWindow*> desktopLayer;
     QList<int> exits;

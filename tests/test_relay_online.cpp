@@ -1,0 +1,189 @@
+// Time online and levels: a manual clock runs the companion's Timer1 through hours of ticks.
+#include "OnlineTime.h"
+#include "support/RelayFixture.h"
+#include "ui/Toast.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using vela::test::RelayFixture;
+
+namespace {
+
+constexpr qint64 Second = 1000;
+constexpr qint64 Hour = 3600 * Second;
+
+// Runs the clock second by second and collects the toasts that came up on the way (each is taken
+// down at once, so a toast shown twice is counted twice).
+QStringList ToastsDuring(RelayFixture& f, qint64 seconds)
+{
+    QStringList toasts;
+    for (qint64 i = 0; i < seconds; ++i) {
+        f.clock.advance(Second);
+        if (vela::Toast* toast = f.window->messages().toaster().toast()) {
+            toasts << toast->text();
+            delete toast;
+        }
+    }
+    return toasts;
+}
+
+} // namespace
+
+class TestRelayOnline final : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { vela::test::QuietOffscreenWarnings(); }
+
+    void nothingBeforeTheFullHour()
+    {
+        RelayFixture f;
+        f.start();
+        f.relay();
+        f.clock.advance(3599 * Second);
+        QCOMPARE(f.user(u"userjifen"_s), u"0"_s);
+        QCOMPARE(f.window->onlineTime().seconds(), 3599);
+        f.clock.advance(Second);
+        QCOMPARE(f.user(u"userjifen"_s), u"3"_s);
+        QCOMPARE(f.window->onlineTime().seconds(), 0);
+        QCOMPARE(f.window->onlineTime().hours(), 1);
+    }
+
+    void nothingWithoutARelayedLogin()
+    {
+        RelayFixture f;
+        f.start();
+        f.clock.advance(4 * Hour);
+        QCOMPARE(f.user(u"userjifen"_s), u"0"_s);
+        QCOMPARE(f.window->onlineTime().seconds(), 0);
+    }
+
+    void hoursOnline_data()
+    {
+        QTest::addColumn<int>("meixiaoshi");
+        QTest::addColumn<int>("sanxiaoshi");
+        QTest::addColumn<int>("startCoins");
+        QTest::addColumn<int>("hours");
+        QTest::addColumn<QString>("points");
+        QTest::addColumn<QString>("coins");
+        QTest::addColumn<int>("toasts");
+
+        // 3 points at hours 1, 2, 4, 5, 7, 8; 3 points and a coin at 3, 6, 9.
+        QTest::newRow("nine hours") << 0 << 0 << 0 << 9 << u"27"_s << u"3"_s << 3;
+        QTest::newRow("nine hours, caps at their limits") << 10 << 3 << 0 << 9 << u"27"_s << u"3"_s << 3;
+        QTest::newRow("nine hours, meixiaoshi 11") << 11 << 0 << 0 << 9 << u"9"_s << u"3"_s << 3;
+        QTest::newRow("nine hours, sanxiaoshi 4") << 0 << 4 << 0 << 9 << u"18"_s << u"0"_s << 0;
+        QTest::newRow("nine hours, both caps shut") << 11 << 4 << 0 << 9 << u"0"_s << u"0"_s << 0;
+        QTest::newRow("a coin balance of 7") << 11 << 0 << 7 << 3 << u"3"_s << u"8"_s << 1;
+    }
+
+    void hoursOnline()
+    {
+        QFETCH(int, meixiaoshi);
+        QFETCH(int, sanxiaoshi);
+        QFETCH(int, startCoins);
+        QFETCH(int, hours);
+        QFETCH(QString, points);
+        QFETCH(QString, coins);
+        QFETCH(int, toasts);
+
+        RelayFixture f;
+        f.setUser({{u"meixiaoshi"_s, meixiaoshi}, {u"sanxiaoshi"_s, sanxiaoshi}, {u"userebi"_s, startCoins}});
+        f.start();
+        f.relay();
+        QElapsedTimer took;
+        took.start();
+        const QStringList shown = ToastsDuring(f, hours * 3600);
+        qInfo("%d hours online took %lld ms", hours, took.elapsed());
+
+        QCOMPARE(f.user(u"userjifen"_s), points);
+        QCOMPARE(f.user(u"userebi"_s), coins);
+        QCOMPARE(shown.size(), toasts);
+        for (const QString& t : shown)
+            QCOMPARE(
+                t,
+                u"Vela消息：恭喜您 10001 已在线满3小时，获得在本小时基本奖励3积分上累加1个V币奖励！继续努力吧！"_s);
+    }
+
+    void awardsAddToWhatTheClientStored()
+    {
+        RelayFixture f;
+        f.start();
+        f.relay();
+        f.clock.advance(3599 * Second);
+        // The client awards 5 points for the day's first login in the meantime.
+        f.store.AddToField(u"user", u"username", u"10001"_s, u"userjifen", 5);
+        f.clock.advance(Second);
+        QCOMPARE(f.user(u"userjifen"_s), u"8"_s);
+    }
+
+    void levels_data()
+    {
+        QTest::addColumn<int>("level");
+        QTest::addColumn<int>("points");
+        QTest::addColumn<int>("coins");
+        QTest::addColumn<QVariant>("threshold"); // of the next level; null: cannot be read
+        QTest::addColumn<QString>("levelAfter");
+
+        QTest::newRow("at the threshold") << 1 << 100 << 0 << QVariant(100) << u"2"_s;
+        QTest::newRow("coins count three times") << 4 << 70 << 10 << QVariant(100) << u"5"_s;
+        QTest::newRow("below the threshold") << 1 << 99 << 0 << QVariant(100) << u"1"_s;
+        QTest::newRow("threshold unreadable") << 1 << 0 << 0 << QVariant() << u"1"_s;
+        QTest::newRow("from 24 to 25") << 24 << 500 << 0 << QVariant(500) << u"25"_s;
+        QTest::newRow("25 is the top") << 25 << 999999 << 0 << QVariant(0) << u"25"_s;
+    }
+
+    void levels()
+    {
+        QFETCH(int, level);
+        QFETCH(int, points);
+        QFETCH(int, coins);
+        QFETCH(QVariant, threshold);
+        QFETCH(QString, levelAfter);
+
+        RelayFixture f;
+        f.setUser({{u"userlevel"_s, level}, {u"userjifen"_s, points}, {u"userebi"_s, coins}});
+        if (level < 25)
+            f.setSettings({{u"dianshu"_s + QString::number(level + 1), threshold}});
+        f.start();
+        f.relay();
+        // Several ticks: the level rises by one at most, since the next threshold is higher.
+        f.clock.advance(5 * Second);
+        QCOMPARE(f.user(u"userlevel"_s), levelAfter);
+
+        const QList<vela::MessagePopup*> popups = f.desk().popups();
+        if (levelAfter.toInt() == level) {
+            QVERIFY(popups.isEmpty());
+            return;
+        }
+        QCOMPARE(popups.size(), 1);
+        const vela::PopupMessage& m = popups.constFirst()->message();
+        QCOMPARE(m.kind, 2);
+        QCOMPARE(m.sender, u"Vela用户平台消息"_s);
+        QCOMPARE(m.title, u"账号升级通知"_s);
+        QCOMPARE(m.text, u"恭喜您升级至 "_s + levelAfter + u" 级！努力下去升到更高等级吧！"_s);
+        QCOMPARE(m.link, u"none"_s);
+        QCOMPARE(popups.constFirst()->findChild<QLabel*>(u"rightfootusername"_s)->text(),
+                 u"亲爱的 10001 ，"_s);
+    }
+
+    void theTopLevelToastOncePerHourMark()
+    {
+        RelayFixture f;
+        f.setUser({{u"userlevel"_s, 25}});
+        f.start();
+        f.relay();
+        const QString top = u"oh.god!您升级也太快了吧！25级是最高等级哦，亲！"_s;
+        QCOMPARE(ToastsDuring(f, 3599), QStringList{top});
+        QCOMPARE(ToastsDuring(f, 1), QStringList{top});
+        QCOMPARE(ToastsDuring(f, 2 * 3600 - 1), QStringList{top});
+        QCOMPARE(ToastsDuring(f, 1), QStringList{top});
+        QCOMPARE(f.user(u"userlevel"_s), u"25"_s);
+    }
+};
+
+QTEST_MAIN(TestRelayOnline)
+#include "test_relay_online.moc"
