@@ -150,6 +150,53 @@ private slots:
         QVERIFY(r.err.contains(mentions));
     }
 
+    void serverPortIsOptional()
+    {
+        vela::test::TempInstallRoot root;
+        root.writeSettings("[database]\ndriver=postgresql\n[postgresql]\nhost=db\nport=\nname=vela\n"
+                           "[web]\nsite=http://a/\n");
+        const auto s = vela::InstallSettings::load(root.path(), nullptr);
+        QVERIFY(s);
+        QCOMPARE(s->database.port, 0); // the driver's own
+    }
+
+    void siteAddressesHaveOneSlash_data()
+    {
+        QTest::addColumn<QString>("site");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("address");
+        QTest::newRow("site with slash, path with slash")
+            << u"http://host:8642/"_s << u"/go"_s << u"http://host:8642/go"_s;
+        QTest::newRow("neither has one") << u"http://host:8642"_s << u"go"_s << u"http://host:8642/go"_s;
+        QTest::newRow("site without, path with")
+            << u"http://host:8642"_s << u"/appstore"_s << u"http://host:8642/appstore"_s;
+        QTest::newRow("site with, path without")
+            << u"http://host:8642/"_s << u"go"_s << u"http://host:8642/go"_s;
+        QTest::newRow("empty path is the root")
+            << u"http://host:8642"_s << QString() << u"http://host:8642/"_s;
+        QTest::newRow("root path") << u"http://host:8642/"_s << u"/"_s << u"http://host:8642/"_s;
+        QTest::newRow("doubled slashes on both sides")
+            << u"http://host//"_s << u"//go"_s << u"http://host/go"_s;
+        QTest::newRow("site in a folder")
+            << u"http://host/vela/"_s << u"/api/nubo/ad1.htm"_s << u"http://host/vela/api/nubo/ad1.htm"_s;
+        QTest::newRow("path with a query")
+            << u"https://host/"_s << u"/go?from=vela"_s << u"https://host/go?from=vela"_s;
+    }
+    void siteAddressesHaveOneSlash()
+    {
+        QFETCH(QString, site);
+        QFETCH(QString, path);
+        QTEST(vela::InstallSettings::joinAddress(site, path), "address");
+
+        // The settings' own site goes through the same join.
+        vela::test::TempInstallRoot root;
+        root.writeSettings("[database]\ndriver=sqlite\n[sqlite]\nfile=x.db\n[web]\nsite=" + site.toUtf8() +
+                           "\n");
+        const auto settings = vela::InstallSettings::load(root.path(), nullptr);
+        QVERIFY(settings);
+        QTEST(settings->siteAddress(path), "address");
+    }
+
     void sqlServerSettingsBuildTheOdbcConnection()
     {
         vela::test::TempInstallRoot root;

@@ -87,10 +87,21 @@ std::optional<InstallSettings> InstallSettings::load(const QString& installRoot,
 
 QString InstallSettings::siteAddress(QStringView path) const
 {
-    QString address = site.toString(QUrl::StripTrailingSlash);
-    if (!path.startsWith(u'/'))
-        address += u'/';
-    return address + path;
+    return joinAddress(site.toString(), path);
+}
+
+QString InstallSettings::joinAddress(QStringView site, QStringView path)
+{
+    while (site.endsWith(u'/'))
+        site.chop(1);
+    while (path.startsWith(u'/'))
+        path = path.mid(1);
+    QString address;
+    address.reserve(site.size() + 1 + path.size());
+    address += site;
+    address += u'/';
+    address += path;
+    return address;
 }
 
 } // namespace vela
