@@ -132,6 +132,31 @@ private slots:
             << QByteArray(
                    "[database]\ndriver=sqlserver\n[sqlserver]\ncatalogue=orrin\n[web]\nsite=http://a/\n")
             << u"地址"_s;
+        // A value that is there but unusable is reported like a missing one, never replaced by a
+        // default.
+        QTest::newRow("sqlite without file")
+            << QByteArray("[database]\ndriver=sqlite\n[sqlite]\nfile=\n[web]\nsite=http://a/\n")
+            << u"[sqlite] file 缺少或无效"_s;
+        QTest::newRow("port is not a number")
+            << QByteArray("[database]\ndriver=postgresql\n[postgresql]\nhost=db\nport=abc\nname=vela\n"
+                          "[web]\nsite=http://a/\n")
+            << u"[postgresql] port 缺少或无效"_s;
+        QTest::newRow("port with trailing letters")
+            << QByteArray("[database]\ndriver=postgresql\n[postgresql]\nhost=db\nport=5432x\nname=vela\n"
+                          "[web]\nsite=http://a/\n")
+            << u"[postgresql] port 缺少或无效"_s;
+        QTest::newRow("port out of range")
+            << QByteArray("[database]\ndriver=sqlserver\n[sqlserver]\nhost=db\nport=70000\ncatalogue=orrin\n"
+                          "[web]\nsite=http://a/\n")
+            << u"[sqlserver] port 缺少或无效"_s;
+        QTest::newRow("negative port")
+            << QByteArray("[database]\ndriver=sqlserver\n[sqlserver]\nhost=db\nport=-1\ncatalogue=orrin\n"
+                          "[web]\nsite=http://a/\n")
+            << u"[sqlserver] port 缺少或无效"_s;
+        QTest::newRow("bad date server")
+            << QByteArray("[database]\ndriver=sqlite\n[sqlite]\nfile=x.db\n[web]\nsite=http://a/\n"
+                          "dateserver=nonsense\n")
+            << u"[web] dateserver 缺少或无效"_s;
     }
     void settingsFileProblems()
     {
