@@ -3,8 +3,10 @@
 #include "files/InstallSettings.h"
 #include "support/Fixtures.h"
 
+#include <QFile>
 #include <QTest>
 #include <QTextStream>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -27,6 +29,14 @@ Result admin(const QString& root, const QStringList& args)
     o.flush();
     e.flush();
     return {code, out, err};
+}
+
+int fileMode(const QString& path)
+{
+    struct stat st = {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return -1;
+    return int(st.st_mode & 07777);
 }
 
 } // namespace
@@ -95,6 +105,44 @@ private slots:
         store.InsertRow(u"user", {{u"username"_s, u"10001"_s}});
         QCOMPARE(admin(root.path(), {u"user-message"_s, u"10001"_s, u"a"_s, u"b"_s, u"c"_s}).code, 0);
         QCOMPARE(store.LookupField(u"user", u"username", u"10001"_s, u"userrightfootbiaoti"), u"b"_s);
+    }
+
+    void databaseFileIsOwnerOnly_data()
+    {
+        QTest::addColumn<int>("modeBefore"); // -1: no file yet
+        QTest::newRow("made by init") << -1;
+        QTest::newRow("readable by everybody") << 0644;
+        QTest::newRow("writable by the group") << 0660;
+    }
+    void databaseFileIsOwnerOnly()
+    {
+        QFETCH(int, modeBefore);
+        vela::test::TempInstallRoot root;
+        const QString file = root.file(u"bin/vela.db"_s);
+        if (modeBefore >= 0) {
+            QCOMPARE(admin(root.path(), {u"init"_s}).code, 0);
+            QCOMPARE(::chmod(QFile::encodeName(file).constData(), mode_t(modeBefore)), 0);
+        }
+        const Result r = admin(root.path(), {u"init"_s});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(fileMode(file), 0600);
+    }
+
+    void commandsOtherThanInitMakeNoDatabase_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("get") << QStringList{u"get"_s, u"fuwuqi"_s};
+        QTest::newRow("tip") << QStringList{u"tip"_s, u"维护"_s};
+        QTest::newRow("add-account") << QStringList{u"add-account"_s, u"123456"_s};
+    }
+    void commandsOtherThanInitMakeNoDatabase()
+    {
+        QFETCH(QStringList, args);
+        vela::test::TempInstallRoot root;
+        const Result r = admin(root.path(), args);
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(u"vela-admin init"_s), qPrintable(r.err));
+        QVERIFY(!QFile::exists(root.file(u"bin/vela.db"_s)));
     }
 
     void badInputGivesClearErrors_data()
