@@ -101,7 +101,7 @@ void RequestGate::incomingConnection(qintptr socketDescriptor)
     }
     // Qt reads no further than this from the network until the buffer is read: an admitted request
     // fits, and whatever else a client sends waits in the network, not in memory.
-    socket->setReadBufferSize(MaxHeaderBytes + MaxBodyBytes);
+    socket->setReadBufferSize(MaxHeaderBytes + 4 + MaxBodyBytes);
     connect(socket, &QTcpSocket::readyRead, this, [this, socket] { inspect(socket); });
     connect(socket, &QTcpSocket::disconnected, this, [socket] { socket->deleteLater(); });
 }
