@@ -4,8 +4,31 @@ set -euo pipefail
 SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO="sudo"
 export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -q
-$SUDO apt-get install -y -q --no-install-recommends \
+
+# Another package manager (unattended upgrades, a desktop's updater) may hold apt's locks for a
+# while after a machine starts: wait for them, up to this many seconds, instead of failing.
+lock_wait=300
+
+# apt-get waits for the dpkg lock by itself when told to, but "update" does not wait for the lock
+# of the package lists, so that step is tried again while the lock is held.
+update_lists() {
+  local deadline=$((SECONDS + lock_wait)) said=0 out
+  until out=$($SUDO env LC_ALL=C apt-get -o DPkg::Lock::Timeout="$lock_wait" update -q 2>&1); do
+    if ! grep -q "Could not get lock" <<<"$out" || [ "$SECONDS" -ge "$deadline" ]; then
+      printf '%s\n' "$out" >&2
+      return 1
+    fi
+    if [ "$said" = 0 ]; then
+      echo "Another package manager holds apt's lock; waiting for it (up to ${lock_wait} s)..." >&2
+      said=1
+    fi
+    sleep 5
+  done
+  printf '%s\n' "$out"
+}
+
+update_lists
+$SUDO apt-get -o DPkg::Lock::Timeout="$lock_wait" install -y -q --no-install-recommends \
   build-essential cmake ninja-build pkg-config git ca-certificates clang-format \
   qt6-base-dev qt6-base-dev-tools libgl-dev libvulkan-dev \
   qt6-svg-dev qt6-httpserver-dev qt6-websockets-dev qt6-webengine-dev qt6-image-formats-plugins \

@@ -35,4 +35,16 @@ if [ "$(id -u)" -eq 0 ]; then
   echo "Running as root: Chromium's sandbox cannot run, so it is switched off for the web views." >&2
   export QTWEBENGINE_DISABLE_SANDBOX=1
 fi
+# The web engine's start-up report (GL type, Chromium's init parameters) and Chromium's own
+# errors (a GPU command buffer that a virtual display cannot give) would fill the console at
+# every start. They stay quiet unless you set QT_LOGGING_RULES or QTWEBENGINE_CHROMIUM_FLAGS
+# yourself, for instance QT_LOGGING_RULES="qt.webenginecontext.info=true".
+export QT_LOGGING_RULES="${QT_LOGGING_RULES-qt.webenginecontext.info=false}"
+export QTWEBENGINE_CHROMIUM_FLAGS="${QTWEBENGINE_CHROMIUM_FLAGS---log-level=3}"
+# Where no session provides a runtime folder, the same private one Qt would pick, made here so
+# that Qt does not warn about it from every process.
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+  export XDG_RUNTIME_DIR="${TMPDIR:-/tmp}/runtime-$(id -un)"
+  mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+fi
 "$root/Vela"

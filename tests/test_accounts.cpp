@@ -49,7 +49,8 @@ private slots:
     {
         ClientFixture f;
         const QString first = RegisterAccount(f.store(), u"123456"_s, QString(), u"http://site"_s);
-        const QString second = RegisterAccount(f.store(), u"654321"_s, u"小明"_s, u"http://site"_s);
+        // The login panel hands over the site's root, which ends in a slash.
+        const QString second = RegisterAccount(f.store(), u"654321"_s, u"小明"_s, u"http://site/"_s);
         QCOMPARE(first, u"10000"_s);
         QCOMPARE(second, u"10001"_s);
         QCOMPARE(f.nubo(u"idlast"), u"10002"_s);
@@ -63,6 +64,8 @@ private slots:
         const QString stored = f.store().LookupField(u"user", u"username", first, u"userpwd");
         QVERIFY(stored.startsWith(u"$argon2id$"_s));
         QVERIFY(!stored.contains(u"123456"_s));
+        QCOMPARE(f.store().LookupField(u"user", u"username", second, u"userrightfooturl"),
+                 u"http://site/go"_s);
         QCOMPARE(f.store().LookupField(u"userapp", u"username", second, u"appid1"), QString());
         QVERIFY(WelcomeMessage().contains(QString(37, u' ') + u"快快"_s));
     }

@@ -3,8 +3,10 @@
 #include "files/InstallSettings.h"
 #include "support/Fixtures.h"
 
+#include <QFile>
 #include <QTest>
 #include <QTextStream>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -27,6 +29,14 @@ Result admin(const QString& root, const QStringList& args)
     o.flush();
     e.flush();
     return {code, out, err};
+}
+
+int fileMode(const QString& path)
+{
+    struct stat st = {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return -1;
+    return int(st.st_mode & 07777);
 }
 
 } // namespace
@@ -97,6 +107,44 @@ private slots:
         QCOMPARE(store.LookupField(u"user", u"username", u"10001"_s, u"userrightfootbiaoti"), u"b"_s);
     }
 
+    void databaseFileIsOwnerOnly_data()
+    {
+        QTest::addColumn<int>("modeBefore"); // -1: no file yet
+        QTest::newRow("made by init") << -1;
+        QTest::newRow("readable by everybody") << 0644;
+        QTest::newRow("writable by the group") << 0660;
+    }
+    void databaseFileIsOwnerOnly()
+    {
+        QFETCH(int, modeBefore);
+        vela::test::TempInstallRoot root;
+        const QString file = root.file(u"bin/vela.db"_s);
+        if (modeBefore >= 0) {
+            QCOMPARE(admin(root.path(), {u"init"_s}).code, 0);
+            QCOMPARE(::chmod(QFile::encodeName(file).constData(), mode_t(modeBefore)), 0);
+        }
+        const Result r = admin(root.path(), {u"init"_s});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(fileMode(file), 0600);
+    }
+
+    void commandsOtherThanInitMakeNoDatabase_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("get") << QStringList{u"get"_s, u"fuwuqi"_s};
+        QTest::newRow("tip") << QStringList{u"tip"_s, u"维护"_s};
+        QTest::newRow("add-account") << QStringList{u"add-account"_s, u"123456"_s};
+    }
+    void commandsOtherThanInitMakeNoDatabase()
+    {
+        QFETCH(QStringList, args);
+        vela::test::TempInstallRoot root;
+        const Result r = admin(root.path(), args);
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(u"vela-admin init"_s), qPrintable(r.err));
+        QVERIFY(!QFile::exists(root.file(u"bin/vela.db"_s)));
+    }
+
     void badInputGivesClearErrors_data()
     {
         QTest::addColumn<QStringList>("args");
@@ -132,6 +180,31 @@ private slots:
             << QByteArray(
                    "[database]\ndriver=sqlserver\n[sqlserver]\ncatalogue=orrin\n[web]\nsite=http://a/\n")
             << u"地址"_s;
+        // A value that is there but unusable is reported like a missing one, never replaced by a
+        // default.
+        QTest::newRow("sqlite without file")
+            << QByteArray("[database]\ndriver=sqlite\n[sqlite]\nfile=\n[web]\nsite=http://a/\n")
+            << u"[sqlite] file 缺少或无效"_s;
+        QTest::newRow("port is not a number")
+            << QByteArray("[database]\ndriver=postgresql\n[postgresql]\nhost=db\nport=abc\nname=vela\n"
+                          "[web]\nsite=http://a/\n")
+            << u"[postgresql] port 缺少或无效"_s;
+        QTest::newRow("port with trailing letters")
+            << QByteArray("[database]\ndriver=postgresql\n[postgresql]\nhost=db\nport=5432x\nname=vela\n"
+                          "[web]\nsite=http://a/\n")
+            << u"[postgresql] port 缺少或无效"_s;
+        QTest::newRow("port out of range")
+            << QByteArray("[database]\ndriver=sqlserver\n[sqlserver]\nhost=db\nport=70000\ncatalogue=orrin\n"
+                          "[web]\nsite=http://a/\n")
+            << u"[sqlserver] port 缺少或无效"_s;
+        QTest::newRow("negative port")
+            << QByteArray("[database]\ndriver=sqlserver\n[sqlserver]\nhost=db\nport=-1\ncatalogue=orrin\n"
+                          "[web]\nsite=http://a/\n")
+            << u"[sqlserver] port 缺少或无效"_s;
+        QTest::newRow("bad date server")
+            << QByteArray("[database]\ndriver=sqlite\n[sqlite]\nfile=x.db\n[web]\nsite=http://a/\n"
+                          "dateserver=nonsense\n")
+            << u"[web] dateserver 缺少或无效"_s;
     }
     void settingsFileProblems()
     {
@@ -148,6 +221,53 @@ private slots:
         const Result r = admin(root.path(), {u"init"_s});
         QCOMPARE(r.code, 1);
         QVERIFY(r.err.contains(mentions));
+    }
+
+    void serverPortIsOptional()
+    {
+        vela::test::TempInstallRoot root;
+        root.writeSettings("[database]\ndriver=postgresql\n[postgresql]\nhost=db\nport=\nname=vela\n"
+                           "[web]\nsite=http://a/\n");
+        const auto s = vela::InstallSettings::load(root.path(), nullptr);
+        QVERIFY(s);
+        QCOMPARE(s->database.port, 0); // the driver's own
+    }
+
+    void siteAddressesHaveOneSlash_data()
+    {
+        QTest::addColumn<QString>("site");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("address");
+        QTest::newRow("site with slash, path with slash")
+            << u"http://host:8642/"_s << u"/go"_s << u"http://host:8642/go"_s;
+        QTest::newRow("neither has one") << u"http://host:8642"_s << u"go"_s << u"http://host:8642/go"_s;
+        QTest::newRow("site without, path with")
+            << u"http://host:8642"_s << u"/appstore"_s << u"http://host:8642/appstore"_s;
+        QTest::newRow("site with, path without")
+            << u"http://host:8642/"_s << u"go"_s << u"http://host:8642/go"_s;
+        QTest::newRow("empty path is the root")
+            << u"http://host:8642"_s << QString() << u"http://host:8642/"_s;
+        QTest::newRow("root path") << u"http://host:8642/"_s << u"/"_s << u"http://host:8642/"_s;
+        QTest::newRow("doubled slashes on both sides")
+            << u"http://host//"_s << u"//go"_s << u"http://host/go"_s;
+        QTest::newRow("site in a folder")
+            << u"http://host/vela/"_s << u"/api/nubo/ad1.htm"_s << u"http://host/vela/api/nubo/ad1.htm"_s;
+        QTest::newRow("path with a query")
+            << u"https://host/"_s << u"/go?from=vela"_s << u"https://host/go?from=vela"_s;
+    }
+    void siteAddressesHaveOneSlash()
+    {
+        QFETCH(QString, site);
+        QFETCH(QString, path);
+        QTEST(vela::InstallSettings::joinAddress(site, path), "address");
+
+        // The settings' own site goes through the same join.
+        vela::test::TempInstallRoot root;
+        root.writeSettings("[database]\ndriver=sqlite\n[sqlite]\nfile=x.db\n[web]\nsite=" + site.toUtf8() +
+                           "\n");
+        const auto settings = vela::InstallSettings::load(root.path(), nullptr);
+        QVERIFY(settings);
+        QTEST(settings->siteAddress(path), "address");
     }
 
     void sqlServerSettingsBuildTheOdbcConnection()

@@ -74,6 +74,19 @@ private slots:
         QVERIFY(!client->lastNotice().content.isEmpty());
     }
 
+    void missingDatabaseEndsInANoticeAndMakesNoFile()
+    {
+        ClientFixture f;
+        const QString file = f.root.file(u"bin/vela.db"_s);
+        QVERIFY(QFile::remove(file));
+        auto client = f.make();
+        QVERIFY(client.shell->navbar()->refused());
+        QCOMPARE(client->lastNotice().title, u"致命错误！服务器连接失败！"_s);
+        QVERIFY2(client->lastNotice().content.contains(u"找不到数据库文件"_s),
+                 qPrintable(client->lastNotice().content));
+        QVERIFY(!QFile::exists(file));
+    }
+
     void secondCopyNoticesButKeepsStarting()
     {
         ClientFixture f;

@@ -2,9 +2,11 @@
 #include "datastore/DataStore.h"
 #include "support/Fixtures.h"
 
+#include <QFile>
 #include <QTest>
 #include <QThread>
 #include <memory>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 using vela::DataStore;
@@ -185,6 +187,38 @@ private slots:
             QVERIFY(!e.description().isEmpty());
         }
         QCOMPARE(store.LookupFieldOrEmpty(u"nubo", u"id", u"00000"_s, u"fuwuqi"), QString());
+    }
+
+    void embeddedFileIsTightenedAndNeverMade()
+    {
+        QFETCH_GLOBAL(QString, backend);
+        if (backend != u"sqlite"_s)
+            QSKIP("only the embedded database has a file");
+        // An existing file readable by others is made owner-only when a store opens it.
+        m_store.reset();
+        const QByteArray file = QFile::encodeName(m_settings.database);
+        QCOMPARE(::chmod(file.constData(), 0644), 0);
+        {
+            DataStore store(m_settings);
+            QCOMPARE(store.LookupField(u"nubo", u"id", u"00000"_s, u"fuwuqi"), u"服务正常"_s);
+        }
+        struct stat st = {};
+        QCOMPARE(::stat(file.constData(), &st), 0);
+        QCOMPARE(int(st.st_mode & 0777), 0600);
+
+        // A missing file is an error that names it; no empty database is left in its place.
+        vela::ConnectionSettings missing = m_settings;
+        missing.database = m_root->file(u"bin/gone.db"_s);
+        DataStore store(missing);
+        try {
+            store.LookupField(u"nubo", u"id", u"00000"_s, u"fuwuqi");
+            QFAIL("a missing database file must be an error");
+        } catch (const DataStoreError& e) {
+            QCOMPARE(e.number(), DataStoreError::NoDatabaseFile);
+            QVERIFY2(e.description().contains(u"gone.db"_s), qPrintable(e.description()));
+        }
+        QCOMPARE(store.LookupFieldOrEmpty(u"nubo", u"id", u"00000"_s, u"fuwuqi"), QString());
+        QVERIFY(!QFile::exists(missing.database));
     }
 
     void concurrentRaisesLoseNothing()

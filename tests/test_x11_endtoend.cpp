@@ -133,6 +133,10 @@ private slots:
         QVERIFY2(run(admin, {u"init"_s}, &code).size() >= 0 && code == 0, "vela-admin init");
         const QString seeded = run(admin, {u"seed-demo"_s}, &code);
         QVERIFY2(code == 0, qPrintable(seeded));
+        // The welcome tip bar lies over the top of the screen, the bar's place, until it is closed;
+        // the relay's own tests show and close it.
+        run(admin, {u"set"_s, u"topis"_s, u"none"_s}, &code);
+        QCOMPARE(code, 0);
         m_store = std::make_unique<vela::DataStore>(vela::InstallSettings::load(m_root, nullptr)->database);
     }
 

@@ -1,6 +1,7 @@
 #include "Accounts.h"
 
 #include "datastore/DataStore.h"
+#include "files/InstallSettings.h"
 #include "files/StateFiles.h"
 #include "values/Numbers.h"
 
@@ -118,7 +119,7 @@ QString RegisterAccount(DataStore& store, const QString& password, const QString
         row.append({u"userrightfootname"_s, u"欢迎中心"_s});
         row.append({u"userrightfootbiaoti"_s, u"欢迎来到Vela世界！"_s});
         row.append({u"userrightfootneirong"_s, WelcomeMessage()});
-        row.append({u"userrightfooturl"_s, QString(siteAddress + u"/go"_s)});
+        row.append({u"userrightfooturl"_s, InstallSettings::joinAddress(siteAddress, u"/go")});
         row.append({u"lastdate"_s, u"1999-11-12"_s});
         for (const QString& f : {u"sanxiaoshi"_s, u"meixiaoshi"_s, u"anzhuangyingyong"_s, u"dakaiyingyong"_s})
             row.append({f, 0.0});

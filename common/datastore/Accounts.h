@@ -30,7 +30,8 @@ enum class Verdict
 Verdict VerifyPassword(const QString& stored, const QString& password, const QString& account);
 
 // Hands out the next account number and creates its rows in one transaction, so two
-// registrations at once get two numbers. Returns the number.
+// registrations at once get two numbers. Returns the number. The welcome message links to the
+// "/go" page of siteAddress, the maker's web server.
 QString RegisterAccount(DataStore& store, const QString& password, const QString& nickname,
                         const QString& siteAddress);
 

@@ -3,6 +3,9 @@
 #include "Schema.h"
 #include "values/Numbers.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QMutexLocker>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -48,6 +51,22 @@ QString errorText(const QSqlError& e)
 }
 
 std::atomic<quint64> g_storeSerial{0};
+
+// The database holds password and token hashes: only its owner may read it.
+constexpr QFileDevice::Permissions OwnerOnly =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser;
+
+// Takes group and other access away from a file that has it; the journal files SQLite keeps
+// beside the database carry the same rows.
+void tightenDatabaseFiles(const QString& database)
+{
+    for (const QString& suffix : {QString(), u"-journal"_s, u"-wal"_s, u"-shm"_s}) {
+        const QString path = database + suffix;
+        const QFileDevice::Permissions now = QFile::permissions(path);
+        if (now != QFileDevice::Permissions() && (now & ~OwnerOnly) != QFileDevice::Permissions())
+            QFile::setPermissions(path, now & OwnerOnly);
+    }
+}
 
 } // namespace
 
@@ -124,11 +143,40 @@ QSqlDatabase DataStore::connection()
         QMutexLocker lock(&m_namesMutex);
         m_connectionNames << name;
     }
+    if (!db.isOpen() && m_settings.kind == ConnectionSettings::Kind::SQLite)
+        checkDatabaseFile();
     if (!db.isOpen() && !db.open()) {
         const QSqlError e = db.lastError();
         throw DataStoreError(errorNumber(e), errorText(e));
     }
     return db;
+}
+
+void DataStore::checkDatabaseFile() const
+{
+    // SQLite would quietly make an empty file, and the programs would then fail on missing tables.
+    const QString& file = m_settings.database;
+    if (!QFileInfo(file).isFile())
+        throw DataStoreError(DataStoreError::NoDatabaseFile,
+                             u"找不到数据库文件 %1，请先运行 vela-admin init 建立数据库。"_s.arg(
+                                 QDir::toNativeSeparators(file)));
+    tightenDatabaseFiles(file);
+}
+
+void DataStore::CreateDatabaseFile()
+{
+    if (m_settings.kind != ConnectionSettings::Kind::SQLite)
+        return;
+    const QString& file = m_settings.database;
+    if (QFileInfo::exists(file))
+        return;
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    // An empty file is an empty SQLite database; made here, it is owner-only from the start.
+    QFile created(file);
+    if (!created.open(QIODevice::WriteOnly | QIODevice::NewOnly, OwnerOnly) && !QFileInfo(file).isFile())
+        throw DataStoreError(
+            DataStoreError::NoDatabaseFile,
+            u"无法建立数据库文件 %1：%2"_s.arg(QDir::toNativeSeparators(file), created.errorString()));
 }
 
 void DataStore::ReleaseThreadConnection()
@@ -427,6 +475,7 @@ bool DataStore::SchemaExists()
 
 void DataStore::CreateSchema()
 {
+    CreateDatabaseFile();
     QSqlDatabase db = connection();
     const QSqlDriver* driver = db.driver();
     const QStringList statements =

@@ -70,7 +70,11 @@ public:
     // Runs work in one transaction on this thread's connection; rolls back when it throws.
     void InTransaction(const std::function<void()>& work);
 
-    // Creates every table of the schema (vela-admin init).
+    // The embedded database's file, made empty and owner-only when it is missing. Only creating
+    // the schema (vela-admin init) makes it: the programs report a missing file instead of
+    // starting on an empty database. Servers make their databases themselves.
+    void CreateDatabaseFile();
+    // Creates the database file where there is one to make, and every table of the schema.
     void CreateSchema();
     bool SchemaExists();
 
@@ -82,6 +86,7 @@ public:
 
 private:
     QSqlDatabase connection();
+    void checkDatabaseFile() const;
     QString quoteTable(QStringView table) const;
     QString quoteField(QStringView table, QStringView field) const;
     QSqlQuery exec(const QString& sql, const QVariantList& binds);

@@ -15,6 +15,8 @@ public:
     static constexpr int NoCurrentRow = 3021;
     // The settings or the schema name something the layer does not know.
     static constexpr int BadRequest = 3001;
+    // The embedded database's file is not there (or cannot be made, for vela-admin init).
+    static constexpr int NoDatabaseFile = 3024;
 
     DataStoreError(int number, QString description)
         : m_number(number), m_description(std::move(description)), m_what(toText().toStdString())

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSettings>
 
 using namespace Qt::StringLiterals;
@@ -26,6 +27,18 @@ QString text(const QSettings& ini, const QString& key, const QString& fallback =
     return ini.value(key).toStringList().join(u',');
 }
 
+// Digits only, 1–65535: "abc", "-1" or "5432x" are no port.
+std::optional<int> PortNumber(const QString& text)
+{
+    static const QRegularExpression digits(u"^\\d{1,5}$"_s);
+    if (!digits.match(text).hasMatch())
+        return std::nullopt;
+    const int port = text.toInt();
+    if (port < 1 || port > 65535)
+        return std::nullopt;
+    return port;
+}
+
 } // namespace
 
 std::optional<InstallSettings> InstallSettings::load(const QString& installRoot, QString* error)
@@ -36,11 +49,18 @@ std::optional<InstallSettings> InstallSettings::load(const QString& installRoot,
         return std::nullopt;
     };
     const QString file = QDir(installRoot).filePath(QString::fromUtf16(FileName));
+    const QString shownFile = QDir::toNativeSeparators(file);
     if (!QFileInfo(file).isFile())
-        return failWith(u"找不到设置文件 %1，请重新安装。"_s.arg(QDir::toNativeSeparators(file)));
+        return failWith(u"找不到设置文件 %1，请重新安装。"_s.arg(shownFile));
     QSettings ini(file, QSettings::IniFormat);
     if (ini.status() != QSettings::NoError)
-        return failWith(u"设置文件 %1 已损坏，无法读取。"_s.arg(QDir::toNativeSeparators(file)));
+        return failWith(u"设置文件 %1 已损坏，无法读取。"_s.arg(shownFile));
+    // A value that is there but cannot be used is reported like a missing one: a silent default
+    // would connect somewhere the operator never chose.
+    auto badValue = [&](const QString& what, const QString& key) {
+        return failWith(u"设置文件 %1 中的%2 [%3] %4 缺少或无效。"_s.arg(
+            shownFile, what, key.section(u'/', 0, 0), key.section(u'/', 1)));
+    };
 
     InstallSettings s;
     const QString driver = text(ini, u"database/driver"_s).trimmed().toLower();
@@ -49,23 +69,35 @@ std::optional<InstallSettings> InstallSettings::load(const QString& installRoot,
         db.kind = ConnectionSettings::Kind::SQLite;
         const QString path = text(ini, u"sqlite/file"_s).trimmed();
         if (path.isEmpty())
-            return failWith(u"设置文件缺少 [sqlite] file。"_s);
+            return badValue(u"数据库文件"_s, u"sqlite/file"_s);
         db.database = QDir::cleanPath(QDir(installRoot).absoluteFilePath(path));
     } else if (driver == u"postgresql"_s || driver == u"sqlserver"_s) {
         const bool pg = driver == u"postgresql"_s;
         const QString section = pg ? u"postgresql/"_s : u"sqlserver/"_s;
+        const QString nameKey = section + (pg ? u"name"_s : u"catalogue"_s);
         db.kind = pg ? ConnectionSettings::Kind::PostgreSQL : ConnectionSettings::Kind::SqlServer;
         db.host = text(ini, section + u"host"_s).trimmed();
-        db.port = text(ini, section + u"port"_s).toInt();
-        db.database = text(ini, section + (pg ? u"name"_s : u"catalogue"_s)).trimmed();
+        db.database = text(ini, nameKey).trimmed();
         db.user = text(ini, section + u"user"_s);
         db.password = text(ini, section + u"password"_s);
-        if (!pg) {
-            db.odbcDriver = text(ini, section + u"odbcdriver"_s, db.odbcDriver);
-            db.tdsVersion = text(ini, section + u"tdsversion"_s, db.tdsVersion);
+        if (db.host.isEmpty())
+            return badValue(u"数据库服务器地址"_s, section + u"host"_s);
+        if (db.database.isEmpty())
+            return badValue(u"数据库名称"_s, nameKey);
+        // No port means the driver's own; anything else must be a port number.
+        const QString port = text(ini, section + u"port"_s).trimmed();
+        if (!port.isEmpty()) {
+            const auto number = PortNumber(port);
+            if (!number)
+                return badValue(u"数据库服务器端口"_s, section + u"port"_s);
+            db.port = *number;
         }
-        if (db.host.isEmpty() || db.database.isEmpty())
-            return failWith(u"设置文件中数据库服务器的地址或名称为空。"_s);
+        if (!pg) {
+            db.odbcDriver = text(ini, section + u"odbcdriver"_s, db.odbcDriver).trimmed();
+            db.tdsVersion = text(ini, section + u"tdsversion"_s, db.tdsVersion).trimmed();
+            if (db.odbcDriver.isEmpty())
+                return badValue(u"ODBC 驱动"_s, section + u"odbcdriver"_s);
+        }
     } else {
         return failWith(
             u"设置文件中的数据库驱动“%1”无效（可用：sqlite、postgresql、sqlserver）。"_s.arg(driver));
@@ -73,12 +105,12 @@ std::optional<InstallSettings> InstallSettings::load(const QString& installRoot,
 
     const auto site = httpUrl(text(ini, u"web/site"_s));
     if (!site)
-        return failWith(u"设置文件中的网站地址 [web] site 无效。"_s);
+        return badValue(u"网站地址"_s, u"web/site"_s);
     s.site = *site;
     const QString dateText = text(ini, u"web/dateserver"_s).trimmed();
     const auto date = dateText.isEmpty() ? site : httpUrl(dateText);
     if (!date)
-        return failWith(u"设置文件中的时间服务器地址 [web] dateserver 无效。"_s);
+        return badValue(u"时间服务器地址"_s, u"web/dateserver"_s);
     s.dateServer = *date;
     for (const QString& host : text(ini, u"web/adblock"_s).split(u',', Qt::SkipEmptyParts))
         s.blockedAdHosts << host.trimmed();
@@ -87,10 +119,21 @@ std::optional<InstallSettings> InstallSettings::load(const QString& installRoot,
 
 QString InstallSettings::siteAddress(QStringView path) const
 {
-    QString address = site.toString(QUrl::StripTrailingSlash);
-    if (!path.startsWith(u'/'))
-        address += u'/';
-    return address + path;
+    return joinAddress(site.toString(), path);
+}
+
+QString InstallSettings::joinAddress(QStringView site, QStringView path)
+{
+    while (site.endsWith(u'/'))
+        site.chop(1);
+    while (path.startsWith(u'/'))
+        path = path.mid(1);
+    QString address;
+    address.reserve(site.size() + 1 + path.size());
+    address += site;
+    address += u'/';
+    address += path;
+    return address;
 }
 
 } // namespace vela

@@ -79,6 +79,7 @@ QString usage()
 
 bool InitDatabase(DataStore& store)
 {
+    store.CreateDatabaseFile();
     bool changed = false;
     if (!store.SchemaExists()) {
         store.CreateSchema();
@@ -152,8 +153,6 @@ int Run(const QStringList& argsIn, const QString& defaultRoot, QTextStream& out,
         err << error << u'\n';
         return 1;
     }
-    if (settings->database.kind == ConnectionSettings::Kind::SQLite)
-        QDir().mkpath(QFileInfo(settings->database.database).absolutePath());
     DataStore store(settings->database);
     const QString site = settings->site.toString(QUrl::StripTrailingSlash);
 

@@ -12,8 +12,8 @@ class DataStore;
 
 namespace admin {
 
-// Creates the schema when it is missing and the settings row when it is missing.
-// Returns false when there was nothing to do.
+// Creates the database (the embedded one's file owner-only), the schema when it is missing and
+// the settings row when it is missing. Returns false when there was nothing to do.
 bool InitDatabase(DataStore& store);
 
 // Replaces the catalogues (app, news, daohang, skin) with the catalogue's rows and sets its

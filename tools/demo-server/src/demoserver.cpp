@@ -1,6 +1,7 @@
 #include "demoserver.h"
 
 #include "catalogue.h"
+#include "requestgate.h"
 #include "storepage.h"
 
 #include <QFile>
@@ -45,6 +46,17 @@ QString methodName(QHttpServerRequest::Method method)
 DemoServer::DemoServer(const QStringList& siteRoots, const QString& catalogueFile, QObject* parent)
     : QAbstractHttpServer(parent), m_roots(siteRoots), m_catalogueFile(catalogueFile)
 {
+}
+
+quint16 DemoServer::listenGated(const QHostAddress& address, quint16 port)
+{
+    auto* gate = new RequestGate(this);
+    if (!gate->listen(address, port)) {
+        delete gate;
+        return 0;
+    }
+    bind(gate);
+    return gate->serverPort();
 }
 
 QByteArray DemoServer::httpDate(const QDateTime& when)
@@ -129,20 +141,29 @@ bool DemoServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* so
     qCDebug(lcDemoServer).noquote() << methodName(method) << request.url().toString(QUrl::FullyEncoded)
                                     << int(reply.status) << reply.body.size();
 
-    auto responder = makeResponder(request, socket);
-    const QByteArray date = httpDate(QDateTime::currentDateTimeUtc());
-    if (method == QHttpServerRequest::Method::Head) {
-        responder.writeStatusLine(reply.status);
-        responder.writeHeaders({{"Content-Type", reply.contentType},
-                                {"Content-Length", QByteArray::number(reply.body.size())},
-                                {"Date", date},
-                                {"Cache-Control", "no-cache"}});
-        responder.writeBody(QByteArray());
-    } else {
-        responder.write(reply.body,
-                        {{"Content-Type", reply.contentType}, {"Date", date}, {"Cache-Control", "no-cache"}},
-                        reply.status);
+    {
+        auto responder = makeResponder(request, socket);
+        const QByteArray date = httpDate(QDateTime::currentDateTimeUtc());
+        if (method == QHttpServerRequest::Method::Head) {
+            responder.writeStatusLine(reply.status);
+            responder.writeHeaders({{"Content-Type", reply.contentType},
+                                    {"Content-Length", QByteArray::number(reply.body.size())},
+                                    {"Date", date},
+                                    {"Cache-Control", "no-cache"},
+                                    {"Connection", "close"}});
+            responder.writeBody(QByteArray());
+        } else {
+            responder.write(reply.body,
+                            {{"Content-Type", reply.contentType},
+                             {"Date", date},
+                             {"Cache-Control", "no-cache"},
+                             {"Connection", "close"}},
+                            reply.status);
+        }
     }
+    // One request per connection: a further request on this one would not pass the gate.
+    if (socket)
+        socket->disconnectFromHost();
     return true;
 }
 

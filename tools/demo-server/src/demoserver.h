@@ -5,6 +5,7 @@
 #include <QAbstractHttpServer>
 #include <QByteArray>
 #include <QDateTime>
+#include <QHostAddress>
 #include <QHttpServerResponder>
 #include <QLoggingCategory>
 #include <QString>
@@ -28,6 +29,10 @@ public:
     };
 
     DemoServer(const QStringList& siteRoots, const QString& catalogueFile, QObject* parent = nullptr);
+
+    // Listens through a RequestGate, so no request body the site has no use for is ever read.
+    // Returns the port, or 0 when it cannot listen.
+    quint16 listenGated(const QHostAddress& address, quint16 port);
 
     // The answer to a GET of path (decoded); siteAddress fills "{site}".
     Reply answer(const QString& path, const QString& siteAddress) const;

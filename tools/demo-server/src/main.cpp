@@ -57,7 +57,7 @@ int main(int argc, char* argv[])
     }
 
     DemoServer server(roots, catalogue);
-    const quint16 listening = server.listen(address, quint16(port));
+    const quint16 listening = server.listenGated(address, quint16(port));
     if (listening == 0) {
         std::fprintf(stderr, "vela-demo-server: cannot listen on %s:%u\n", qPrintable(address.toString()),
                      port);

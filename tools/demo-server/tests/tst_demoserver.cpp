@@ -53,10 +53,15 @@ private slots:
     void climbingOutIsRefused_data();
     void climbingOutIsRefused();
     void symlinkOutOfRootIsRefused();
+    void bodiesAreJudgedBeforeTheyAreRead_data();
+    void bodiesAreJudgedBeforeTheyAreRead();
+    void oneRequestPerConnection();
 
 private:
     Fetched fetch(const QByteArray& method, const QString& path);
     QByteArray rawRequest(const QByteArray& requestLine);
+    bool connectTo(QTcpSocket& socket) const;
+    static QByteArray exchange(QTcpSocket& socket, const QByteArray& bytes);
 
     DemoServerProcess m_server;
     QString m_site;
@@ -96,11 +101,21 @@ QByteArray TestDemoServer::rawRequest(const QByteArray& requestLine)
 {
     // Sent by hand so no client library tidies the path before the server sees it.
     QTcpSocket socket;
-    socket.connectToHost(QUrl(m_site).host(), quint16(QUrl(m_site).port()));
-    if (!socket.waitForConnected(5000))
+    if (!connectTo(socket))
         return {};
-    socket.write(requestLine + "\r\nHost: " + QUrl(m_site).authority().toLatin1() +
-                 "\r\nConnection: close\r\n\r\n");
+    return exchange(socket, requestLine + "\r\nHost: " + QUrl(m_site).authority().toLatin1() +
+                                "\r\nConnection: close\r\n\r\n");
+}
+
+bool TestDemoServer::connectTo(QTcpSocket& socket) const
+{
+    socket.connectToHost(QUrl(m_site).host(), quint16(QUrl(m_site).port()));
+    return socket.waitForConnected(5000);
+}
+
+QByteArray TestDemoServer::exchange(QTcpSocket& socket, const QByteArray& bytes)
+{
+    socket.write(bytes);
     // Read until the announced body is complete; the server may keep the line open.
     QByteArray answer;
     while (socket.waitForReadyRead(3000)) {
@@ -111,7 +126,7 @@ QByteArray TestDemoServer::rawRequest(const QByteArray& requestLine)
         const QRegularExpressionMatch length =
             QRegularExpression(u"content-length:\\s*(\\d+)"_s, QRegularExpression::CaseInsensitiveOption)
                 .match(QString::fromLatin1(answer.left(headerEnd)));
-        const bool isHead = requestLine.startsWith("HEAD");
+        const bool isHead = bytes.startsWith("HEAD");
         if (isHead || !length.hasMatch() || answer.size() - headerEnd - 4 >= length.captured(1).toLongLong())
             break;
     }
@@ -331,6 +346,62 @@ void TestDemoServer::symlinkOutOfRootIsRefused()
     QCOMPARE(roots.resolve(u"/page"_s).outcome, SiteRoots::Outcome::Found);
     QCOMPARE(roots.resolve(u"/leak.txt"_s).outcome, SiteRoots::Outcome::Refused);
     QCOMPARE(roots.resolve(u"/missing.png"_s).outcome, SiteRoots::Outcome::NotFound);
+}
+
+void TestDemoServer::bodiesAreJudgedBeforeTheyAreRead_data()
+{
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<QByteArray>("status");
+    const QByteArray get = "GET / HTTP/1.1\r\nHost: demo\r\n";
+    const QByteArray post = "POST /upload HTTP/1.1\r\nHost: demo\r\n";
+    QTest::newRow("a page, no body") << get + "\r\n" << QByteArray("200");
+    // Only the headers are sent: an answer shows the body was never waited for.
+    QTest::newRow("300 MB announced") << post + "Content-Length: 314572800\r\n\r\n" << QByteArray("413");
+    QTest::newRow("just over the limit") << post + "Content-Length: 65537\r\n\r\n" << QByteArray("413");
+    QTest::newRow("a length beyond any number") << post + "Content-Length: 99999999999999999999999999\r\n\r\n"
+                                                << QByteArray("413");
+    QTest::newRow("a GET with a body") << get + "Content-Length: 5\r\n\r\nhello" << QByteArray("400");
+    QTest::newRow("a HEAD with a chunked body")
+        << QByteArray(
+               "HEAD / HTTP/1.1\r\nHost: demo\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n")
+        << QByteArray("400");
+    QTest::newRow("a POST of unknown length") << post + "Transfer-Encoding: chunked\r\n\r\n"
+                                              << QByteArray("411");
+    QTest::newRow("two different lengths")
+        << post + "Content-Length: 5\r\nContent-Length: 6\r\n\r\nhello" << QByteArray("400");
+    QTest::newRow("a length that is no number")
+        << post + "Content-Length: 5x\r\n\r\nhello" << QByteArray("400");
+    QTest::newRow("headers that never end")
+        << get + "X-Padding: " + QByteArray(20000, 'a') << QByteArray("431");
+    // A small body where one may come reaches the server, which serves no POST.
+    QTest::newRow("a small POST") << post + "Content-Length: 5\r\n\r\nhello" << QByteArray("405");
+}
+
+void TestDemoServer::bodiesAreJudgedBeforeTheyAreRead()
+{
+    QFETCH(QByteArray, request);
+    QFETCH(QByteArray, status);
+    QTcpSocket socket;
+    QVERIFY(connectTo(socket));
+    const QByteArray answer = exchange(socket, request);
+    const QByteArray statusLine = answer.left(answer.indexOf("\r\n"));
+    QVERIFY2(statusLine.startsWith(QByteArray("HTTP/1.1 " + status + ' ')), statusLine.constData());
+    QVERIFY(answer.contains("\r\nDate: "));
+    // Whether answered by the gate or the server, the connection ends with the answer.
+    QVERIFY(socket.state() == QAbstractSocket::UnconnectedState || socket.waitForDisconnected(5000));
+}
+
+void TestDemoServer::oneRequestPerConnection()
+{
+    // A second request on a kept-alive connection would reach the server without being judged, so
+    // the server closes the connection after each answer and the second one is never read.
+    QTcpSocket socket;
+    QVERIFY(connectTo(socket));
+    exchange(socket, "GET / HTTP/1.1\r\nHost: demo\r\n\r\n"
+                     "POST /upload HTTP/1.1\r\nHost: demo\r\nContent-Length: 314572800\r\n\r\n");
+    QVERIFY(socket.state() == QAbstractSocket::UnconnectedState || socket.waitForDisconnected(5000));
+    const QByteArray rest = socket.readAll();
+    QVERIFY2(!rest.contains("HTTP/1.1 "), rest.constData());
 }
 
 QTEST_MAIN(TestDemoServer)
