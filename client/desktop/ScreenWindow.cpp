@@ -4,6 +4,7 @@
 #include "core/Client.h"
 #include "files/SkinPictures.h"
 #include "ui/DesignFont.h"
+#include "ui/DesktopLayer.h"
 #include "ui/Picture.h"
 #include "ui/TwipsPlacement.h"
 #include "values/Twips.h"
@@ -126,14 +127,7 @@ void ScreenWindow::Load()
     m_loadingFrame = -1;
 
     auto showNavbar = [this] { emit barShowRequested(); };
-    auto enterDesktopLayer = [this] {
-        create();
-        if (QWindow* handle = windowHandle()) {
-            m_client.platform().shell->placeInDesktopLayer(handle);
-            // Keep the widget's idea of its flags in step with what the shell set.
-            overrideWindowFlags(handle->flags());
-        }
-    };
+    auto enterDesktopLayer = [this] { EnterDesktopLayer(this, *m_client.platform().shell); };
     auto computeGrid = [this, &screen] { m_client.Grid = ComputeIconGrid(screen, m_client.TaskbarHeight); };
 
     if (m_number == 1) {

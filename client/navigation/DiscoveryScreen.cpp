@@ -3,6 +3,7 @@
 #include "core/Client.h"
 #include "files/SkinPictures.h"
 #include "ui/DesignFont.h"
+#include "ui/DesktopLayer.h"
 #include "ui/Picture.h"
 #include "ui/TwipsPlacement.h"
 #include "values/Twips.h"
@@ -118,6 +119,7 @@ void DiscoveryScreen::Load()
         for (int i = 1; i <= BoxCount; ++i)
             buildBox(i);
     }
+    EnterDesktopLayer(this, *m_client.platform().shell);
     const QRect screen = m_client.platform().screen->screenTwips();
     // Just off the right edge: the screen switching slides it in.
     SetTwipsGeometry(this, QRect(screen.width(), 0, screen.width(), screen.height()));

@@ -3,6 +3,7 @@
 #include "core/Client.h"
 #include "files/SkinPictures.h"
 #include "ui/DesignFont.h"
+#include "ui/DesktopLayer.h"
 #include "ui/Picture.h"
 #include "ui/TwipsPlacement.h"
 #include "values/Twips.h"
@@ -322,12 +323,7 @@ void NavigationScreen::Load()
 {
     // The bar opens this page, so it is there already; the page never starts one of its own.
     emit barShowRequested();
-    create();
-    if (QWindow* handle = windowHandle()) {
-        m_client.platform().shell->placeInDesktopLayer(handle);
-        // Keep the widget's idea of its flags in step with what the shell set.
-        overrideWindowFlags(handle->flags());
-    }
+    EnterDesktopLayer(this, *m_client.platform().shell);
 
     const QRect screen = screenTwips();
     const int w = screen.width();

@@ -7,8 +7,11 @@
 #include <QProcess>
 #include <QScreen>
 #include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <xcb/xcb.h>
 
 using namespace Qt::StringLiterals;
 
@@ -21,6 +24,30 @@ bool BrowserOpener::isOpenable(const QUrl& url)
 }
 
 namespace {
+
+// Sets the EWMH window type of a created, not yet mapped X11 window to "desktop". Qt names no such
+// type, so the property is written directly; elsewhere (another platform) nothing happens.
+void MarkAsDesktopWindow(QWindow* window)
+{
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!x11 || !x11->connection())
+        return;
+    xcb_connection_t* c = x11->connection();
+    auto atom = [c](const char* name) {
+        const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name);
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, cookie, nullptr);
+        const xcb_atom_t a = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+        return a;
+    };
+    const xcb_atom_t type = atom("_NET_WM_WINDOW_TYPE");
+    const xcb_atom_t desktop = atom("_NET_WM_WINDOW_TYPE_DESKTOP");
+    if (type == XCB_ATOM_NONE || desktop == XCB_ATOM_NONE)
+        return;
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, xcb_window_t(window->winId()), type, XCB_ATOM_ATOM, 32, 1,
+                        &desktop);
+    xcb_flush(c);
+}
 
 class SystemScreen final : public ScreenMetrics
 {
@@ -47,6 +74,10 @@ public:
         // Below every other window and off the taskbar; window managers without a "below"
         // layer simply keep it an ordinary frameless window.
         window->setFlags(window->flags() | Qt::FramelessWindowHint | Qt::WindowStaysOnBottomHint | Qt::Tool);
+        // The "below" state alone is not enough: window managers take an undecorated window of
+        // the screen's size for a full-screen one and lift it over everything when it has focus.
+        // The desktop window type is the layer the window managers keep under all others.
+        MarkAsDesktopWindow(window);
     }
     void minimiseAll() override
     {

@@ -1,0 +1,57 @@
+#include "DesktopLayer.h"
+
+#include "platform/Platform.h"
+
+#include <QEvent>
+#include <QWidget>
+#include <QWindow>
+
+namespace vela {
+
+namespace {
+
+// Qt makes a window's native window anew when its surface changes (a web view joining it, for
+// one); each new one enters the layer again before it is mapped.
+class DesktopLayerKeeper final : public QObject
+{
+public:
+    DesktopLayerKeeper(QWidget* window, DesktopShell& shell)
+        : QObject(window), m_window(window), m_shell(shell)
+    {
+        window->installEventFilter(this);
+    }
+    void place()
+    {
+        if (QWindow* handle = m_window->windowHandle()) {
+            m_shell.placeInDesktopLayer(handle);
+            m_window->overrideWindowFlags(handle->flags());
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_window && event->type() == QEvent::WinIdChange && m_window->internalWinId())
+            place();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget* m_window;
+    DesktopShell& m_shell;
+};
+
+} // namespace
+
+void EnterDesktopLayer(QWidget* window, DesktopShell& shell)
+{
+    // Qt also makes the native window anew, at its next showing, when the stays-on-bottom state
+    // changes after the window exists, and without a sign the new one would lose what the shell
+    // writes; so the state is there before the window is made.
+    window->setWindowFlags(window->windowFlags() | Qt::WindowStaysOnBottomHint);
+    auto* keeper = new DesktopLayerKeeper(window, shell);
+    window->winId(); // makes the native window, unmapped
+    keeper->place();
+}
+
+} // namespace vela
