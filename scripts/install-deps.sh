@@ -36,5 +36,6 @@ $SUDO apt-get -o DPkg::Lock::Timeout="$lock_wait" install -y -q --no-install-rec
   libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc tdsodbc unixodbc \
   libsodium-dev libxcb1-dev \
   postgresql \
-  xvfb xauth x11-apps imagemagick xdotool \
+  xvfb xauth x11-apps x11-utils imagemagick xdotool \
+  openbox xfwm4 dbus-daemon \
   fonts-wqy-microhei fontconfig

@@ -2,6 +2,7 @@
 // a fresh database, driven through the real windows with the X test extension (xdotool).
 #include "datastore/DataStore.h"
 #include "files/InstallSettings.h"
+#include "support/WindowManager.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -77,6 +78,7 @@ class TestEndToEnd final : public QObject
 
     QTemporaryDir m_dir;
     QString m_root;
+    vela::test::WindowManager m_wm;
     QProcess m_server;
     QProcess m_client;
     std::unique_ptr<vela::DataStore> m_store;
@@ -103,6 +105,8 @@ private slots:
     {
         if (QStandardPaths::findExecutable(u"xdotool"_s).isEmpty() || qEnvironmentVariableIsEmpty("DISPLAY"))
             QFAIL("needs an X display and xdotool (the project's scripts install both)");
+        QString why;
+        QVERIFY2(m_wm.start(&why), qPrintable(why));
         m_root = m_dir.filePath(u"vela"_s);
         int code = 0;
         const QString installed =

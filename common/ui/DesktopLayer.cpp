@@ -3,6 +3,7 @@
 #include "platform/Platform.h"
 
 #include <QEvent>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -11,7 +12,7 @@ namespace vela {
 namespace {
 
 // Qt makes a window's native window anew when its surface changes (a web view joining it, for
-// one); each new one enters the layer again before it is mapped.
+// one); each new one enters the layer again before it is mapped. Each showing goes to the bottom.
 class DesktopLayerKeeper final : public QObject
 {
 public:
@@ -33,6 +34,10 @@ protected:
     {
         if (watched == m_window && event->type() == QEvent::WinIdChange && m_window->internalWinId())
             place();
+        // Without a window manager nothing keeps the layer: a window shown goes on top of the
+        // stack, so it is put at the bottom once it is up. A window manager keeps it there anyway.
+        if (watched == m_window && event->type() == QEvent::Show)
+            QTimer::singleShot(0, m_window, [w = m_window] { w->lower(); });
         return QObject::eventFilter(watched, event);
     }
 

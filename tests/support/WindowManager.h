@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <QString>
+#include <QTest>
+
+namespace vela::test {
+
+// The window manager a test of real windows runs under, named by VELA_TEST_WM ("none", "openbox",
+// "xfwm4"; none by default), started on the test's own display and running until the test ends.
+class WindowManager
+{
+public:
+    static QString wanted() { return qEnvironmentVariable("VELA_TEST_WM", QStringLiteral("none")); }
+
+    // False with a reason when the window manager could not be started or never took the display.
+    bool start(QString* why)
+    {
+        const QString name = wanted();
+        if (name == u"none")
+            return true;
+        QStringList command;
+        if (name == u"openbox")
+            command = {QStringLiteral("openbox"), QStringLiteral("--sm-disable")};
+        else if (name == u"xfwm4") // keeps its settings in xfconf, which wants a session bus
+            command = {QStringLiteral("dbus-run-session"), QStringLiteral("--"), QStringLiteral("xfwm4"),
+                       QStringLiteral("--compositor=off")};
+        else {
+            *why = QStringLiteral("unknown window manager ") + name;
+            return false;
+        }
+        if (QStandardPaths::findExecutable(command.first()).isEmpty()) {
+            *why =
+                command.first() + QStringLiteral(" is not installed (scripts/install-deps.sh installs it)");
+            return false;
+        }
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.setStandardOutputFile(QProcess::nullDevice());
+        m_process.start(command.first(), command.mid(1));
+        if (!m_process.waitForStarted(10000)) {
+            *why = name + QStringLiteral(" did not start");
+            return false;
+        }
+        // It has taken the display once it names itself on the root window.
+        if (!QTest::qWaitFor([] { return managed(); }, 20000)) {
+            *why = name + QStringLiteral(" did not take the display");
+            return false;
+        }
+        return true;
+    }
+
+    // True while a window manager that follows the EWMH runs on the display.
+    static bool managed()
+    {
+        QProcess xprop;
+        xprop.start(QStringLiteral("xprop"),
+                    {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+        xprop.waitForFinished(5000);
+        return xprop.readAllStandardOutput().contains("window id");
+    }
+
+    ~WindowManager()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.terminate();
+            if (!m_process.waitForFinished(3000))
+                m_process.kill();
+            m_process.waitForFinished(3000);
+        }
+    }
+
+private:
+    QProcess m_process;
+};
+
+} // namespace vela::test
