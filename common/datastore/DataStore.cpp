@@ -319,6 +319,23 @@ double DataStore::AddToField(QStringView table, QStringView keyField, const QStr
     return r.value(0).toDouble();
 }
 
+void DataStore::AppendToField(QStringView table, QStringView keyField, const QString& keyValue,
+                              QStringView field, const QString& text)
+{
+    connection();
+    const QString f = quoteField(table, field);
+    // SQL Server joins texts with +, the others with ||.
+    const QString joined = m_settings.kind == ConnectionSettings::Kind::SqlServer
+                               ? u"COALESCE("_s + f + u", '') + ?"_s
+                               : u"COALESCE("_s + f + u", '') || ?"_s;
+    QSqlQuery q = exec(u"UPDATE "_s + quoteTable(table) + u" SET "_s + f + u" = "_s + joined + u" WHERE "_s +
+                           quoteField(table, keyField) + u" = ?"_s,
+                       {text, keyValue});
+    if (q.numRowsAffected() == 0)
+        throw DataStoreError(DataStoreError::NoCurrentRow,
+                             u"找不到记录：[%1] 中 %2 为 '%3' 的行不存在"_s.arg(table, keyField, keyValue));
+}
+
 void DataStore::InsertRow(QStringView table, const FieldValues& values)
 {
     connection();

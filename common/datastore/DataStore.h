@@ -55,6 +55,10 @@ public:
     // Throws NoCurrentRow when there is no such row.
     double AddToField(QStringView table, QStringView keyField, const QString& keyValue, QStringView field,
                       double delta);
+    // Appends text to a text field in one statement, so two writers never lose each other's part.
+    // Throws NoCurrentRow when there is no such row.
+    void AppendToField(QStringView table, QStringView keyField, const QString& keyValue, QStringView field,
+                       const QString& text);
     void InsertRow(QStringView table, const FieldValues& values);
     int DeleteRows(QStringView table, QStringView keyField, const QString& keyValue);
     int DeleteAllRows(QStringView table);
