@@ -95,7 +95,7 @@ AppWindow::AppWindow(Client& client, const AppBrowserFactory& browserFactory)
     m_label1->setFont(DesignFont(9));
     m_caution = new QLabel(this);
     m_caution->setObjectName(u"caution"_s);
-    m_caution->setScaledContents(true);
+    m_caution->setAlignment(Qt::AlignCenter);
     m_caution->setPixmap(InstalledPicture(root, u"caution_small.png"_s));
 
     m_rightdowncorner = new QLabel(this);
@@ -156,8 +156,7 @@ void AppWindow::LayOutAppWindow()
     SetTwipsGeometry(m_label2, QRect(W - GripHandle - 50, H - GripHandle - 50, GripHandle, GripHandle));
     SetTwipsGeometry(m_label1,
                      QRect(NoticeLeft, commandTop, std::max(0, W - 1305 - NoticeLeft), CommandHeight));
-    SetTwipsGeometry(m_caution,
-                     QRect(180, commandTop + (CommandHeight - CautionSize) / 2, CautionSize, CautionSize));
+    SetTwipsGeometry(m_caution, QRect(180, commandTop, CautionSize, CommandHeight));
     SetTwipsGeometry(m_bgimg, QRect(0, 0, W, H));
     m_bgimg->lower();
     m_label2->raise();
