@@ -12,12 +12,15 @@
 #include <QCursor>
 #include <QFrame>
 #include <QKeyEvent>
+#include <QLoggingCategory>
 #include <QMouseEvent>
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
 
 namespace vela {
+
+Q_LOGGING_CATEGORY(lcMenu, "vela.menu", QtInfoMsg)
 
 namespace {
 constexpr int CreatedAlpha = 222;
@@ -139,6 +142,7 @@ void IconMenu::ShowtimerTick()
     if (height >= SnapHeight) {
         height = FullHeight;
         showtimer.stop();
+        qCDebug(lcMenu) << "menu unrolled";
     }
     setHeightTwips(height);
 }
