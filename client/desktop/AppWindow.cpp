@@ -30,6 +30,11 @@ constexpr int GripHandle = 225;
 constexpr int CautionSize = 240; // 16 pixels
 constexpr int NoticeLeft = 480;
 
+QString SafetyNotice()
+{
+    return u"安全提示：请勿在任何应用中输入您的V号信息！"_s;
+}
+
 QString colourSheet(const QColor& c)
 {
     return u"color: %1; background: transparent;"_s.arg(c.name());
@@ -91,8 +96,8 @@ AppWindow::AppWindow(Client& client, const AppBrowserFactory& browserFactory)
     }
     m_shuaxin->setCursor(Qt::ArrowCursor);
 
-    m_label1 = makeLabel(u"Label1"_s, u"安全提示：请勿在任何应用中输入您的V号信息！"_s);
-    m_label1->setFont(DesignFont(9));
+    m_label1 = makeLabel(u"Label1"_s, SafetyNotice());
+    m_label1->setToolTip(SafetyNotice());
     m_caution = new QLabel(this);
     m_caution->setObjectName(u"caution"_s);
     m_caution->setAlignment(Qt::AlignCenter);
@@ -154,8 +159,11 @@ void AppWindow::LayOutAppWindow()
     SetTwipsGeometry(m_rightdowncorner,
                      QRect(W - GripPicture - 50, H - GripPicture - 50, GripPicture, GripPicture));
     SetTwipsGeometry(m_label2, QRect(W - GripHandle - 50, H - GripHandle - 50, GripHandle, GripHandle));
-    SetTwipsGeometry(m_label1,
-                     QRect(NoticeLeft, commandTop, std::max(0, W - 1305 - NoticeLeft), CommandHeight));
+    const QRect notice(NoticeLeft, commandTop, std::max(0, W - 1305 - NoticeLeft), CommandHeight);
+    SetTwipsGeometry(m_label1, notice);
+    // A narrow app keeps as much of the notice as fits; the whole of it stays its tooltip.
+    m_label1->setText(
+        m_label1->fontMetrics().elidedText(SafetyNotice(), Qt::ElideRight, TwipsToPixels(notice.width())));
     SetTwipsGeometry(m_caution, QRect(180, commandTop, CautionSize, CommandHeight));
     SetTwipsGeometry(m_bgimg, QRect(0, 0, W, H));
     m_bgimg->lower();

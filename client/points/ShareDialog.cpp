@@ -56,7 +56,7 @@ ShareDialog::ShareDialog(Client& client)
     sharename->setAlignment(Qt::AlignCenter);
     sharename->setStyleSheet(u"color: #333333; background: transparent;"_s);
     sharename->installEventFilter(this);
-    SetTwipsGeometry(sharename, QRect(120, 480, Width - 240, 420));
+    SetTwipsGeometry(sharename, QRect(120, 660, Width - 240, 420));
 
     Label1 = new QLabel(u"现在分享即可获得3积分啦！多分享多得哦~"_s, this);
     Label1->setObjectName(u"Label1"_s);
@@ -65,7 +65,7 @@ ShareDialog::ShareDialog(Client& client)
     Label1->setAlignment(Qt::AlignCenter);
     Label1->setStyleSheet(u"color: #666666; background: transparent;"_s);
     Label1->installEventFilter(this);
-    SetTwipsGeometry(Label1, QRect(240, 1080, Width - 480, 720));
+    SetTwipsGeometry(Label1, QRect(240, 1200, Width - 480, 720));
 
     const int left = (Width - ServiceCount * ButtonSize - (ServiceCount - 1) * ButtonGap) / 2;
     for (int i = 0; i < ServiceCount; ++i) {
