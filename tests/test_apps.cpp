@@ -196,14 +196,18 @@ private slots:
         QCOMPARE(first->geometryTwips(), QRect(15360 / 2 - 6000, 11520 / 2 - 4500, 12000, 9000));
         QCOMPARE(first->Address(), QUrl(u"http://apps.example/00012/index.html?from=nubo"_s));
         QCOMPARE(d.f.nubo(u"shiyong"), u"2"_s);
-        QCOMPARE(Desk::appWindows().size(), 3);
+        // One statement finds the app, one counts the opening.
+        const quint64 before = d.f.store().StatementCount();
+        QVERIFY(d.shell().OpenIcon(s, 1));
+        QCOMPARE(d.f.store().StatementCount() - before, 2u);
+        QCOMPARE(Desk::appWindows().size(), 4);
 
         // An app that has left the catalogue: the toast, no window, nothing counted.
         d.f.store().DeleteRows(u"app", u"appname", u"贪吃蛇"_s);
         QVERIFY(!d.shell().OpenIcon(s, 1));
         QVERIFY(d.toasts.last().startsWith(u"致命错误5！成功拦截 3021,"_s));
-        QCOMPARE(Desk::appWindows().size(), 3);
-        QCOMPARE(d.f.nubo(u"shiyong"), u"2"_s);
+        QCOMPARE(Desk::appWindows().size(), 4);
+        QCOMPARE(d.f.nubo(u"shiyong"), u"3"_s);
     }
 
     void iconEvents()

@@ -50,8 +50,8 @@ bool InstallFromPage(Client& client, ScreenWindow& screen, const QString& name)
         // same time loses nothing; a failure undoes all three.
         store.InTransaction([&] {
             store.AppendToField(u"userapp", u"username", account, idField(n), appid);
-            store.AddToField(u"user", u"username", account, countField(n), 1);
-            store.AddToField(u"nubo", u"id", u"00000"_s, u"anzhuang", 1);
+            store.RaiseField(u"user", u"username", account, countField(n), 1);
+            store.RaiseField(u"nubo", u"id", u"00000"_s, u"anzhuang", 1);
         });
     } catch (const DataStoreError& e) {
         client.ShowToast(failureText(u"致命错误4！成功拦截 ", e));
@@ -78,7 +78,7 @@ bool DeleteAppFromScreen(Client& client, ScreenWindow& screen, int i)
             if (store.UpdateFields(u"user", u"username", account, {{countField(n), count - 1}}) == 0)
                 throw DataStoreError(DataStoreError::NoCurrentRow,
                                      u"找不到记录：[user] 中 username 为 '%1' 的行不存在"_s.arg(account));
-            store.AddToField(u"nubo", u"id", u"00000"_s, u"shanchu", 1);
+            store.RaiseField(u"nubo", u"id", u"00000"_s, u"shanchu", 1);
         });
     } catch (const DataStoreError& e) {
         client.ShowToast(failureText(u"致命错误3！成功拦截 ", e));

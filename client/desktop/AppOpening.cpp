@@ -96,7 +96,7 @@ AppWindow* OpenIcon(Client& client, const ScreenWindow& screen, int i, const App
     const QSize size = AppWindowSize(app.at(1), app.at(2), client.platform().screen->workAreaTwips());
     AppWindow* window = OpenApp(client, browsers, name, AppAddress(app.at(0)), size.height(), size.width());
     try {
-        client.store().AddToField(u"nubo", u"id", u"00000"_s, u"shiyong", 1);
+        client.store().RaiseField(u"nubo", u"id", u"00000"_s, u"shiyong", 1);
     } catch (const DataStoreError& e) {
         report(e);
     }

@@ -319,6 +319,19 @@ double DataStore::AddToField(QStringView table, QStringView keyField, const QStr
     return r.value(0).toDouble();
 }
 
+void DataStore::RaiseField(QStringView table, QStringView keyField, const QString& keyValue,
+                           QStringView field, double delta)
+{
+    connection();
+    const QString f = quoteField(table, field);
+    QSqlQuery q = exec(u"UPDATE "_s + quoteTable(table) + u" SET "_s + f + u" = COALESCE("_s + f +
+                           u", 0) + ? WHERE "_s + quoteField(table, keyField) + u" = ?"_s,
+                       {delta, keyValue});
+    if (q.numRowsAffected() == 0)
+        throw DataStoreError(DataStoreError::NoCurrentRow,
+                             u"找不到记录：[%1] 中 %2 为 '%3' 的行不存在"_s.arg(table, keyField, keyValue));
+}
+
 void DataStore::AppendToField(QStringView table, QStringView keyField, const QString& keyValue,
                               QStringView field, const QString& text)
 {

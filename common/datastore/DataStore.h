@@ -59,6 +59,10 @@ public:
     // Throws NoCurrentRow when there is no such row.
     void AppendToField(QStringView table, QStringView keyField, const QString& keyValue, QStringView field,
                        const QString& text);
+    // The same change in its one statement, for counters nobody reads back at once.
+    // Throws NoCurrentRow when there is no such row.
+    void RaiseField(QStringView table, QStringView keyField, const QString& keyValue, QStringView field,
+                    double delta);
     void InsertRow(QStringView table, const FieldValues& values);
     int DeleteRows(QStringView table, QStringView keyField, const QString& keyValue);
     int DeleteAllRows(QStringView table);
