@@ -342,50 +342,55 @@ private slots:
         QCOMPARE(d.ids(2), screen == 2 ? u"00012"_s : QString());
     }
 
-    void concurrentInstallsLoseNothing()
+    void concurrentInstallsAndDeletesLoseNothing()
     {
         const auto pg = vela::test::Postgres(u"apps"_s);
         if (!pg)
             QSKIP("no PostgreSQL server (VELA_TEST_PG) here");
         vela::test::DropSchema(*pg);
+        auto id = [](int k) { return u"%1"_s.arg(k, 5, 10, QChar(u'0')); };
+        constexpr int Installs = 40;
+        constexpr int Deletes = 20;
+        QString first;
+        for (int k = 0; k < Deletes; ++k)
+            first += id(20000 + k);
         {
             vela::DataStore store(*pg);
             store.CreateSchema();
-            store.InsertRow(u"userapp", {{u"username"_s, u"10001"_s}, {u"appid1"_s, QString()}});
-            store.InsertRow(u"user", {{u"username"_s, u"10001"_s}, {u"useryingyongshu1"_s, 0}});
-            store.InsertRow(u"nubo", {{u"id"_s, u"00000"_s}, {u"anzhuang"_s, 0}});
+            store.InsertRow(u"userapp", {{u"username"_s, u"10001"_s}, {u"appid1"_s, first}});
+            store.InsertRow(u"user", {{u"username"_s, u"10001"_s}, {u"useryingyongshu1"_s, Deletes}});
+            store.InsertRow(u"nubo", {{u"id"_s, u"00000"_s}, {u"anzhuang"_s, 0}, {u"shanchu"_s, 0}});
         }
-        // Two computers, each adding its own apps at the same time, as an install writes them.
-        constexpr int Each = 40;
-        auto computer = [&](int first) {
+        // One computer adds apps while another deletes the first icon, again and again.
+        auto installing = [&] {
             vela::DataStore store(*pg);
-            for (int i = 0; i < Each; ++i) {
-                const QString id = u"%1"_s.arg(first + i, 5, 10, QChar(u'0'));
-                store.InTransaction([&] {
-                    store.AppendToField(u"userapp", u"username", u"10001"_s, u"appid1", id);
-                    store.AddToField(u"user", u"username", u"10001"_s, u"useryingyongshu1", 1);
-                    store.AddToField(u"nubo", u"id", u"00000"_s, u"anzhuang", 1);
-                });
-            }
+            for (int k = 0; k < Installs; ++k)
+                vela::RecordInstall(store, u"10001"_s, 1, id(10000 + k));
             store.ReleaseThreadConnection();
         };
-        QThread* a = QThread::create(computer, 10000);
-        QThread* b = QThread::create(computer, 20000);
+        auto deleting = [&] {
+            vela::DataStore store(*pg);
+            for (int k = 0; k < Deletes; ++k)
+                vela::RecordDelete(store, u"10001"_s, 1, 1);
+            store.ReleaseThreadConnection();
+        };
+        QThread* a = QThread::create(installing);
+        QThread* b = QThread::create(deleting);
         a->start();
         b->start();
         QVERIFY(a->wait(120000) && b->wait(120000));
         delete a;
         delete b;
+        // The deletes took the first apps, which were there before; every added app is kept.
         vela::DataStore store(*pg);
         const QString ids = store.LookupField(u"userapp", u"username", u"10001"_s, u"appid1");
-        QCOMPARE(ids.size(), 2 * Each * 5);
-        for (int i = 0; i < Each; ++i) {
-            QVERIFY(vela::appids::Contains(ids, u"%1"_s.arg(10000 + i, 5, 10, QChar(u'0'))));
-            QVERIFY(vela::appids::Contains(ids, u"%1"_s.arg(20000 + i, 5, 10, QChar(u'0'))));
-        }
+        QCOMPARE(ids.size(), Installs * 5);
+        for (int k = 0; k < Installs; ++k)
+            QVERIFY(vela::appids::Contains(ids, id(10000 + k)));
         QCOMPARE(store.LookupField(u"user", u"username", u"10001"_s, u"useryingyongshu1"),
-                 QString::number(2 * Each));
-        QCOMPARE(store.LookupField(u"nubo", u"id", u"00000"_s, u"anzhuang"), QString::number(2 * Each));
+                 QString::number(Installs));
+        QCOMPARE(store.LookupField(u"nubo", u"id", u"00000"_s, u"anzhuang"), QString::number(Installs));
+        QCOMPARE(store.LookupField(u"nubo", u"id", u"00000"_s, u"shanchu"), QString::number(Deletes));
         store.ReleaseThreadConnection();
     }
 

@@ -27,6 +27,37 @@ QString failureText(const char16_t* prefix, const DataStoreError& e)
 
 } // namespace
 
+void RecordInstall(DataStore& store, const QString& account, int n, const QString& appid)
+{
+    // Each change is made by the database itself, so another computer installing at the same time
+    // loses nothing; a failure undoes all three.
+    store.InTransaction([&] {
+        store.AppendToField(u"userapp", u"username", account, idField(n), appid);
+        store.RaiseField(u"user", u"username", account, countField(n), 1);
+        store.RaiseField(u"nubo", u"id", u"00000"_s, u"anzhuang", 1);
+    });
+}
+
+void RecordDelete(DataStore& store, const QString& account, int n, int i)
+{
+    store.InTransaction([&] {
+        // The id in icon i's slot, and only that one: a twin elsewhere keeps its icon. Written
+        // only over the text it was taken from, so an app another computer has just added (at
+        // the end, after this slot) is never lost; that text is read again then.
+        bool removed = false;
+        for (int attempt = 0; attempt < 3 && !removed; ++attempt) {
+            const QString ids = store.LookupField(u"userapp", u"username", account, idField(n));
+            removed = store.ReplaceField(u"userapp", u"username", account, idField(n), ids,
+                                         appids::Removed(ids, i));
+        }
+        if (!removed)
+            throw DataStoreError(DataStoreError::NoCurrentRow,
+                                 u"[userapp] 中 %1 的应用列表一直在变，没有删除"_s.arg(account));
+        store.RaiseField(u"user", u"username", account, countField(n), -1);
+        store.RaiseField(u"nubo", u"id", u"00000"_s, u"shanchu", 1);
+    });
+}
+
 bool InstallFromPage(Client& client, ScreenWindow& screen, const QString& name)
 {
     const int n = screen.number();
@@ -46,13 +77,7 @@ bool InstallFromPage(Client& client, ScreenWindow& screen, const QString& name)
             client.ShowToast(u"应用数达最大值！"_s);
             return false;
         }
-        // Each change is made by the database itself, so another computer installing at the
-        // same time loses nothing; a failure undoes all three.
-        store.InTransaction([&] {
-            store.AppendToField(u"userapp", u"username", account, idField(n), appid);
-            store.RaiseField(u"user", u"username", account, countField(n), 1);
-            store.RaiseField(u"nubo", u"id", u"00000"_s, u"anzhuang", 1);
-        });
+        RecordInstall(store, account, n, appid);
     } catch (const DataStoreError& e) {
         client.ShowToast(failureText(u"致命错误4！成功拦截 ", e));
         return false;
@@ -71,15 +96,7 @@ bool DeleteAppFromScreen(Client& client, ScreenWindow& screen, int i)
         return false;
     DataStore& store = client.store();
     try {
-        store.InTransaction([&] {
-            const QString ids = store.LookupField(u"userapp", u"username", account, idField(n));
-            // The id in icon i's slot, and only that one: a twin elsewhere keeps its icon.
-            store.UpdateFields(u"userapp", u"username", account, {{idField(n), appids::Removed(ids, i)}});
-            if (store.UpdateFields(u"user", u"username", account, {{countField(n), count - 1}}) == 0)
-                throw DataStoreError(DataStoreError::NoCurrentRow,
-                                     u"找不到记录：[user] 中 username 为 '%1' 的行不存在"_s.arg(account));
-            store.RaiseField(u"nubo", u"id", u"00000"_s, u"shanchu", 1);
-        });
+        RecordDelete(store, account, n, i);
     } catch (const DataStoreError& e) {
         client.ShowToast(failureText(u"致命错误3！成功拦截 ", e));
         return false;

@@ -332,6 +332,19 @@ void DataStore::RaiseField(QStringView table, QStringView keyField, const QStrin
                              u"找不到记录：[%1] 中 %2 为 '%3' 的行不存在"_s.arg(table, keyField, keyValue));
 }
 
+bool DataStore::ReplaceField(QStringView table, QStringView keyField, const QString& keyValue,
+                             QStringView field, const QString& expected, const QString& replacement)
+{
+    connection();
+    const QString f = quoteField(table, field);
+    // Compared as the programs read it: trimmed, with no text the same as an empty one.
+    QSqlQuery q =
+        exec(u"UPDATE "_s + quoteTable(table) + u" SET "_s + f + u" = ? WHERE "_s +
+                 quoteField(table, keyField) + u" = ? AND LTRIM(RTRIM(COALESCE("_s + f + u", ''))) = ?"_s,
+             {replacement, keyValue, expected});
+    return q.numRowsAffected() > 0;
+}
+
 void DataStore::AppendToField(QStringView table, QStringView keyField, const QString& keyValue,
                               QStringView field, const QString& text)
 {

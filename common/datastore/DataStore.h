@@ -63,6 +63,10 @@ public:
     // Throws NoCurrentRow when there is no such row.
     void RaiseField(QStringView table, QStringView keyField, const QString& keyValue, QStringView field,
                     double delta);
+    // Sets a field only while it still holds expected, in one statement; false when another writer
+    // changed it first (or there is no such row).
+    bool ReplaceField(QStringView table, QStringView keyField, const QString& keyValue, QStringView field,
+                      const QString& expected, const QString& replacement);
     void InsertRow(QStringView table, const FieldValues& values);
     int DeleteRows(QStringView table, QStringView keyField, const QString& keyValue);
     int DeleteAllRows(QStringView table);
