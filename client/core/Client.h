@@ -8,6 +8,7 @@
 #include "files/StateFiles.h"
 #include "platform/Platform.h"
 
+#include <QColor>
 #include <QLockFile>
 #include <QObject>
 #include <QPointer>
@@ -68,6 +69,8 @@ public:
     int SelectedIcon = 0;
     QString CoinBalance;   // V币, as decimal text
     QString PointsBalance; // 积分, as decimal text
+    // The first text colour (ziti1) of the skin last applied; app windows take it.
+    QColor SkinTextColour = QColor(255, 255, 255);
 
     const QString& installRoot() const { return m_config.installRoot; }
     const InstallSettings& settings() const { return m_config.settings; }

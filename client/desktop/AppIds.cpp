@@ -9,6 +9,16 @@ QString At(const QString& ids, int k)
     return ids.mid(qsizetype(k - 1) * IdLength, IdLength);
 }
 
+bool Contains(const QString& ids, const QString& id)
+{
+    if (id.size() != IdLength)
+        return false;
+    for (qsizetype at = 0; at + IdLength <= ids.size(); at += IdLength)
+        if (QStringView(ids).mid(at, IdLength) == id)
+            return true;
+    return false;
+}
+
 QString Appended(const QString& ids, const QString& id)
 {
     return ids + id;

@@ -133,10 +133,8 @@ bool ScreenWindow::loadApps()
     // Icons appear in order, each as soon as its own logo is in.
     for (const Entry& e : std::as_const(entries)) {
         count = e.k;
-        if (e.k > grid.GridMaxIndex) {
-            m_client.ShowToast(u"应用数达最大值！"_s);
+        if (!fitsGrid(e.k))
             continue;
-        }
         if (const auto d = downloadOf.constFind(e.name); d != downloadOf.constEnd())
             downloads.waitFor(*d);
         placeIcon(e.k, e.name);
@@ -160,6 +158,30 @@ void ScreenWindow::PlaceAppIcon(QString& name)
     }
     ensureLogo(name);
     placeIcon(k, name);
+}
+
+bool ScreenWindow::fitsGrid(int k)
+{
+    if (k <= m_client.Grid.GridMaxIndex)
+        return true;
+    m_client.ShowToast(u"应用数达最大值！"_s);
+    return false;
+}
+
+bool ScreenWindow::AddAppToScreen(QString& name, bool loading)
+{
+    name.remove(u"\r\n"_s);
+    if (!fitsGrid(m_client.IconCount[size_t(m_number)]))
+        return false;
+    try {
+        PlaceAppIcon(name);
+    } catch (const DataStoreError& e) {
+        m_client.ShowToast(u"致命错误3！成功拦截 "_s + QString::number(e.number()) + u',' + e.description());
+        return false;
+    }
+    if (!loading)
+        m_client.ShowToast(u"应用 "_s + name + u" 添加成功！"_s);
+    return true;
 }
 
 void ScreenWindow::ensureLogo(const QString& name)

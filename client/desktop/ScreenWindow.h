@@ -36,6 +36,10 @@ public:
     // Puts the app called name at icon IconCount(n), which the caller has raised; fetches a
     // missing logo first. name comes back without CR LF pairs. Data-store failures propagate.
     void PlaceAppIcon(QString& name);
+    // Puts the app called name up as icon IconCount(n), which the caller has raised: refused with
+    // a toast past the grid's last slot; an install (not loading) says it was added. A failure is
+    // told with a toast. True when the icon is up.
+    bool AddAppToScreen(QString& name, bool loading);
 
     // Controls. Icon i and its name label exist for i = 0 … IconCount(n) within the grid.
     QLabel* bgimg() const { return m_bgimg; }
@@ -102,6 +106,8 @@ private:
     QPixmap logoPicture(const QString& name) const;
     QString installFile(const QString& relative) const;
     void placeFirstIcon();
+    // Whether icon k fits the grid; tells the user when it does not.
+    bool fitsGrid(int k);
 
     Client& m_client;
     int m_number;

@@ -49,6 +49,65 @@ private:
     QPoint m_startPos;
 };
 
+// The drag begins only once the pointer has moved a little with the button down. A window
+// manager takes the pointer for a move at once, so a move begun at the press would swallow the
+// second click of a double-click.
+class PendingDrag final : public QObject
+{
+public:
+    PendingDrag(QWidget* form, QPoint pressGlobal) : QObject(form), m_form(form), m_pressGlobal(pressGlobal)
+    {
+        setObjectName(u"pendingDrag"_s);
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (m_done)
+            return false;
+        if (event->type() == QEvent::MouseMove) {
+            const auto* me = static_cast<QMouseEvent*>(event);
+            if (!(me->buttons() & Qt::LeftButton)) {
+                finish();
+                return false;
+            }
+            const QPoint now = me->globalPosition().toPoint();
+            if ((now - m_pressGlobal).manhattanLength() < QApplication::startDragDistance())
+                return false;
+            finish();
+            begin(now);
+        } else if (event->type() == QEvent::MouseButtonRelease &&
+                   static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            finish();
+        }
+        return false;
+    }
+
+private:
+    void finish()
+    {
+        m_done = true;
+        setObjectName(QString()); // a press that comes before it is gone arms a new one
+        deleteLater();
+    }
+    void begin(QPoint now)
+    {
+        if (QWidget* grabber = QWidget::mouseGrabber())
+            grabber->releaseMouse();
+        if (QWindow* handle = m_form->windowHandle(); handle && handle->startSystemMove())
+            return;
+        if (m_form->findChild<ManualDrag*>(u"manualDrag"_s, Qt::FindDirectChildrenOnly))
+            return;
+        new ManualDrag(m_form, m_pressGlobal);
+        m_form->move(m_form->pos() + (now - m_pressGlobal));
+    }
+
+    QWidget* m_form;
+    QPoint m_pressGlobal;
+    bool m_done = false;
+};
+
 } // namespace
 
 bool DragWindow(QWidget* form)
@@ -58,13 +117,10 @@ bool DragWindow(QWidget* form)
     form = form->window();
     if (form->isMaximized())
         return false;
-    if (QWidget* grabber = QWidget::mouseGrabber())
-        grabber->releaseMouse();
-    if (QWindow* handle = form->windowHandle(); handle && handle->startSystemMove())
+    if (form->findChild<PendingDrag*>(u"pendingDrag"_s, Qt::FindDirectChildrenOnly) ||
+        form->findChild<ManualDrag*>(u"manualDrag"_s, Qt::FindDirectChildrenOnly))
         return true;
-    if (form->findChild<ManualDrag*>(u"manualDrag"_s, Qt::FindDirectChildrenOnly))
-        return true;
-    new ManualDrag(form, QCursor::pos());
+    new PendingDrag(form, QCursor::pos());
     return true;
 }
 

@@ -37,4 +37,14 @@ void AwardPoints(Client& client, Award kind, AwardOperation operation, int amoun
     }
 }
 
+void AwardInstallRequest(Client& client)
+{
+    if (client.CurrentAccount.isEmpty())
+        return;
+    const QString limit =
+        client.store().LookupField(u"user", u"username", client.CurrentAccount, u"anzhuangyingyong");
+    if (NumericValue(limit) <= 15)
+        AwardPoints(client, Award::Points, AwardOperation::Add, 2);
+}
+
 } // namespace vela

@@ -11,4 +11,8 @@ class Client;
 // reach the caller.
 void AwardPoints(Client& client, Award kind, AwardOperation operation, int amount);
 
+// The award that follows an install request from the store page: 2 points while the account's
+// anzhuangyingyong limit is 15 or less. Data-store errors reach the caller.
+void AwardInstallRequest(Client& client);
+
 } // namespace vela

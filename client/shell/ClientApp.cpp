@@ -8,6 +8,8 @@
 #include "ui/NoticeDialog.h"
 #include "ui/Toast.h"
 #include "web/AdBanner.h"
+#include "web/WebLayer.h"
+#include "web/WebSchemes.h"
 
 #include <QApplication>
 #include <QDir>
@@ -17,6 +19,11 @@
 using namespace Qt::StringLiterals;
 
 namespace vela {
+
+void PrepareWebEngine()
+{
+    RegisterWebSchemes();
+}
 
 int RunClient(const QString& installRoot)
 {
@@ -43,9 +50,16 @@ int RunClient(const QString& installRoot)
         QDir(runtime).filePath(u"vela-client-"_s + QString::number(qHash(QDir::homePath()), 16) + u".lock"_s);
 
     const ScreenMetrics& screen = *config.platform.screen;
+    // Web data of the accounts lives in the user's data folder, never in the install root.
+    QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    if (downloads.isEmpty())
+        downloads = QDir::homePath();
+    WebLayer web(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation), downloads,
+                 settings->site, settings->blockedAdHosts);
     Client client(std::move(config));
     Shell shell(client);
     shell.adFactory = &CreateAdBanner;
+    shell.setWebLayer(&web);
     Toaster toaster(screen);
     MessageDesk messages(screen, *client.platform().browser, installRoot, client.store());
     client.tipSink = [&messages, &client](const QString& text, const QString& link) {

@@ -4,6 +4,9 @@
 
 namespace vela {
 
+// What the web engine must be told before the application object exists.
+void PrepareWebEngine();
+
 // Runs the client from its install root; returns the process exit code.
 int RunClient(const QString& installRoot);
 

@@ -2,6 +2,7 @@
 
 #include "Switching.h"
 #include "core/Client.h"
+#include "desktop/IconMenu.h"
 #include "desktop/ScreenWindow.h"
 #include "kit/Slider.h"
 #include "login/LoginPanel.h"
@@ -45,6 +46,7 @@ Shell::~Shell()
     delete m_apis.data();
     delete m_daohang.data();
     delete m_find.data();
+    delete m_menu.data();
     for (auto& s : m_screens)
         delete s.data();
 }
@@ -160,6 +162,19 @@ ScreenWindow* Shell::screen(int n)
         };
     }
     connect(window, &ScreenWindow::barShowRequested, this, &Shell::showBar);
+    // A press opens the icon's app, a right press the icon menu; a double click opens it again.
+    connect(window, &ScreenWindow::iconPressed, this,
+            [this, window](int i, Qt::MouseButton button, QPoint globalPixels) {
+                if (button == Qt::RightButton)
+                    ShowIconMenu(globalPixels, i);
+                else
+                    OpenIcon(window, i);
+            });
+    connect(window, &ScreenWindow::iconDoubleClicked, this, [this, window](int i) { OpenIcon(window, i); });
+    connect(window, &ScreenWindow::backgroundClicked, this, [this] {
+        if (m_menu)
+            m_menu->RollUp();
+    });
     keepBarAbove(window);
     window->Load();
     return window;

@@ -16,6 +16,11 @@ class NavBar;
 class ServiceForm;
 class ScreenWindow;
 class LoginPanel;
+class AppWindow;
+class IconMenu;
+class ShareDialog;
+class WebLayer;
+struct AppBrowser;
 
 // The composition root: it creates the windows of every area around one client context, wires
 // their signals, and runs the start-up, the session start and the switches between views. No
@@ -51,6 +56,21 @@ public:
     void ShowAdBanner(QWidget* screen);
     std::function<QWidget*(QWidget* parent, const QUrl& address)> adFactory;
 
+    // The web engine of app windows; without it (plain widget tests) an app window keeps an empty
+    // area where the page would be.
+    void setWebLayer(WebLayer* web);
+    WebLayer* webLayer() const { return m_web; }
+
+    // Opens the app of icon i of a screen in a new app window (null when that failed).
+    AppWindow* OpenIcon(ScreenWindow* screen, int i);
+    // The icon menu at the pointer (screen pixels) for icon i; a menu that is up moves there.
+    IconMenu* ShowIconMenu(QPoint pointerPixels, int i);
+    IconMenu* iconMenu() const;
+    // A new share dialog for the app called name, centred on the display.
+    ShareDialog* ShowShareDialog(const QString& name);
+    // A page of the maker's site asked for the app called name: it goes to the current screen.
+    void InstallRequested(const QString& name);
+
     // Turns the signed-out client into a signed-in one for CurrentAccount.
     void StartSession();
 
@@ -67,6 +87,7 @@ private:
     template <typename View> QWidget* view(QPointer<QWidget>& slot);
     void keepBarAbove(QWidget* window);
     void showBar();
+    AppBrowser makeBrowser(QWidget* parent);
 
     Client& m_client;
     QPointer<SplashWindow> m_welcome;
@@ -76,6 +97,8 @@ private:
     QPointer<QWidget> m_daohang;
     QPointer<QWidget> m_find;
     std::array<QPointer<ScreenWindow>, 6> m_screens;
+    QPointer<IconMenu> m_menu;
+    WebLayer* m_web = nullptr;
 };
 
 } // namespace vela

@@ -380,6 +380,49 @@ int DataStore::AddToFieldIf(QStringView table, QStringView keyField, const QStri
     return q.numRowsAffected();
 }
 
+void DataStore::RaiseField(QStringView table, QStringView keyField, const QString& keyValue,
+                           QStringView field, double delta)
+{
+    connection();
+    const QString f = quoteField(table, field);
+    QSqlQuery q = exec(u"UPDATE "_s + quoteTable(table) + u" SET "_s + f + u" = COALESCE("_s + f +
+                           u", 0) + ? WHERE "_s + quoteField(table, keyField) + u" = ?"_s,
+                       {delta, keyValue});
+    if (q.numRowsAffected() == 0)
+        throw DataStoreError(DataStoreError::NoCurrentRow,
+                             u"找不到记录：[%1] 中 %2 为 '%3' 的行不存在"_s.arg(table, keyField, keyValue));
+}
+
+bool DataStore::ReplaceField(QStringView table, QStringView keyField, const QString& keyValue,
+                             QStringView field, const QString& expected, const QString& replacement)
+{
+    connection();
+    const QString f = quoteField(table, field);
+    // Compared as the programs read it: trimmed, with no text the same as an empty one.
+    QSqlQuery q =
+        exec(u"UPDATE "_s + quoteTable(table) + u" SET "_s + f + u" = ? WHERE "_s +
+                 quoteField(table, keyField) + u" = ? AND LTRIM(RTRIM(COALESCE("_s + f + u", ''))) = ?"_s,
+             {replacement, keyValue, expected});
+    return q.numRowsAffected() > 0;
+}
+
+void DataStore::AppendToField(QStringView table, QStringView keyField, const QString& keyValue,
+                              QStringView field, const QString& text)
+{
+    connection();
+    const QString f = quoteField(table, field);
+    // SQL Server joins texts with +, the others with ||.
+    const QString joined = m_settings.kind == ConnectionSettings::Kind::SqlServer
+                               ? u"COALESCE("_s + f + u", '') + ?"_s
+                               : u"COALESCE("_s + f + u", '') || ?"_s;
+    QSqlQuery q = exec(u"UPDATE "_s + quoteTable(table) + u" SET "_s + f + u" = "_s + joined + u" WHERE "_s +
+                           quoteField(table, keyField) + u" = ?"_s,
+                       {text, keyValue});
+    if (q.numRowsAffected() == 0)
+        throw DataStoreError(DataStoreError::NoCurrentRow,
+                             u"找不到记录：[%1] 中 %2 为 '%3' 的行不存在"_s.arg(table, keyField, keyValue));
+}
+
 void DataStore::InsertRow(QStringView table, const FieldValues& values)
 {
     connection();

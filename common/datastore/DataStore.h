@@ -59,6 +59,18 @@ public:
     // guardValue; returns how many rows changed (0: no such row, or the guard no longer holds).
     int AddToFieldIf(QStringView table, QStringView keyField, const QString& keyValue, QStringView field,
                      double delta, QStringView guardField, const QVariant& guardValue);
+    // Appends text to a text field in one statement, so two writers never lose each other's part.
+    // Throws NoCurrentRow when there is no such row.
+    void AppendToField(QStringView table, QStringView keyField, const QString& keyValue, QStringView field,
+                       const QString& text);
+    // The same change in its one statement, for counters nobody reads back at once.
+    // Throws NoCurrentRow when there is no such row.
+    void RaiseField(QStringView table, QStringView keyField, const QString& keyValue, QStringView field,
+                    double delta);
+    // Sets a field only while it still holds expected, in one statement; false when another writer
+    // changed it first (or there is no such row).
+    bool ReplaceField(QStringView table, QStringView keyField, const QString& keyValue, QStringView field,
+                      const QString& expected, const QString& replacement);
     void InsertRow(QStringView table, const FieldValues& values);
     int DeleteRows(QStringView table, QStringView keyField, const QString& keyValue);
     int DeleteAllRows(QStringView table);

@@ -114,7 +114,25 @@ std::optional<InstallSettings> InstallSettings::load(const QString& installRoot,
     s.dateServer = *date;
     for (const QString& host : text(ini, u"web/adblock"_s).split(u',', Qt::SkipEmptyParts))
         s.blockedAdHosts << host.trimmed();
+    for (auto it = s.shareHosts.begin(); it != s.shareHosts.end(); ++it) {
+        const QString key = u"share/"_s + it.key();
+        if (!ini.contains(key))
+            continue;
+        const auto host = httpUrl(text(ini, key));
+        if (!host)
+            return failWith(u"设置文件中的分享地址 [share] %1 无效。"_s.arg(it.key()));
+        it.value() = *host;
+    }
     return s;
+}
+
+QMap<QString, QUrl> InstallSettings::DefaultShareHosts()
+{
+    return {{u"xinlang"_s, QUrl(u"https://service.weibo.com"_s)},
+            {u"qqweibo"_s, QUrl(u"https://share.v.t.qq.com"_s)},
+            {u"qqkongjian"_s, QUrl(u"https://sns.qzone.qq.com"_s)},
+            {u"renren"_s, QUrl(u"https://widget.renren.com"_s)},
+            {u"kaixin"_s, QUrl(u"https://www.kaixin001.com"_s)}};
 }
 
 QString InstallSettings::siteAddress(QStringView path) const

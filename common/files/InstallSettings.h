@@ -2,6 +2,7 @@
 
 #include "datastore/ConnectionSettings.h"
 
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -18,6 +19,10 @@ struct InstallSettings
     QUrl site;       // the maker's web server; paths such as /appstore are appended
     QUrl dateServer; // answers HEAD with a Date header
     QStringList blockedAdHosts;
+    // The share services' addresses ([share]: xinlang, qqweibo, qqkongjian, renren, kaixin), so an
+    // operator can replace a service that has closed. Defaults are the services' own hosts.
+    QMap<QString, QUrl> shareHosts = DefaultShareHosts();
+    static QMap<QString, QUrl> DefaultShareHosts();
 
     // The settings of the installation at installRoot; nullopt with a message the user can act on.
     static std::optional<InstallSettings> load(const QString& installRoot, QString* error);

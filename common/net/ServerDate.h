@@ -3,7 +3,6 @@
 #include <QDate>
 #include <QString>
 #include <QUrl>
-
 #include <optional>
 
 namespace vela {

@@ -4,6 +4,8 @@
 #include <QStandardPaths>
 #include <QString>
 #include <QTest>
+#include <csignal>
+#include <unistd.h>
 
 namespace vela::test {
 
@@ -35,8 +37,11 @@ public:
                 command.first() + QStringLiteral(" is not installed (scripts/install-deps.sh installs it)");
             return false;
         }
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // Its own process group, so it and the helpers it starts (a session bus, a settings
+        // daemon) end together; none of them holds the test's output open.
         m_process.setStandardOutputFile(QProcess::nullDevice());
+        m_process.setStandardErrorFile(QProcess::nullDevice());
+        m_process.setChildProcessModifier([] { ::setsid(); });
         m_process.start(command.first(), command.mid(1));
         if (!m_process.waitForStarted(10000)) {
             *why = name + QStringLiteral(" did not start");
@@ -62,12 +67,13 @@ public:
 
     ~WindowManager()
     {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.terminate();
-            if (!m_process.waitForFinished(3000))
-                m_process.kill();
-            m_process.waitForFinished(3000);
-        }
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        const pid_t group = pid_t(m_process.processId());
+        ::kill(-group, SIGTERM);
+        if (!m_process.waitForFinished(3000))
+            ::kill(-group, SIGKILL);
+        m_process.waitForFinished(3000);
     }
 
 private:

@@ -37,6 +37,9 @@ QByteArray StorePage::render(const QList<CatalogueApp>& apps, const Blurb& blurb
                          QString::number(apps.size()) +
                          u" 款应用。</p></header>\n"
                          u"<ul class=\"cards\">\n"_s +
-                         cards + u"</ul>\n</body>\n</html>\n"_s;
+                         cards +
+                         u"</ul>\n"
+                         u"<footer class=\"store-foot\"><a href=\"/samples/dialogs.html\">"
+                         u"试试网页的对话框、弹窗和右键菜单</a></footer>\n</body>\n</html>\n"_s;
     return page.toUtf8();
 }

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QColor>
+#include <QLabel>
+#include <QPointer>
+#include <QRect>
+#include <QTimer>
+#include <QUrl>
+#include <QWidget>
+#include <functional>
+
+namespace vela {
+
+class Client;
+class PictureButton;
+
+// What an app window needs of a web view, which the desktop does not make itself: the shell (or a
+// test) hands in the view widget with a way to load an address and to read the one shown.
+struct AppBrowser
+{
+    QWidget* view = nullptr;
+    std::function<void(const QUrl&)> navigate;
+    std::function<QUrl()> address;
+};
+using AppBrowserFactory = std::function<AppBrowser(QWidget* parent)>;
+
+// An app window ("appform"): a borderless, rounded window around one web app, with its title, a
+// close button, refresh and share commands, the safety notice and a resize grip. Every opening
+// makes a new one; closing it destroys the page and frees its renderer. Geometry in twips.
+class AppWindow final : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int DesignedWidth = 12000;
+    static constexpr int DesignedHeight = 9000;
+    static constexpr int MinimumHeight = 2000; // the grip never makes it lower…
+    static constexpr int MinimumWidth = 8100;  // …or narrower than this
+    static constexpr int CornerSize = 13;
+    static constexpr QRgb HoverColour = 0x00B2EE; // RGB(0, 178, 238)
+
+    // browserFactory may be empty: the window then keeps a plain area and only remembers the address.
+    AppWindow(Client& client, const AppBrowserFactory& browserFactory);
+
+    // The window's rectangle on the screen, in twips.
+    QRect geometryTwips() const { return m_twips; }
+    void setGeometryTwips(const QRect& twips);
+
+    void Navigate(const QUrl& url);
+    // The address of the page now shown (the last one asked for where the view cannot tell).
+    QUrl Address() const;
+    void SetTitle(const QString& name);
+
+    // Places the controls for the current size.
+    void LayOutAppWindow();
+    // Refresh: the page is fetched anew, with a new marker in its address.
+    void Refresh();
+    // One tick of suofang with the pointer at this screen position in pixels.
+    void ResizeTowards(QPoint pointerPixels);
+
+    QWidget* main() const { return m_main; }
+    QLabel* appname() const { return m_appname; }
+    QLabel* bgimg() const { return m_bgimg; }
+    PictureButton* closebutton() const { return m_closebutton; }
+    QLabel* shuaxin() const { return m_shuaxin; }
+    QLabel* share() const { return m_share; }
+    QLabel* Label1() const { return m_label1; }
+    QLabel* caution() const { return m_caution; }
+    QLabel* rightdowncorner() const { return m_rightdowncorner; }
+    QLabel* Label2() const { return m_label2; }
+    QTimer& suofang() { return m_suofang; }
+
+signals:
+    // The share command: the app's title goes to the share dialog.
+    void shareRequested(const QString& title);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    QLabel* makeLabel(const QString& name, const QString& text);
+    void resetLooks();
+
+    Client& m_client;
+    AppBrowser m_browser;
+    QUrl m_address;
+    QRect m_twips;
+    QColor m_textColour;
+    QLabel* m_bgimg;
+    QWidget* m_main;
+    QLabel* m_appname;
+    PictureButton* m_closebutton;
+    QLabel* m_shuaxin;
+    QLabel* m_share;
+    QLabel* m_label1;
+    QLabel* m_caution;
+    QLabel* m_rightdowncorner;
+    QLabel* m_label2;
+    QTimer m_suofang;
+};
+
+} // namespace vela

@@ -1,0 +1,146 @@
+#include "AppPage.h"
+
+#include <QMetaObject>
+#include <QWebEngineFileSystemAccessRequest>
+#include <QWebEngineProfile>
+#include <QWebEngineRegisterProtocolHandlerRequest>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+
+using namespace Qt::StringLiterals;
+
+namespace vela {
+
+namespace {
+
+// Runs in every frame before the page's own scripts: no message boxes, no confirmation or modal
+// dialogs, no pop-up windows; an alert's text goes to the hidden input MyVar, whose change event
+// fires. The input joins the document's head once there is one.
+constexpr auto SilencingScript = R"JS((function () {
+  'use strict';
+  function myVar() {
+    var e = document.getElementById('MyVar');
+    if (!e) {
+      e = document.createElement('input');
+      e.type = 'hidden';
+      e.id = 'MyVar';
+      (document.head || document.documentElement).appendChild(e);
+    }
+    return e;
+  }
+  window.alert = function myalert(msg) {
+    var e = myVar();
+    e.value = msg === undefined ? '' : String(msg);
+    e.dispatchEvent(new Event('change'));
+  };
+  window.confirm = function () { return; };
+  window.prompt = function () { return null; };
+  window.showModalDialog = function () { return; };
+  window.open = function () { return null; };
+  if (document.readyState === 'loading')
+    document.addEventListener('DOMContentLoaded', myVar);
+  else
+    myVar();
+})();)JS";
+
+void installSilencing(QWebEngineScriptCollection& scripts)
+{
+    const QString name = u"vela-silencing"_s;
+    if (!scripts.find(name).isEmpty())
+        return;
+    QWebEngineScript script;
+    script.setName(name);
+    script.setSourceCode(QString::fromUtf8(SilencingScript));
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    // The page's own world, so its calls reach these functions; frames get them too.
+    script.setWorldId(QWebEngineScript::MainWorld);
+    script.setRunsOnSubFrames(true);
+    scripts.insert(script);
+}
+
+} // namespace
+
+AppPage::AppPage(QWebEngineProfile* profile, const QUrl& site, const QStringList& blocked, QObject* parent)
+    : QWebEnginePage(profile, parent), m_site(site), m_blocked(blocked)
+{
+    installSilencing(scripts());
+    connect(this, &QWebEnginePage::featurePermissionRequested, this,
+            [this](const QUrl& origin, Feature feature) {
+                setFeaturePermission(origin, feature, PermissionDeniedByUser);
+            });
+    connect(this, &QWebEnginePage::fileSystemAccessRequested, this,
+            [](QWebEngineFileSystemAccessRequest request) { request.reject(); });
+    connect(this, &QWebEnginePage::registerProtocolHandlerRequested, this,
+            [](QWebEngineRegisterProtocolHandlerRequest request) { request.reject(); });
+}
+
+bool AppPage::IsBlocked(const QUrl& url, const QStringList& blocked)
+{
+    const QString l = url.toString().toLower();
+    if (l.contains(u"about: blank"_s))
+        return true;
+    for (const QString& b : blocked)
+        if (!b.isEmpty() && l.contains(b.toLower()))
+            return true;
+    return false;
+}
+
+QString AppPage::InstallName(const QUrl& url)
+{
+    if (url.scheme().compare(u"nubo"_s, Qt::CaseInsensitive) != 0)
+        return {};
+    // Everything after "NUBO:", as the store wrote it.
+    return url.toString(QUrl::FullyDecoded).mid(5).toUpper();
+}
+
+bool AppPage::SameOrigin(const QUrl& a, const QUrl& b)
+{
+    auto port = [](const QUrl& u) { return u.port(u.scheme() == u"https"_s ? 443 : 80); };
+    return a.scheme() == b.scheme() && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 &&
+           port(a) == port(b) && !a.host().isEmpty();
+}
+
+bool AppPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame)
+{
+    if (IsBlocked(url, m_blocked))
+        return false;
+    if (url.scheme().compare(u"nubo"_s, Qt::CaseInsensitive) == 0) {
+        // Only the store's own document may ask, never a frame of another site or a redirect that
+        // a foreign server sent.
+        const QString name = InstallName(url);
+        if (isMainFrame && type != NavigationTypeRedirect && SameOrigin(this->url(), m_site) &&
+            !name.isEmpty()) {
+            // The install waits on the data store and tells the user; it runs after this
+            // navigation has been turned down, not inside the engine's call.
+            QMetaObject::invokeMethod(
+                this, [this, name] { emit installRequested(name); }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+    return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
+}
+
+QWebEnginePage* AppPage::createWindow(WebWindowType)
+{
+    // A link that wants a new window opens here instead.
+    return this;
+}
+
+void AppPage::javaScriptAlert(const QUrl&, const QString&)
+{
+    ++m_silenced;
+}
+
+bool AppPage::javaScriptConfirm(const QUrl&, const QString&)
+{
+    ++m_silenced;
+    return false;
+}
+
+bool AppPage::javaScriptPrompt(const QUrl&, const QString&, const QString&, QString*)
+{
+    ++m_silenced;
+    return false;
+}
+
+} // namespace vela

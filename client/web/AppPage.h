@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QStringList>
+#include <QUrl>
+#include <QWebEnginePage>
+
+class QWebEngineProfile;
+
+namespace vela {
+
+// The page of an app window. It polices what the hosted web app may do: blocked addresses are
+// cancelled, links that want a new window open in this one, message boxes and pop-up windows are
+// silenced (an alert's text lands in the page's hidden input "MyVar"), requests for the camera,
+// microphone, location, notifications or the screen are denied, and a navigation to "NUBO:" + an
+// app's name becomes a request to install that app — honoured only from a page of the maker's
+// site, so a web app cannot change the user's desktop.
+class AppPage final : public QWebEnginePage
+{
+    Q_OBJECT
+public:
+    // site: the maker's web server (its origin is the one trusted with install requests);
+    // blocked: address substrings never loaded (ad hosts).
+    AppPage(QWebEngineProfile* profile, const QUrl& site, const QStringList& blocked,
+            QObject* parent = nullptr);
+
+    // Whether the filter lets the address load (blocked substrings and install addresses do not).
+    static bool IsBlocked(const QUrl& url, const QStringList& blocked);
+    // The app name an install address asks for ("NUBO:" + name), in upper case; empty when the
+    // address is not an install address.
+    static QString InstallName(const QUrl& url);
+    static bool SameOrigin(const QUrl& a, const QUrl& b);
+
+    // Dialogs that reached the page's own handlers (the injected scripts normally catch them first).
+    int silencedDialogs() const { return m_silenced; }
+
+signals:
+    // A page of the maker's site asks to install the app called name on the current screen.
+    void installRequested(const QString& name);
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
+    QWebEnginePage* createWindow(WebWindowType type) override;
+    void javaScriptAlert(const QUrl& securityOrigin, const QString& msg) override;
+    bool javaScriptConfirm(const QUrl& securityOrigin, const QString& msg) override;
+    bool javaScriptPrompt(const QUrl& securityOrigin, const QString& msg, const QString& defaultValue,
+                          QString* result) override;
+
+private:
+    QUrl m_site;
+    QStringList m_blocked;
+    int m_silenced = 0;
+};
+
+} // namespace vela

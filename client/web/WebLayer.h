@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QUrl>
+
+class QWebEngineDownloadRequest;
+class QWebEngineProfile;
+class QWebEngineView;
+class QWidget;
+
+namespace vela {
+
+class AppPage;
+
+// The client's web engine: one persistent profile per signed-in account, kept under the user's
+// data folder (cookies and storage of web apps survive restarts, and two accounts on one computer
+// never share them), and the app views made on it. Downloads go to the user's download folder and
+// are only saved, never opened.
+class WebLayer final : public QObject
+{
+    Q_OBJECT
+public:
+    // dataFolder: the user's data folder for this program; downloadFolder: where downloads go.
+    WebLayer(QString dataFolder, QString downloadFolder, QUrl site, QStringList blockedAdHosts,
+             QObject* parent = nullptr);
+    ~WebLayer() override;
+
+    // The profile of an account, made on first use. An account that cannot name a folder gets a
+    // profile that keeps nothing.
+    QWebEngineProfile* profileFor(const QString& account);
+    // Where an account's web data lives.
+    QString storageFolder(const QString& account) const;
+
+    // A web view for an app window, on the account's profile, with the app page's rules and no
+    // context menu. Its page reports install requests through installRequested.
+    QWebEngineView* createAppView(QWidget* parent, const QString& account);
+    static AppPage* pageOf(QWebEngineView* view);
+
+signals:
+    // A page of the maker's site asked for the app called name.
+    void installRequested(const QString& name);
+    // A download was saved; fileName is the file's name in the download folder.
+    void downloadSaved(const QString& fileName);
+
+private:
+    void onDownload(QWebEngineDownloadRequest* download);
+
+    QString m_dataFolder;
+    QString m_downloadFolder;
+    QUrl m_site;
+    QStringList m_blocked;
+    QHash<QString, QWebEngineProfile*> m_profiles;
+    QList<QPointer<QWebEngineView>> m_views;
+};
+
+} // namespace vela

@@ -1,0 +1,218 @@
+// The apps as a user meets them: the installed client, the demo web server and a fresh database.
+// Sign in, open the store from "+更多", add an app from it, open that app from its new icon, and
+// delete it through the icon menu; each step waits on the programs' log or the rows it changes.
+#include "datastore/DataStore.h"
+#include "files/InstallSettings.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <csignal>
+#include <sys/types.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int ScreenWidth = 1366;
+constexpr int ScreenHeight = 768;
+
+QString run(const QString& program, const QStringList& args, int* code = nullptr)
+{
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(120000);
+    if (code)
+        *code = p.exitCode();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QPoint panel(int dx, int dy)
+{
+    const int x = (ScreenWidth * 15 - 7020) / 2 + dx;
+    const int y = (ScreenHeight * 15 - 4500) / 2 + dy;
+    return {x / 15, y / 15};
+}
+
+void click(QPoint at, int button = 1)
+{
+    run(u"xdotool"_s, {u"mousemove"_s, QString::number(at.x()), QString::number(at.y()), u"click"_s,
+                       QString::number(button)});
+}
+void type(const QString& text)
+{
+    run(u"xdotool"_s, {u"type"_s, u"--delay"_s, u"40"_s, text});
+}
+
+QList<qint64> processesOf(const QString& program)
+{
+    QList<qint64> out;
+    const QString target = QFileInfo(program).canonicalFilePath();
+    for (const QString& pid : QDir(u"/proc"_s).entryList(QDir::Dirs)) {
+        bool ok = false;
+        const qint64 n = pid.toLongLong(&ok);
+        if (ok && QFileInfo(u"/proc/"_s + pid + u"/exe"_s).canonicalFilePath() == target)
+            out << n;
+    }
+    return out;
+}
+
+} // namespace
+
+class TestApps final : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_root;
+    QString m_account;
+    QProcess m_server;
+    QProcess m_client;
+    std::unique_ptr<vela::DataStore> m_store;
+
+    QString nubo(QStringView field) { return m_store->LookupFieldOrEmpty(u"nubo", u"id", u"00000"_s, field); }
+    QString user(QStringView table, QStringView field)
+    {
+        return m_store->LookupFieldOrEmpty(table, u"username", m_account, field);
+    }
+    // Waits until the log holds the line, counting from the given number of earlier ones.
+    bool waitForLog(const QByteArray& line, int times = 1, int timeoutMs = 30000)
+    {
+        const bool seen = QTest::qWaitFor(
+            [&] {
+                QFile log(m_dir.filePath(u"client.log"_s));
+                return log.open(QIODevice::ReadOnly) && log.readAll().count(line) >= times;
+            },
+            timeoutMs);
+        if (!seen) {
+            QFile log(m_dir.filePath(u"client.log"_s));
+            log.open(QIODevice::ReadOnly);
+            const QList<QByteArray> lines = log.readAll().split('\n');
+            qWarning().noquote() << "not in the log:" << line << "; its end:\n"
+                                 << lines.mid(std::max<qsizetype>(0, lines.size() - 15)).join('\n');
+        }
+        return seen;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        if (QStandardPaths::findExecutable(u"xdotool"_s).isEmpty() || qEnvironmentVariableIsEmpty("DISPLAY"))
+            QFAIL("needs an X display and xdotool (the project's scripts install both)");
+        m_root = m_dir.filePath(u"vela"_s);
+        int code = 0;
+        run(u"cmake"_s, {u"--install"_s, QStringLiteral(VELA_BUILD_DIR), u"--prefix"_s, m_root}, &code);
+        QCOMPARE(code, 0);
+        m_server.setProgram(QStringLiteral(VELA_BUILD_DIR "/tools/demo-server/vela-demo-server"));
+        m_server.setArguments({u"--site"_s, QStringLiteral(VELA_SOURCE_DIR "/demo/site"), u"--catalogue"_s,
+                               QStringLiteral(VELA_SOURCE_DIR "/demo/catalogue.json"), u"--generated"_s,
+                               QStringLiteral(VELA_BUILD_DIR "/tools/demo-server/generated"), u"--port"_s,
+                               u"0"_s});
+        m_server.start();
+        QVERIFY(m_server.waitForReadyRead(20000));
+        const QString line = QString::fromUtf8(m_server.readLine()).trimmed();
+        QVERIFY2(line.startsWith(u"listening on "_s), qPrintable(line));
+        const QString site = line.mid(13);
+
+        QFile ini(m_root + u"/bin/vela.ini"_s);
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        QString settings = QString::fromUtf8(ini.readAll());
+        ini.close();
+        settings.replace(QRegularExpression(u"(?m)^site=.*$"_s), u"site="_s + site);
+        settings.replace(QRegularExpression(u"(?m)^dateserver=.*$"_s), u"dateserver="_s + site);
+        QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write(settings.toUtf8());
+        ini.close();
+        const QString admin = m_root + u"/vela-admin"_s;
+        run(admin, {u"init"_s}, &code);
+        QCOMPARE(code, 0);
+        run(admin, {u"seed-demo"_s}, &code);
+        QCOMPARE(code, 0);
+        m_account = run(admin, {u"add-account"_s, u"135790"_s, u"应用"_s}, &code).trimmed();
+        QCOMPARE(code, 0);
+        m_store = std::make_unique<vela::DataStore>(vela::InstallSettings::load(m_root, nullptr)->database);
+    }
+
+    void cleanupTestCase()
+    {
+        if (m_client.state() != QProcess::NotRunning) {
+            m_client.kill();
+            m_client.waitForFinished();
+        }
+        for (qint64 pid : processesOf(m_root + u"/Parlo"_s))
+            ::kill(pid_t(pid), SIGKILL);
+        m_server.kill();
+        m_server.waitForFinished();
+    }
+
+    void addOpenAndDeleteAnApp()
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"HOME"_s, m_dir.path());
+        env.insert(u"XDG_RUNTIME_DIR"_s, m_dir.path());
+        env.insert(u"QT_LOGGING_RULES"_s,
+                   u"vela.startup.debug=true\nvela.slide.debug=true\nvela.login.debug=true\n"
+                   u"vela.apps.debug=true\nvela.menu.debug=true"_s);
+        m_client.setProcessEnvironment(env);
+        // One channel into the file: two would write over each other at their own offsets.
+        m_client.setProcessChannelMode(QProcess::MergedChannels);
+        m_client.setStandardOutputFile(m_dir.filePath(u"client.log"_s));
+        m_client.start(m_root + u"/Vela"_s, {});
+        QVERIFY(m_client.waitForStarted());
+        QVERIFY(waitForLog("\"main\" arrived"));
+
+        click(panel(2520 + 600, 2400 + 150));
+        type(m_account);
+        click(panel(2520 + 600, 3000 + 150));
+        type(u"135790"_s);
+        run(u"xdotool"_s, {u"key"_s, u"Return"_s});
+        QTRY_COMPARE_WITH_TIMEOUT(nubo(u"zaixian"), u"1"_s, 30000);
+        // The day's first login has its award by the time the date is stored.
+        const QString today = QDateTime::currentDateTimeUtc().date().toString(u"yyyy-MM-dd"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(user(u"user", u"lastdate"), today, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(user(u"user", u"userjifen").toInt() > 0, 10000);
+        const int points = user(u"user", u"userjifen").toInt();
+
+        // "+更多" opens the store in an app window, 4500 × 6000 twips smaller than the display.
+        click({100 + 24, 100 + 24});
+        QVERIFY(waitForLog("app window opened 应用市场-加更多"));
+        QVERIFY(waitForLog("/appstore\n"));
+
+        // The first card's add link (计算器), in a window at (200, 150) pixels.
+        click({472, 344});
+        QVERIFY(waitForLog("app installed 计算器 on screen 1"));
+        QCOMPARE(user(u"userapp", u"appid1"), u"10001"_s);
+        QCOMPARE(user(u"user", u"useryingyongshu1"), u"1"_s);
+        QCOMPARE(nubo(u"anzhuang"), u"1"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(user(u"user", u"userjifen"), QString::number(points + 2), 10000);
+
+        // The store goes; the new icon (after "+更多" in the first row) opens the app.
+        click({200 + (14490 - 765) / 15 + 20, 150 + 14});
+        QVERIFY(waitForLog("app window closed"));
+        const QPoint icon{(1500 + 720 + 1292) / 15 + 24, 100 + 24};
+        click(icon);
+        QVERIFY(waitForLog("app window opened 计算器"));
+        QVERIFY(waitForLog("/apps/calculator/index.html?from=nubo"));
+        QTRY_COMPARE_WITH_TIMEOUT(nubo(u"shiyong"), u"1"_s, 10000);
+
+        // Right press, delete: the icon goes, the rows change, 5 points go.
+        click(icon, 3);
+        QVERIFY(waitForLog("icon menu shown for icon 1"));
+        QVERIFY(waitForLog("menu unrolled"));
+        click({icon.x() + 30, icon.y() + 720 / 15 + 8});
+        QVERIFY(waitForLog("app deleted from screen 1"));
+        QCOMPARE(user(u"userapp", u"appid1"), QString());
+        QCOMPARE(user(u"user", u"useryingyongshu1"), u"0"_s);
+        QCOMPARE(nubo(u"shanchu"), u"1"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(user(u"user", u"userjifen"), QString::number(points + 2 - 5), 10000);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestApps)
+#include "test_x11_apps.moc"
