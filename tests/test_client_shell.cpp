@@ -87,15 +87,18 @@ private slots:
         QVERIFY(!QFile::exists(file));
     }
 
-    void secondCopyNoticesButKeepsStarting()
+    void secondCopyShowsOnlyTheNotice()
     {
         ClientFixture f;
         f.shell->navbar();
         auto second = f.make();
         second->LoginHotKey = 1;
         auto* bar = second.shell->navbar();
-        QVERIFY(!bar->refused()); // start-up goes on underneath the notice
-        QCOMPARE(second->LoginHotKey, 2);
+        // No screen, no bar, no start-up: nothing covers the notice.
+        QVERIFY(bar->refused());
+        QVERIFY(!second.shell->existingScreen(1));
+        QVERIFY(f.fake.started.size() == 1); // only the first copy started the companion
+        QCOMPARE(second->LoginHotKey, 1);
         QCOMPARE(second->lastNotice().title, u"您已经启动了Vela！"_s);
         QCOMPARE(second->lastNotice().action, 0);
         QVERIFY(f.client->lastNotice().title.isEmpty());

@@ -1,9 +1,12 @@
 #include "datastore/Accounts.h"
 #include "desktop/ScreenWindow.h"
+#include "kit/Slider.h"
 #include "login/LoginPanel.h"
 #include "support/ClientFixture.h"
 #include "support/HttpFixture.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QTest>
 
@@ -64,6 +67,60 @@ private slots:
         QTEST(l.f.client->lastToast(), "toast");
         QTest::keyClick(edit, Qt::Key_Backspace);
         QCOMPARE(edit->text(), u"1"_s);
+    }
+
+    void keysThatTypeNothingSayNothing_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("escape") << int(Qt::Key_Escape);
+        QTest::newRow("f2") << int(Qt::Key_F2);
+        QTest::newRow("left") << int(Qt::Key_Left);
+        QTest::newRow("home") << int(Qt::Key_Home);
+    }
+    void keysThatTypeNothingSayNothing()
+    {
+        QFETCH(int, key);
+        LoginFixture l;
+        for (QLineEdit* edit : {l.panel->loginuser, l.panel->loginpassword}) {
+            QTest::keyClick(edit, Qt::Key(key));
+            QCOMPARE(l.f.client->lastToast(), QString());
+        }
+    }
+
+    void pastedTextIsJudgedAsTyped()
+    {
+        LoginFixture l;
+        QApplication::clipboard()->setText(u"12ab"_s);
+        l.panel->loginuser->paste();
+        QCOMPARE(l.panel->loginuser->text(), QString());
+        QCOMPARE(l.f.client->lastToast(), u"用户名只能为数字！"_s);
+        QApplication::clipboard()->setText(u"１２"_s); // full-width digits are not digits here
+        l.panel->loginpassword->paste();
+        QCOMPARE(l.panel->loginpassword->text(), QString());
+        QCOMPARE(l.f.client->lastToast(), u"密码框只能输入数字！"_s);
+        QApplication::clipboard()->setText(u"4321"_s);
+        l.panel->loginpassword->paste();
+        QCOMPARE(l.panel->loginpassword->text(), u"4321"_s);
+    }
+
+    void panelTakesTheKeyboardWhenItArrives()
+    {
+        LoginFixture l;
+        vela::ScreenWindow* main = l.f.shell->screen(1);
+        vela::Slider* slide = vela::Slider::of(main);
+        main->show();
+        while (slide->huadong.isActive())
+            slide->HuadongTick();
+        QCOMPARE(main->focusWidget(), l.panel->loginuser);
+        // With the account known the password is what is typed next.
+        l.panel->loginuser->setText(l.account);
+        slide->SlideOut();
+        while (slide->huadong1.isActive())
+            slide->Huadong1Tick();
+        slide->SlideIn();
+        while (slide->huadong.isActive())
+            slide->HuadongTick();
+        QCOMPARE(main->focusWidget(), l.panel->loginpassword);
     }
 
     void signInAndSession()
@@ -145,21 +202,30 @@ private slots:
         QVERIFY2(l.f.client->lastToast().startsWith(toastStart), qPrintable(l.f.client->lastToast()));
         QVERIFY(l.panel->loginbutton->isEnabled());
         QCOMPARE(l.panel->loginbutton->text(), u"登录"_s);
+        QVERIFY(l.panel->loginpassword->text().isEmpty());
         // The typed account is kept even though it was wrong.
         QCOMPARE(l.f.client->files().read(vela::statefile::LastAccount), typed);
         QCOMPARE(l.f.nubo(u"zaixian"), u"0"_s);
     }
 
-    void oldPasswordIsReplacedAtSignIn()
+    void oldPasswordIsKeptAtSignIn()
     {
+        // The old encoding cannot tell "4560" from "4567": a sign-in it lets through must not
+        // replace what the owner knows.
         LoginFixture l;
-        l.f.store().UpdateFields(
-            u"user", u"username", l.account,
-            {{u"userpwd"_s, QString::number(vela::accounts::EncodePassword(u"4567"_s, l.account))}});
-        l.type(l.account, u"4567"_s);
+        const QString old = QString::number(vela::accounts::EncodePassword(u"4567"_s, l.account));
+        l.f.store().UpdateFields(u"user", u"username", l.account, {{u"userpwd"_s, old}});
+        l.type(l.account, u"4560"_s);
         l.panel->loginbutton->click();
         QVERIFY(l.f.client->SignedIn);
-        QVERIFY(l.user(u"userpwd").startsWith(u"$argon2id$"_s));
+        QCOMPARE(l.user(u"userpwd"), old);
+        auto next = l.f.make();
+        next.shell->adFactory = l.f.shell->adFactory;
+        next.shell->loginPanel()->loginuser->setText(l.account);
+        next.shell->loginPanel()->loginpassword->setText(u"4567"_s);
+        next.shell->loginPanel()->loginbutton->click();
+        QVERIFY(next->SignedIn);
+        QCOMPARE(l.user(u"userpwd"), old);
     }
 
     void rememberedSignInNeedsThisComputersToken()

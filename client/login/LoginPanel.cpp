@@ -19,7 +19,9 @@
 #include <QMouseEvent>
 #include <QMovie>
 #include <QRandomGenerator>
-#include <QRegularExpressionValidator>
+#include <QValidator>
+#include <algorithm>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -33,6 +35,28 @@ QString picture(const Client& client, const QString& name)
 {
     return QDir(client.installRoot()).filePath(u"res/pic/png/"_s + name);
 }
+
+// Digits only; text that is not (a paste, a drop) is refused and the user is told.
+class DigitsOnly final : public QValidator
+{
+public:
+    DigitsOnly(std::function<void()> refused, QObject* parent)
+        : QValidator(parent), m_refused(std::move(refused))
+    {
+    }
+    State validate(QString& input, int&) const override
+    {
+        for (QChar c : std::as_const(input))
+            if (!c.isDigit() || c.unicode() > u'9') {
+                m_refused();
+                return Invalid;
+            }
+        return Acceptable;
+    }
+
+private:
+    std::function<void()> m_refused;
+};
 
 void setShown(std::initializer_list<QWidget*> widgets, bool shown)
 {
@@ -94,10 +118,10 @@ LoginPanel::LoginPanel(Client& client, QWidget* screen) : QObject(screen), m_cli
     chongfupassword = box(u"chongfupassword"_s, u"重复密码"_s);
     chongfupassword->setEchoMode(QLineEdit::Password);
     nicknametext = box(u"nicknametext"_s, u"昵称"_s);
-    // Pasted text obeys the same rule as typed text.
-    auto* digits = new QRegularExpressionValidator(QRegularExpression(u"[0-9]*"_s), this);
-    loginuser->setValidator(digits);
-    loginpassword->setValidator(digits);
+    // Pasted text obeys the same rule as typed text, and is refused with the same word.
+    loginuser->setValidator(new DigitsOnly([this] { m_client.ShowToast(u"用户名只能为数字！"_s); }, this));
+    loginpassword->setValidator(
+        new DigitsOnly([this] { m_client.ShowToast(u"密码框只能输入数字！"_s); }, this));
     connect(loginuser, &QLineEdit::textChanged, this, &LoginPanel::onTextChanged);
     connect(loginpassword, &QLineEdit::textChanged, this, &LoginPanel::onTextChanged);
 
@@ -245,8 +269,10 @@ bool LoginPanel::eventFilter(QObject* watched, QEvent* event)
         const bool digit = k >= Qt::Key_0 && k <= Qt::Key_9 && !(key->modifiers() & Qt::ControlModifier);
         // Keys that type nothing (moving, deleting, focus) are left alone; anything that
         // would type something other than a digit is refused with a word to the user.
-        if (digit || k == Qt::Key_Backspace || key->text().isEmpty() || k == Qt::Key_Tab ||
-            k == Qt::Key_Backtab || k == Qt::Key_Delete || (key->modifiers() & Qt::ControlModifier))
+        const QString typed = key->text();
+        const bool printable = !typed.isEmpty() &&
+                               std::all_of(typed.cbegin(), typed.cend(), [](QChar c) { return c.isPrint(); });
+        if (digit || !printable || (key->modifiers() & Qt::ControlModifier))
             return false;
         m_client.ShowToast(watched == loginuser ? u"用户名只能为数字！"_s : u"密码框只能输入数字！"_s);
         return true;
@@ -382,6 +408,7 @@ void LoginPanel::Login()
     } catch (const DataStoreError& e) {
         m_client.ShowToast(e.toText());
         restoreLoginButton();
+        loginpassword->clear();
         return;
     }
     if (stored.isEmpty()) {
@@ -634,6 +661,17 @@ void LoginPanel::HidePanel()
              false);
     StopLeaf();
     emit panelHidden();
+}
+
+void LoginPanel::TakeKeyboard()
+{
+    if (m_hidden)
+        return;
+    // Typing straight away goes to the box that wants it: the password when the account is known.
+    QLineEdit* box = loginuser->text().isEmpty() ? loginuser : loginpassword;
+    if (m_screen)
+        m_screen->activateWindow();
+    box->setFocus(Qt::OtherFocusReason);
 }
 
 void LoginPanel::RollUpHotKeyMenu()

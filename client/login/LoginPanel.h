@@ -38,6 +38,8 @@ public:
     // Hides every control of the panel for good (the session has started).
     void HidePanel();
     bool isHidden() const { return m_hidden; }
+    // The keyboard goes to the account box, or to the password box when the account is filled in.
+    void TakeKeyboard();
     // Rolls up the hot-key menu if it is open (a click elsewhere on the screen).
     void RollUpHotKeyMenu();
 

@@ -29,7 +29,8 @@ QString Verify(DataStore& store, const QString& installRoot, const QString& acco
     case accounts::Verdict::Right:
         return stored;
     case accounts::Verdict::RightButOldEncoding:
-        store.UpdateFields(u"user", u"username", stored, {{u"userpwd"_s, accounts::HashPassword(password)}});
+        // The old encoding checks only part of a password, so what was typed may not be the
+        // owner's password: the stored value stays until the password is set anew.
         return stored;
     case accounts::Verdict::Wrong:
         return {};

@@ -6,9 +6,9 @@ namespace vela {
 
 class DataStore;
 
-// The rules of signing in, without any widget: which proof opens an account, what happens to a
-// password stored in the old encoding, and the remember-me token of this computer. Data-store
-// errors reach the caller.
+// The rules of signing in, without any widget: which proof opens an account (a password stored in
+// the old encoding still opens it and is kept as it is), and the remember-me token of this computer.
+// Data-store errors reach the caller.
 namespace signin {
 
 // The account number as stored when the password (or, where the boxes were filled from this

@@ -35,6 +35,8 @@ NavBar::NavBar(Client& client)
     : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool), m_client(client)
 {
     setObjectName(u"navbar"_s);
+    // The bar is never the active window; its captions' tips show on hover all the same.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
     setAccessibleName(u"导航栏"_s);
     setMouseTracking(true);
     setAutoFillBackground(true);

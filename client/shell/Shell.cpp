@@ -84,10 +84,14 @@ NavBar* Shell::navbar()
 void Shell::StartUp()
 {
     if (!m_client.AcquireSingleInstance()) {
+        // A second copy shows the notice alone: a screen of its own would cover it and offer a
+        // second login panel.
+        m_navbar->Refuse();
         m_client.ShowNotice(
             u"您已经启动了Vela！"_s, 2,
             u"为了保证系统的流畅运行，暂只允许启动一个Vela，如果您要切换账号，请在已打开的Vela中切换到Vela桌面，点击导航栏上的头像，在弹出的用户信息简要窗口中单击切换账号按钮。"_s,
             notice::EndClient);
+        return;
     }
     if (!m_client.CheckServiceStatus()) {
         m_navbar->Refuse();
@@ -149,8 +153,10 @@ ScreenWindow* Shell::screen(int n)
     auto* slider = new Slider(window, *m_client.platform().screen, n == 1 ? 170 : 15);
     if (n == 1) {
         slider->onArrival = [this] {
-            if (!m_client.SignedIn)
-                loginPanel()->StartLeaf();
+            if (m_client.SignedIn)
+                return;
+            loginPanel()->StartLeaf();
+            loginPanel()->TakeKeyboard();
         };
         slider->onDeparture = [this] { loginPanel()->StopLeaf(); };
         connect(window, &ScreenWindow::backgroundHovered, this, [this] { loginPanel()->HidePanel(); });
