@@ -41,16 +41,12 @@ void RecordInstall(DataStore& store, const QString& account, int n, const QStrin
 void RecordDelete(DataStore& store, const QString& account, int n, int i)
 {
     store.InTransaction([&] {
-        // The id in icon i's slot, and only that one: a twin elsewhere keeps its icon. Written
-        // only over the text it was taken from, so an app another computer has just added (at
-        // the end, after this slot) is never lost; that text is read again then.
-        bool removed = false;
-        for (int attempt = 0; attempt < 3 && !removed; ++attempt) {
-            const QString ids = store.LookupField(u"userapp", u"username", account, idField(n));
-            removed = store.ReplaceField(u"userapp", u"username", account, idField(n), ids,
-                                         appids::Removed(ids, i));
-        }
-        if (!removed)
+        // The id in icon i's slot, and only that one: a twin elsewhere keeps its icon. The row is
+        // taken first, so an app another computer adds meanwhile waits and is never lost; the
+        // text is still written only over the text it was read as.
+        store.LockRow(u"userapp", u"username", account);
+        const QString ids = store.LookupField(u"userapp", u"username", account, idField(n));
+        if (!store.ReplaceField(u"userapp", u"username", account, idField(n), ids, appids::Removed(ids, i)))
             throw DataStoreError(DataStoreError::NoCurrentRow,
                                  u"[userapp] 中 %1 的应用列表一直在变，没有删除"_s.arg(account));
         store.RaiseField(u"user", u"username", account, countField(n), -1);

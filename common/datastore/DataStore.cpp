@@ -393,6 +393,18 @@ void DataStore::RaiseField(QStringView table, QStringView keyField, const QStrin
                              u"找不到记录：[%1] 中 %2 为 '%3' 的行不存在"_s.arg(table, keyField, keyValue));
 }
 
+void DataStore::LockRow(QStringView table, QStringView keyField, const QString& keyValue)
+{
+    connection();
+    const QString k = quoteField(table, keyField);
+    QSqlQuery q =
+        exec(u"UPDATE "_s + quoteTable(table) + u" SET "_s + k + u" = "_s + k + u" WHERE "_s + k + u" = ?"_s,
+             {keyValue});
+    if (q.numRowsAffected() == 0)
+        throw DataStoreError(DataStoreError::NoCurrentRow,
+                             u"找不到记录：[%1] 中 %2 为 '%3' 的行不存在"_s.arg(table, keyField, keyValue));
+}
+
 bool DataStore::ReplaceField(QStringView table, QStringView keyField, const QString& keyValue,
                              QStringView field, const QString& expected, const QString& replacement)
 {

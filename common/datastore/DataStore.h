@@ -67,6 +67,10 @@ public:
     // Throws NoCurrentRow when there is no such row.
     void RaiseField(QStringView table, QStringView keyField, const QString& keyValue, QStringView field,
                     double delta);
+    // Takes the row's write lock for the rest of the transaction (an update that changes nothing),
+    // so a read and the write that follows it cannot be overtaken by another writer. Throws
+    // NoCurrentRow when there is no such row.
+    void LockRow(QStringView table, QStringView keyField, const QString& keyValue);
     // Sets a field only while it still holds expected, in one statement; false when another writer
     // changed it first (or there is no such row).
     bool ReplaceField(QStringView table, QStringView keyField, const QString& keyValue, QStringView field,
