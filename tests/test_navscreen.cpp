@@ -2,6 +2,7 @@
 #include "support/ClientFixture.h"
 #include "ui/DesignFont.h"
 #include "ui/TwipsPlacement.h"
+#include "values/Twips.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -109,12 +110,16 @@ private slots:
         QTest::newRow("800 caption") << small << u"Label2"_s << 0 << QRect(3353, 1240, 1455, 255);
         QTest::newRow("800 headline 1") << small << u"Label3"_s << 0 << QRect(4673, 1240, -1, 300);
         QTest::newRow("800 site 0") << small << u"urlicon"_s << 0 << QRect(3780, 2480, 825, 825);
-        QTest::newRow("800 site name 0") << small << u"urlname"_s << 0 << QRect(3615, 3070, 1215, -1);
-        QTest::newRow("800 site 5") << small << u"urlicon"_s << 5 << QRect(3780, 3580, 825, 825);
-        QTest::newRow("800 category 0") << small << u"leibie"_s << 0 << QRect(1450, 7920, 975, 375);
-        QTest::newRow("800 link 0") << small << u"miniurl"_s << 0 << QRect(2650, 7920, -1, 375);
+        QTest::newRow("800 site name 0 clears its icon")
+            << small << u"urlname"_s << 0 << QRect(3615, 3320, 1215, -1);
+        QTest::newRow("800 site 5 clears the names above")
+            << small << u"urlicon"_s << 5 << QRect(3780, 3635, 825, 825);
+        QTest::newRow("800 category 0 moved to fit")
+            << small << u"leibie"_s << 0 << QRect(300, 5445, 975, 375);
+        QTest::newRow("800 link 0") << small << u"miniurl"_s << 0 << QRect(1500, 5445, -1, 375);
         // Off the right edge of so small a display, and below its bottom: designed so.
-        QTest::newRow("800 link 50") << small << u"miniurl"_s << 50 << QRect(13570, 10800, -1, 375);
+        QTest::newRow("800 link 50 on the screen")
+            << small << u"miniurl"_s << 50 << QRect(10229, 8325, -1, 375);
 
         QTest::newRow("1366 box") << laptop << u"searchtextbox"_s << 0 << QRect(7598, 1138, 5295, 470);
         QTest::newRow("1366 button") << laptop << u"searchbutton"_s << 0 << QRect(9668, 2061, 1155, 480);
@@ -123,7 +128,8 @@ private slots:
         QTest::newRow("1366 headline 1") << laptop << u"Label3"_s << 0 << QRect(8918, 1587, -1, 300);
         QTest::newRow("1366 site 0") << laptop << u"urlicon"_s << 0 << QRect(6454, 3174, 825, 825);
         QTest::newRow("1366 site 4") << laptop << u"urlicon"_s << 4 << QRect(13654, 3174, 825, 825);
-        QTest::newRow("1366 site name 9") << laptop << u"urlname"_s << 9 << QRect(13489, 5350, 1215, -1);
+        QTest::newRow("1366 site name 9 clears its icon")
+            << laptop << u"urlname"_s << 9 << QRect(13489, 5422, 1215, -1);
         QTest::newRow("1366 category 6") << laptop << u"leibie"_s << 6 << QRect(4280, 10800, 975, 375);
         QTest::newRow("1366 link 2") << laptop << u"miniurl"_s << 2 << QRect(8600, 7920, -1, 375);
         QTest::newRow("1366 link 3 starts a row")
@@ -139,8 +145,9 @@ private slots:
         QTest::newRow("1920 button") << full << u"searchbutton"_s << 0 << QRect(13823, 2898, 1155, 480);
         QTest::newRow("1920 caption") << full << u"Label2"_s << 0 << QRect(11753, 2232, 1455, 255);
         QTest::newRow("1920 site name 9") << full << u"urlname"_s << 9 << QRect(16107, 7524, 1215, -1);
-        QTest::newRow("1920 link 10") << full << u"miniurl"_s << 10 << QRect(19170, 8400, -1, 375);
-        QTest::newRow("1920 link 50") << full << u"miniurl"_s << 50 << QRect(19170, 10800, -1, 375);
+        QTest::newRow("1920 link 10 in the room below")
+            << full << u"miniurl"_s << 10 << QRect(19170, 10939, -1, 375);
+        QTest::newRow("1920 link 50") << full << u"miniurl"_s << 50 << QRect(19170, 13339, -1, 375);
     }
     void layoutFollowsTheDisplay()
     {
@@ -166,6 +173,41 @@ private slots:
         // The window itself: just off the right edge, the size of the display.
         QCOMPARE(twips(s), QRect(display.width() * 15, 0, display.width() * 15, display.height() * 15));
         QVERIFY(s->isHidden());
+    }
+
+    void textStaysOnTheScreenAndApart_data()
+    {
+        QTest::addColumn<QSize>("display");
+        for (const QSize size : {QSize(800, 600), QSize(1024, 768), QSize(1366, 768), QSize(1920, 1080)})
+            QTest::newRow(qPrintable(u"%1 x %2"_s.arg(size.width()).arg(size.height()))) << size;
+    }
+    void textStaysOnTheScreenAndApart()
+    {
+        QFETCH(QSize, display);
+        Page page(display.width(), display.height());
+        NavigationScreen* s = page.load();
+        const QRect screen(0, 0, display.width() * 15, display.height() * 15);
+        // What a label's text covers: its width where it follows the text.
+        auto covered = [](QLabel* l) {
+            QRect r = twips(l);
+            const int text = vela::PixelsToTwips(QFontMetrics(l->font()).horizontalAdvance(l->text()));
+            if (l->objectName() == u"miniurl"_s || l->objectName() == u"leibie"_s)
+                r.setWidth(text);
+            else if (l->objectName() == u"urlname"_s) // centred in its label
+                r = QRect(r.center().x() - text / 2, r.y(), text, r.height());
+            return r;
+        };
+        QList<QLabel*> parts;
+        for (const char16_t* name : {u"urlicon", u"urlname", u"leibie", u"miniurl"})
+            parts << s->findChildren<QLabel*>(QString::fromUtf16(name), Qt::FindDirectChildrenOnly);
+        QVERIFY(parts.size() > 60);
+        for (qsizetype i = 0; i < parts.size(); ++i) {
+            const QRect a = covered(parts[i]);
+            QVERIFY2(screen.contains(a), qPrintable(parts[i]->objectName() + u' ' + parts[i]->text()));
+            for (qsizetype j = i + 1; j < parts.size(); ++j)
+                QVERIFY2(!a.intersects(covered(parts[j])),
+                         qPrintable(parts[i]->text() + u" / "_s + parts[j]->text()));
+        }
     }
 
     void headlinesGiveWayAtTheSearchBoxEnd_data()

@@ -47,6 +47,10 @@ constexpr int FirstLinkOffset = 1200;
 constexpr int LinkPitch = 1560;
 constexpr int FirstCategoryTop = 7920;
 constexpr int CategoryPitch = 480;
+constexpr int SiteNameGap = 15;
+constexpr int DirectoryMargin = 300; // kept free at the screen's right and bottom edges
+constexpr int DirectoryGap = 150;    // at least this much between the site names and the directory
+constexpr int LinksPerRow = 8;
 // The first link of each category's row.
 constexpr std::array<int, NavigationScreen::CategoryCount> RowStarts{0, 3, 11, 19, 27, 35, 43};
 
@@ -62,6 +66,46 @@ int TextWidthTwips(const QLabel* label)
 {
     return PixelsToTwips(QFontMetrics(label->font()).horizontalAdvance(label->text()));
 }
+
+} // namespace
+
+NavigationScreen::DirectoryPlace NavigationScreen::PlaceDirectory(int w, int h, int namesBottom,
+                                                                  int widestLast)
+{
+    // The designed place and steps where they fit. Where they would run off the screen or over the
+    // site names, the directory moves (left, up) and then narrows its steps; on a tall screen it
+    // sits in the middle of the room below the names instead of high up with the room left empty.
+    DirectoryPlace p{Round(w / 3.0 - 2550), FirstCategoryTop, LinkPitch, CategoryPitch};
+    auto rowWidth = [&] { return FirstLinkOffset + (LinksPerRow - 1) * p.pitch + widestLast; };
+    if (p.left + rowWidth() > w - DirectoryMargin)
+        p.left = std::max(DirectoryMargin, w - DirectoryMargin - rowWidth());
+    if (p.left + rowWidth() > w - DirectoryMargin)
+        p.pitch =
+            std::max(1, (w - DirectoryMargin - p.left - FirstLinkOffset - widestLast) / (LinksPerRow - 1));
+
+    auto height = [&] { return (CategoryCount - 1) * p.step + LinkHeight; };
+    const int lowest = namesBottom + DirectoryGap;
+    p.top = std::max(p.top, lowest);
+    if (p.top + height() > h - DirectoryMargin)
+        p.top = std::max(lowest, h - DirectoryMargin - height());
+    if (p.top + height() > h - DirectoryMargin)
+        p.step = std::max(LinkHeight, (h - DirectoryMargin - p.top - LinkHeight) / (CategoryCount - 1));
+    else
+        p.top = std::max(p.top, lowest + (h - lowest - height()) / 2);
+    return p;
+}
+
+int NavigationScreen::widestLastLink() const
+{
+    int widest = 0;
+    for (int c = 0; c < CategoryCount; ++c) {
+        const int end = c + 1 < CategoryCount ? RowStarts[size_t(c) + 1] : LinkCount;
+        widest = std::max(widest, TextWidthTwips(m_miniurl[size_t(end) - 1]));
+    }
+    return widest;
+}
+
+namespace {
 
 int RowOfLink(int i)
 {
@@ -342,24 +386,34 @@ void NavigationScreen::Load()
     placeHeadlines(boxLeft, Round(h * 0.137777777), rightCap.x() + rightCap.width());
 
     const int firstSiteLeft = Round(w * 0.315);
+    int firstRowNamesBottom = 0;
     for (int i = 0; i < SiteCount; ++i) {
         const bool firstRow = i < 5;
         const int left = firstSiteLeft + SitePitch * (firstRow ? i : i - 5);
-        const int iconTop = Round(h * (firstRow ? 0.275555555 : 0.397777777));
-        const int nameTop = Round(h * (firstRow ? 0.341111111 : 0.464444444));
+        // The second row keeps clear of the first row's names (600 pixels high).
+        const int iconTop = firstRow ? Round(h * 0.275555555)
+                                     : std::max(Round(h * 0.397777777), firstRowNamesBottom + SiteNameGap);
+        // The designed place, unless the name would lie over its icon's foot (768 pixels high).
+        const int nameTop =
+            std::max(Round(h * (firstRow ? 0.341111111 : 0.464444444)), iconTop + SiteIconSize + SiteNameGap);
         SetTwipsGeometry(m_urlicon[size_t(i)], QRect(left, iconTop, SiteIconSize, SiteIconSize));
         SetTwipsGeometry(m_urlname[size_t(i)], QRect(QPoint(left + SiteNameOffset, nameTop), SiteNameSize));
+        if (firstRow)
+            firstRowNamesBottom = nameTop + SiteNameSize.height();
     }
 
-    const int categoryLeft = Round(w / 3.0 - 2550);
+    const int namesBottom = TwipsGeometry(m_urlname[SiteCount - 1]).bottom() + 1;
+    const DirectoryPlace place = PlaceDirectory(w, h, namesBottom, widestLastLink());
     for (int c = 0; c < CategoryCount; ++c)
-        SetTwipsGeometry(m_leibie[size_t(c)], QRect(QPoint(categoryLeft, CategoryTop(c)), CategorySize));
+        SetTwipsGeometry(m_leibie[size_t(c)],
+                         QRect(QPoint(place.left, place.top + place.step * c), CategorySize));
     for (int i = 0; i < LinkCount; ++i) {
         QLabel* link = m_miniurl[size_t(i)];
         QRect r = TwipsGeometry(link);
         const bool rowStart = std::find(RowStarts.begin(), RowStarts.end(), i) != RowStarts.end();
-        r.moveLeft(rowStart ? categoryLeft + FirstLinkOffset
-                            : TwipsGeometry(m_miniurl[size_t(i) - 1]).x() + LinkPitch);
+        r.moveLeft(rowStart ? place.left + FirstLinkOffset
+                            : TwipsGeometry(m_miniurl[size_t(i) - 1]).x() + place.pitch);
+        r.moveTop(place.top + place.step * RowOfLink(i));
         SetTwipsGeometry(link, r);
     }
 

@@ -55,6 +55,13 @@ public:
     static const QStringList& LinkNames();
     // The designed top of category c (0 … 6), in twips; its links share it.
     static int CategoryTop(int c);
+    // Where the directory goes on a screen of w × h twips: its left edge, its first row, the step
+    // from link to link and from row to row.
+    struct DirectoryPlace
+    {
+        int left, top, pitch, step;
+    };
+    static DirectoryPlace PlaceDirectory(int w, int h, int namesBottom, int widestLast);
 
     // The search box: placeholder (centred grey hint) or editing (left-aligned, black).
     static QString SearchHint();
@@ -105,6 +112,8 @@ private:
     QRect screenTwips() const;
     QLabel* makeLabel(const QString& name, const QString& text, double points, bool bold = false);
     void placeHeadlines(int boxLeft, int headlineTop, int fitEnd);
+    // The widest text among the links that end a row.
+    int widestLastLink() const;
     void openStored(QStringView table, QStringView keyField, const QString& key, QStringView field);
     void setTextColour(QLabel* label, const QColor& colour);
     void setUnderline(QLabel* label, bool on);
