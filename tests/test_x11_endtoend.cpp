@@ -204,7 +204,9 @@ private slots:
         const QString today = QDateTime::currentDateTimeUtc().date().toString(u"yyyy-MM-dd"_s);
         QTRY_COMPARE_WITH_TIMEOUT(m_store->LookupField(u"user", u"username", account, u"lastdate"), today,
                                   20000);
-        QCOMPARE(m_store->LookupField(u"user", u"username", account, u"userjifen"), u"25"_s);
+        // The daily award follows the date by one statement.
+        QTRY_COMPARE_WITH_TIMEOUT(m_store->LookupField(u"user", u"username", account, u"userjifen"), u"25"_s,
+                                  20000);
         QVERIFY(QFile::exists(m_dir.filePath(u"nubo.txt"_s)));
         // Screen 1 placed the three apps: their records and their logos from the web server.
         const QStringList names = {u"计算器"_s, u"贪吃蛇"_s, u"2048"_s};

@@ -5,6 +5,7 @@
 #include "AppIds.h"
 #include "ScreenWindow.h"
 #include "core/Client.h"
+#include "datastore/Schema.h"
 
 using namespace Qt::StringLiterals;
 
@@ -12,14 +13,6 @@ namespace vela {
 
 namespace {
 
-QString idField(int n)
-{
-    return u"appid"_s + QString::number(n);
-}
-QString countField(int n)
-{
-    return u"useryingyongshu"_s + QString::number(n);
-}
 QString failureText(const char16_t* prefix, const DataStoreError& e)
 {
     return QString::fromUtf16(prefix) + QString::number(e.number()) + u',' + e.description();
@@ -32,8 +25,8 @@ void RecordInstall(DataStore& store, const QString& account, int n, const QStrin
     // Each change is made by the database itself, so another computer installing at the same time
     // loses nothing; a failure undoes all three.
     store.InTransaction([&] {
-        store.AppendToField(u"userapp", u"username", account, idField(n), appid);
-        store.RaiseField(u"user", u"username", account, countField(n), 1);
+        store.AppendToField(u"userapp", u"username", account, AppIdsField(n), appid);
+        store.RaiseField(u"user", u"username", account, AppCountField(n), 1);
         store.RaiseField(u"nubo", u"id", u"00000"_s, u"anzhuang", 1);
     });
 }
@@ -45,11 +38,12 @@ void RecordDelete(DataStore& store, const QString& account, int n, int i)
         // taken first, so an app another computer adds meanwhile waits and is never lost; the
         // text is still written only over the text it was read as.
         store.LockRow(u"userapp", u"username", account);
-        const QString ids = store.LookupField(u"userapp", u"username", account, idField(n));
-        if (!store.ReplaceField(u"userapp", u"username", account, idField(n), ids, appids::Removed(ids, i)))
+        const QString ids = store.LookupField(u"userapp", u"username", account, AppIdsField(n));
+        if (!store.ReplaceField(u"userapp", u"username", account, AppIdsField(n), ids,
+                                appids::Removed(ids, i)))
             throw DataStoreError(DataStoreError::NoCurrentRow,
                                  u"[userapp] 中 %1 的应用列表一直在变，没有删除"_s.arg(account));
-        store.RaiseField(u"user", u"username", account, countField(n), -1);
+        store.RaiseField(u"user", u"username", account, AppCountField(n), -1);
         store.RaiseField(u"nubo", u"id", u"00000"_s, u"shanchu", 1);
     });
 }
@@ -64,7 +58,7 @@ bool InstallFromPage(Client& client, ScreenWindow& screen, const QString& name)
     int& count = client.IconCount[size_t(n)];
     try {
         const QString appid = store.LookupField(u"app", u"appname", name, u"appid");
-        const QString ids = store.LookupField(u"userapp", u"username", account, idField(n));
+        const QString ids = store.LookupField(u"userapp", u"username", account, AppIdsField(n));
         if (appids::Contains(ids, appid)) {
             client.ShowToast(u"您已添加过此应用！"_s);
             return false;

@@ -4,6 +4,7 @@
 #include "ScreenWindow.h"
 #include "core/AppFiles.h"
 #include "core/Client.h"
+#include "datastore/Schema.h"
 #include "files/StateFiles.h"
 #include "net/Download.h"
 #include "net/FileNames.h"
@@ -22,15 +23,6 @@ using namespace Qt::StringLiterals;
 namespace vela {
 
 namespace {
-
-QString idField(int n)
-{
-    return u"appid"_s + QString::number(n);
-}
-QString countField(int n)
-{
-    return u"useryingyongshu"_s + QString::number(n);
-}
 
 DataStoreError noSuchApp(const QString& id)
 {
@@ -66,14 +58,15 @@ bool ScreenWindow::loadApps()
     int& count = m_client.IconCount[size_t(m_number)];
     const IconGrid& grid = m_client.Grid;
 
-    const double total = NumericValue(store.LookupField(u"user", u"username", account, countField(m_number)));
+    const double total =
+        NumericValue(store.LookupField(u"user", u"username", account, AppCountField(m_number)));
     if (!(total > count))
         return true;
     if (!grid.usable()) {
         m_client.ShowToast(GridRefusedText());
         return false;
     }
-    const QString ids = store.LookupField(u"userapp", u"username", account, idField(m_number));
+    const QString ids = store.LookupField(u"userapp", u"username", account, AppIdsField(m_number));
 
     // The count decides how many ids are read. Past the end of the id text every id is empty, so
     // the first empty one is where loading must fail; nothing beyond it is looked at.

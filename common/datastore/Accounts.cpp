@@ -1,6 +1,7 @@
 #include "Accounts.h"
 
 #include "datastore/DataStore.h"
+#include "datastore/Schema.h"
 #include "files/InstallSettings.h"
 #include "files/StateFiles.h"
 #include "values/Numbers.h"
@@ -115,7 +116,7 @@ QString RegisterAccount(DataStore& store, const QString& password, const QString
             {u"userjifen"_s, 20.0},        {u"userwall"_s, u"1"_s}, {u"uservip"_s, u"0"_s},
         };
         for (int n = 1; n <= 5; ++n)
-            row.append({u"useryingyongshu"_s + QString::number(n), 0.0});
+            row.append({AppCountField(n), 0.0});
         row.append({u"userrightfootname"_s, u"欢迎中心"_s});
         row.append({u"userrightfootbiaoti"_s, u"欢迎来到Vela世界！"_s});
         row.append({u"userrightfootneirong"_s, WelcomeMessage()});
@@ -126,7 +127,7 @@ QString RegisterAccount(DataStore& store, const QString& password, const QString
         store.InsertRow(u"user", row);
         FieldValues apps = {{u"username"_s, account}};
         for (int n = 1; n <= 5; ++n)
-            apps.append({u"appid"_s + QString::number(n), QString(u""_s)});
+            apps.append({AppIdsField(n), QString(u""_s)});
         store.InsertRow(u"userapp", apps);
     });
     return account;

@@ -6,6 +6,16 @@ using namespace Qt::StringLiterals;
 
 namespace vela {
 
+QString AppIdsField(int n)
+{
+    return u"appid"_s + QString::number(n);
+}
+
+QString AppCountField(int n)
+{
+    return u"useryingyongshu"_s + QString::number(n);
+}
+
 namespace {
 
 FieldDef key(const QString& n)
@@ -59,7 +69,7 @@ QList<TableDef> buildTables()
                    text(u"usernickname"_s), number(u"userlevel"_s), number(u"userebi"_s),
                    number(u"userjifen"_s),  text(u"userwall"_s),    text(u"uservip"_s)};
     for (int n = 1; n <= 5; ++n)
-        user.fields << number(u"useryingyongshu"_s + QString::number(n));
+        user.fields << number(AppCountField(n));
     user.fields << text(u"userrightfootname"_s) << text(u"userrightfootbiaoti"_s)
                 << longText(u"userrightfootneirong"_s) << text(u"userrightfooturl"_s) << text(u"lastdate"_s)
                 << number(u"sanxiaoshi"_s) << number(u"meixiaoshi"_s) << number(u"anzhuangyingyong"_s)
@@ -68,7 +78,7 @@ QList<TableDef> buildTables()
 
     TableDef userapp{u"userapp"_s, {key(u"username"_s)}, {u"username"_s}, {}};
     for (int n = 1; n <= 5; ++n)
-        userapp.fields << longText(u"appid"_s + QString::number(n));
+        userapp.fields << longText(AppIdsField(n));
     tables << userapp;
 
     // Remember-me tokens: only their hashes, one row per computer that holds one.

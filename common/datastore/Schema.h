@@ -33,6 +33,10 @@ struct TableDef
 };
 
 // Every table and field the programs use. Table and field names in statements come only from here.
+// The fields of desktop screen n (1–5): its ids in [userapp] and its count in [user].
+QString AppIdsField(int n);
+QString AppCountField(int n);
+
 const QList<TableDef>& Tables();
 const TableDef* FindTable(QStringView name);
 

@@ -42,13 +42,17 @@ public:
         m_process.setStandardOutputFile(QProcess::nullDevice());
         m_process.setStandardErrorFile(QProcess::nullDevice());
         m_process.setChildProcessModifier([] { ::setsid(); });
+        // No accessibility bus to wait for: the window manager comes up without it.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("NO_AT_BRIDGE"), QStringLiteral("1"));
+        m_process.setProcessEnvironment(environment);
         m_process.start(command.first(), command.mid(1));
         if (!m_process.waitForStarted(10000)) {
             *why = name + QStringLiteral(" did not start");
             return false;
         }
         // It has taken the display once it names itself on the root window.
-        if (!QTest::qWaitFor([] { return managed(); }, 20000)) {
+        if (!QTest::qWaitFor([] { return managed(); }, 60000)) {
             *why = name + QStringLiteral(" did not take the display");
             return false;
         }

@@ -257,18 +257,18 @@ int Run(const QStringList& argsIn, const QString& defaultRoot, QTextStream& out,
                 }
                 ids += id;
             }
-            const QString n = QString::number(screen);
             int changed = 0;
             store.InTransaction([&] {
-                changed = store.UpdateFields(u"userapp", u"username", account, {{u"appid"_s + n, ids}});
+                changed = store.UpdateFields(u"userapp", u"username", account, {{AppIdsField(screen), ids}});
                 changed += store.UpdateFields(u"user", u"username", account,
-                                              {{u"useryingyongshu"_s + n, double(args.size())}});
+                                              {{AppCountField(screen), double(args.size())}});
             });
             if (changed < 2) {
                 err << u"账号 %1 不存在。\n"_s.arg(account);
                 return 1;
             }
-            out << u"账号 %1 的桌面 %2 现有 %3 个应用。\n"_s.arg(account, n).arg(args.size());
+            out << u"账号 %1 的桌面 %2 现有 %3 个应用。\n"_s.arg(account, QString::number(screen))
+                       .arg(args.size());
             return 0;
         }
         // user-message
