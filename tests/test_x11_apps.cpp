@@ -3,6 +3,7 @@
 // delete it through the icon menu; each step waits on the programs' log or the rows it changes.
 #include "datastore/DataStore.h"
 #include "files/InstallSettings.h"
+#include "support/InstalledWorld.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -23,16 +24,6 @@ namespace {
 constexpr int ScreenWidth = 1366;
 constexpr int ScreenHeight = 768;
 
-QString run(const QString& program, const QStringList& args, int* code = nullptr)
-{
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(120000);
-    if (code)
-        *code = p.exitCode();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 QPoint panel(int dx, int dy)
 {
     const int x = (ScreenWidth * 15 - 7020) / 2 + dx;
@@ -42,25 +33,12 @@ QPoint panel(int dx, int dy)
 
 void click(QPoint at, int button = 1)
 {
-    run(u"xdotool"_s, {u"mousemove"_s, QString::number(at.x()), QString::number(at.y()), u"click"_s,
-                       QString::number(button)});
+    vela::test::RunProgram(u"xdotool"_s, {u"mousemove"_s, QString::number(at.x()), QString::number(at.y()),
+                                          u"click"_s, QString::number(button)});
 }
 void type(const QString& text)
 {
-    run(u"xdotool"_s, {u"type"_s, u"--delay"_s, u"40"_s, text});
-}
-
-QList<qint64> processesOf(const QString& program)
-{
-    QList<qint64> out;
-    const QString target = QFileInfo(program).canonicalFilePath();
-    for (const QString& pid : QDir(u"/proc"_s).entryList(QDir::Dirs)) {
-        bool ok = false;
-        const qint64 n = pid.toLongLong(&ok);
-        if (ok && QFileInfo(u"/proc/"_s + pid + u"/exe"_s).canonicalFilePath() == target)
-            out << n;
-    }
-    return out;
+    vela::test::RunProgram(u"xdotool"_s, {u"type"_s, u"--delay"_s, u"40"_s, text});
 }
 
 } // namespace
@@ -106,35 +84,19 @@ private slots:
         if (QStandardPaths::findExecutable(u"xdotool"_s).isEmpty() || qEnvironmentVariableIsEmpty("DISPLAY"))
             QFAIL("needs an X display and xdotool (the project's scripts install both)");
         m_root = m_dir.filePath(u"vela"_s);
+        const QString installFailure = vela::test::InstallRootAt(m_root);
+        QVERIFY2(installFailure.isEmpty(), qPrintable(installFailure));
         int code = 0;
-        run(u"cmake"_s, {u"--install"_s, QStringLiteral(VELA_BUILD_DIR), u"--prefix"_s, m_root}, &code);
-        QCOMPARE(code, 0);
-        m_server.setProgram(QStringLiteral(VELA_BUILD_DIR "/tools/demo-server/vela-demo-server"));
-        m_server.setArguments({u"--site"_s, QStringLiteral(VELA_SOURCE_DIR "/demo/site"), u"--catalogue"_s,
-                               QStringLiteral(VELA_SOURCE_DIR "/demo/catalogue.json"), u"--generated"_s,
-                               QStringLiteral(VELA_BUILD_DIR "/tools/demo-server/generated"), u"--port"_s,
-                               u"0"_s});
-        m_server.start();
-        QVERIFY(m_server.waitForReadyRead(20000));
-        const QString line = QString::fromUtf8(m_server.readLine()).trimmed();
-        QVERIFY2(line.startsWith(u"listening on "_s), qPrintable(line));
-        const QString site = line.mid(13);
-
-        QFile ini(m_root + u"/bin/vela.ini"_s);
-        QVERIFY(ini.open(QIODevice::ReadOnly));
-        QString settings = QString::fromUtf8(ini.readAll());
-        ini.close();
-        settings.replace(QRegularExpression(u"(?m)^site=.*$"_s), u"site="_s + site);
-        settings.replace(QRegularExpression(u"(?m)^dateserver=.*$"_s), u"dateserver="_s + site);
-        QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        ini.write(settings.toUtf8());
-        ini.close();
+        const QString site = vela::test::StartDemoServer(m_server);
+        QVERIFY2(!site.isEmpty(), "the demo web server did not come up");
+        QVERIFY(vela::test::PointAtSite(m_root, site));
         const QString admin = m_root + u"/vela-admin"_s;
-        run(admin, {u"init"_s}, &code);
+        vela::test::RunProgram(admin, {u"init"_s}, &code);
         QCOMPARE(code, 0);
-        run(admin, {u"seed-demo"_s}, &code);
+        vela::test::RunProgram(admin, {u"seed-demo"_s}, &code);
         QCOMPARE(code, 0);
-        m_account = run(admin, {u"add-account"_s, u"135790"_s, u"应用"_s}, &code).trimmed();
+        m_account =
+            vela::test::RunProgram(admin, {u"add-account"_s, u"135790"_s, u"应用"_s}, &code).trimmed();
         QCOMPARE(code, 0);
         m_store = std::make_unique<vela::DataStore>(vela::InstallSettings::load(m_root, nullptr)->database);
     }
@@ -145,7 +107,7 @@ private slots:
             m_client.kill();
             m_client.waitForFinished();
         }
-        for (qint64 pid : processesOf(m_root + u"/Parlo"_s))
+        for (qint64 pid : vela::test::ProcessesOf(m_root + u"/Parlo"_s))
             ::kill(pid_t(pid), SIGKILL);
         m_server.kill();
         m_server.waitForFinished();
@@ -171,7 +133,7 @@ private slots:
         type(m_account);
         click(panel(2520 + 600, 3000 + 150));
         type(u"135790"_s);
-        run(u"xdotool"_s, {u"key"_s, u"Return"_s});
+        vela::test::RunProgram(u"xdotool"_s, {u"key"_s, u"Return"_s});
         QTRY_COMPARE_WITH_TIMEOUT(nubo(u"zaixian"), u"1"_s, 30000);
         // The day's first login has its award by the time the date is stored.
         const QString today = QDateTime::currentDateTimeUtc().date().toString(u"yyyy-MM-dd"_s);

@@ -2,6 +2,7 @@
 // a fresh database, driven through the real windows with the X test extension (xdotool).
 #include "datastore/DataStore.h"
 #include "files/InstallSettings.h"
+#include "support/InstalledWorld.h"
 #include "support/WindowManager.h"
 
 #include <QDateTime>
@@ -22,17 +23,6 @@ namespace {
 constexpr int ScreenWidth = 1366;
 constexpr int ScreenHeight = 768;
 
-QString run(const QString& program, const QStringList& args, int* code = nullptr)
-{
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(program, args);
-    p.waitForFinished(120000);
-    if (code)
-        *code = p.exitCode();
-    return QString::fromUtf8(p.readAll());
-}
-
 // Pixels of a twips point relative to the login panel, laid out in the middle of the screen.
 QPoint panel(int dx, int dy)
 {
@@ -43,31 +33,18 @@ QPoint panel(int dx, int dy)
 
 void click(QPoint at, int count = 1)
 {
-    run(u"xdotool"_s, {u"mousemove"_s, QString::number(at.x()), QString::number(at.y()), u"click"_s,
-                       u"--repeat"_s, QString::number(count), u"--delay"_s, u"80"_s, u"1"_s});
+    vela::test::RunProgram(u"xdotool"_s,
+                           {u"mousemove"_s, QString::number(at.x()), QString::number(at.y()), u"click"_s,
+                            u"--repeat"_s, QString::number(count), u"--delay"_s, u"80"_s, u"1"_s});
 }
 
 void type(const QString& text)
 {
-    run(u"xdotool"_s, {u"type"_s, u"--delay"_s, u"40"_s, text});
+    vela::test::RunProgram(u"xdotool"_s, {u"type"_s, u"--delay"_s, u"40"_s, text});
 }
 void key(const QString& name)
 {
-    run(u"xdotool"_s, {u"key"_s, name});
-}
-
-// Processes whose program is the given file.
-QList<qint64> processesOf(const QString& program)
-{
-    QList<qint64> out;
-    const QString target = QFileInfo(program).canonicalFilePath();
-    for (const QString& pid : QDir(u"/proc"_s).entryList(QDir::Dirs)) {
-        bool ok = false;
-        const qint64 n = pid.toLongLong(&ok);
-        if (ok && QFileInfo(u"/proc/"_s + pid + u"/exe"_s).canonicalFilePath() == target)
-            out << n;
-    }
-    return out;
+    vela::test::RunProgram(u"xdotool"_s, {u"key"_s, name});
 }
 
 } // namespace
@@ -108,38 +85,21 @@ private slots:
         QString why;
         QVERIFY2(m_wm.start(&why), qPrintable(why));
         m_root = m_dir.filePath(u"vela"_s);
+        const QString installFailure = vela::test::InstallRootAt(m_root);
+        QVERIFY2(installFailure.isEmpty(), qPrintable(installFailure));
         int code = 0;
-        const QString installed =
-            run(u"cmake"_s, {u"--install"_s, QStringLiteral(VELA_BUILD_DIR), u"--prefix"_s, m_root}, &code);
-        QVERIFY2(code == 0, qPrintable(installed));
 
-        m_server.setProgram(QStringLiteral(VELA_BUILD_DIR "/tools/demo-server/vela-demo-server"));
-        m_server.setArguments({u"--site"_s, QStringLiteral(VELA_SOURCE_DIR "/demo/site"), u"--catalogue"_s,
-                               QStringLiteral(VELA_SOURCE_DIR "/demo/catalogue.json"), u"--generated"_s,
-                               QStringLiteral(VELA_BUILD_DIR "/tools/demo-server/generated"), u"--port"_s,
-                               u"0"_s});
-        m_server.start();
-        QVERIFY(m_server.waitForReadyRead(20000));
-        const QString line = QString::fromUtf8(m_server.readLine()).trimmed();
-        QVERIFY2(line.startsWith(u"listening on "_s), qPrintable(line));
-        const QString site = line.mid(13);
-
-        QFile ini(m_root + u"/bin/vela.ini"_s);
-        QVERIFY(ini.open(QIODevice::ReadOnly));
-        QString settings = QString::fromUtf8(ini.readAll());
-        ini.close();
-        settings.replace(QRegularExpression(u"(?m)^site=.*$"_s), u"site="_s + site);
-        settings.replace(QRegularExpression(u"(?m)^dateserver=.*$"_s), u"dateserver="_s + site);
-        QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        ini.write(settings.toUtf8());
-        ini.close();
+        const QString site = vela::test::StartDemoServer(m_server);
+        QVERIFY2(!site.isEmpty(), "the demo web server did not come up");
+        QVERIFY(vela::test::PointAtSite(m_root, site));
         const QString admin = m_root + u"/vela-admin"_s;
-        QVERIFY2(run(admin, {u"init"_s}, &code).size() >= 0 && code == 0, "vela-admin init");
-        const QString seeded = run(admin, {u"seed-demo"_s}, &code);
+        QVERIFY2(vela::test::RunProgram(admin, {u"init"_s}, &code).size() >= 0 && code == 0,
+                 "vela-admin init");
+        const QString seeded = vela::test::RunProgram(admin, {u"seed-demo"_s}, &code);
         QVERIFY2(code == 0, qPrintable(seeded));
         // The welcome tip bar lies over the top of the screen, the bar's place, until it is closed;
         // the relay's own tests show and close it.
-        run(admin, {u"set"_s, u"topis"_s, u"none"_s}, &code);
+        vela::test::RunProgram(admin, {u"set"_s, u"topis"_s, u"none"_s}, &code);
         QCOMPARE(code, 0);
         m_store = std::make_unique<vela::DataStore>(vela::InstallSettings::load(m_root, nullptr)->database);
     }
@@ -148,7 +108,7 @@ private slots:
     {
         if (m_client.state() != QProcess::NotRunning)
             m_client.kill();
-        for (qint64 pid : processesOf(m_root + u"/Parlo"_s))
+        for (qint64 pid : vela::test::ProcessesOf(m_root + u"/Parlo"_s))
             ::kill(pid_t(pid), SIGKILL);
         m_server.kill();
         m_server.waitForFinished();
@@ -170,7 +130,7 @@ private slots:
         QVERIFY(m_client.waitForStarted());
 
         // The splash goes after four seconds; the companion is running by then, and screen 1 slides in.
-        QTRY_VERIFY_WITH_TIMEOUT(processesOf(m_root + u"/Parlo"_s).size() == 1, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(vela::test::ProcessesOf(m_root + u"/Parlo"_s).size() == 1, 20000);
         QVERIFY(waitForLog("\"main\" arrived"));
 
         // Registration: "没有账号？", then the password twice and a nickname.
@@ -190,8 +150,8 @@ private slots:
 
         // An operator gives the new account three apps before it signs in.
         int code = 0;
-        run(m_root + u"/vela-admin"_s, {u"user-apps"_s, account, u"1"_s, u"10001"_s, u"10006"_s, u"10005"_s},
-            &code);
+        vela::test::RunProgram(m_root + u"/vela-admin"_s,
+                               {u"user-apps"_s, account, u"1"_s, u"10001"_s, u"10006"_s, u"10005"_s}, &code);
         QCOMPARE(code, 0);
 
         // Five seconds later the panel is back in login mode with the new number filled in.
@@ -227,7 +187,7 @@ private slots:
         const int barLeft = (ScreenWidth - 6300 / 15) / 2;
         click({barLeft + 2250 / 15, 20 + 3}, 2);
         QVERIFY(m_client.waitForFinished(15000));
-        QTRY_VERIFY_WITH_TIMEOUT(processesOf(m_root + u"/Parlo"_s).isEmpty(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(vela::test::ProcessesOf(m_root + u"/Parlo"_s).isEmpty(), 3000);
         QCOMPARE(nubo(u"zaixian"), u"0"_s);
         QVERIFY(!QFile::exists(m_dir.filePath(u"nubo.txt"_s)));
     }
