@@ -6,6 +6,7 @@
 #include "datastore/DataStore.h"
 #include "files/InstallSettings.h"
 #include "platform/Platform.h"
+#include "support/InstalledWorld.h"
 
 #include <QGuiApplication>
 #include <QProcess>
@@ -22,13 +23,7 @@ namespace {
 
 QString Run(const QString& program, const QStringList& args, int* code = nullptr)
 {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(program, args);
-    p.waitForFinished(120000);
-    if (code)
-        *code = p.exitCode();
-    return QString::fromUtf8(p.readAll());
+    return vela::test::RunProgram(program, args, code, true);
 }
 
 // The visible window whose name is the given title, or 0.
@@ -91,10 +86,9 @@ private slots:
         // The endpoints live in the runtime folder; keep this run's apart.
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_dir.path()));
         m_root = m_dir.filePath(u"vela"_s);
+        const QString installFailure = vela::test::InstallRootAt(m_root);
+        QVERIFY2(installFailure.isEmpty(), qPrintable(installFailure));
         int code = 0;
-        const QString installed =
-            Run(u"cmake"_s, {u"--install"_s, QStringLiteral(VELA_BUILD_DIR), u"--prefix"_s, m_root}, &code);
-        QVERIFY2(code == 0, qPrintable(installed));
         QCOMPARE((Run(m_root + u"/vela-admin"_s, {u"init"_s}, &code), code), 0);
         m_store = std::make_unique<vela::DataStore>(vela::InstallSettings::load(m_root, nullptr)->database);
     }
