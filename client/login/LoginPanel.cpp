@@ -1,5 +1,6 @@
 #include "LoginPanel.h"
 
+#include "AccountSettings.h"
 #include "HotKeyMenu.h"
 #include "SignIn.h"
 #include "core/Client.h"
@@ -309,48 +310,18 @@ bool LoginPanel::eventFilter(QObject* watched, QEvent* event)
 
 void LoginPanel::RefreshCheckBoxes(int hovered)
 {
-    auto show = [this](QLabel* box, bool on, bool hover) {
-        const QString name = QString(on ? u"checkbox_tick_"_s : u"checkbox_"_s) +
-                             (hover ? u"mousemove.png"_s : u"normal.png"_s);
-        box->setPixmap(QPixmap(picture(m_client, name)));
-        box->setProperty("checked", on);
-        if (box->pixmap().isNull())
-            box->setText(on ? u"☑"_s : u"☐"_s);
-    };
-    show(zidongdenglu, m_client.AutoLoginFlag == u"1"_s, hovered == 1);
-    show(jizhumima, m_client.RememberPasswordFlag == u"1"_s, hovered == 2);
+    ShowCheckBoxes(m_client, zidongdenglu, jizhumima, hovered);
 }
 
 void LoginPanel::ClickAutoLogin()
 {
-    if (m_client.AutoLoginFlag != u"1"_s) {
-        m_client.AutoLoginFlag = u"1"_s;
-        m_client.RememberPasswordFlag = u"1"_s;
-        m_client.files().write(statefile::AutoLogin, u"1"_s);
-    } else {
-        m_client.files().write(statefile::AutoLogin, u"0"_s);
-        m_client.AutoLoginFlag = u"0"_s;
-    }
+    ToggleAutoLogin(m_client);
     RefreshCheckBoxes(1);
 }
 
 void LoginPanel::ClickRememberPassword()
 {
-    if (m_client.RememberPasswordFlag != u"1"_s) {
-        m_client.RememberPasswordFlag = u"1"_s;
-        m_client.files().write(statefile::RememberPassword, u"1"_s);
-    } else {
-        m_client.RememberPasswordFlag = u"0"_s;
-        m_client.files().write(statefile::RememberPassword, u"0"_s);
-        m_client.AutoLoginFlag = u"0"_s;
-        m_client.files().write(statefile::AutoLogin, u"0"_s);
-        // Nothing of the account stays behind on this computer.
-        try {
-            signin::ForgetThisComputer(m_client.store(), m_client.installRoot());
-        } catch (const DataStoreError& e) {
-            m_client.ShowToast(e.toText());
-        }
-    }
+    ToggleRememberPassword(m_client);
     RefreshCheckBoxes(2);
 }
 

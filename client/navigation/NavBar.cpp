@@ -260,8 +260,10 @@ void NavBar::ResetHover()
 void NavBar::OpenUserPopup()
 {
     if (m_client.SignedIn) {
-        // The user pop-up comes with its own window; until then there is nothing to open.
         userlogolight->setToolTip(QString());
+        // Stopped first: the pop-up is made anew by whoever answers, and one opening is enough.
+        showuserpop.stop();
+        emit userPopupRequested();
     } else {
         userlogolight->setToolTip(u"请登录Vela！"_s);
         if (userlogolight->isVisible())
@@ -308,6 +310,8 @@ bool NavBar::eventFilter(QObject* watched, QEvent* event)
             emit viewRequested(view::WindowsDesktop);
         else if (watched == userlogolight)
             OpenUserPopup();
+        else if (watched == marketlogo)
+            emit pointsCentreRequested();
         else
             for (int k = 1; k <= 5; ++k)
                 if (watched == fenlei[size_t(k)] || watched == digitLabel[size_t(k)])

@@ -60,6 +60,10 @@ signals:
     // A click asks for a view (a view:: value) or for desktop screen k.
     void viewRequested(int v);
     void screenRequested(int k);
+    // The user pop-up is to open under the avatar (only once signed in).
+    void userPopupRequested();
+    // The coins were clicked.
+    void pointsCentreRequested();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

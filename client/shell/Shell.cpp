@@ -6,9 +6,11 @@
 #include "desktop/ScreenWindow.h"
 #include "kit/Slider.h"
 #include "login/LoginPanel.h"
+#include "login/UserPopup.h"
 #include "navigation/DiscoveryScreen.h"
 #include "navigation/NavBar.h"
 #include "navigation/NavigationScreen.h"
+#include "points/PointsCentre.h"
 #include "points/ServiceForm.h"
 #include "shell/SplashWindow.h"
 #include "values/Twips.h"
@@ -47,6 +49,8 @@ Shell::~Shell()
     delete m_daohang.data();
     delete m_find.data();
     delete m_menu.data();
+    delete m_userPopup.data();
+    delete m_goldcenter.data();
     for (auto& s : m_screens)
         delete s.data();
 }
@@ -76,6 +80,8 @@ NavBar* Shell::navbar()
         m_navbar = new NavBar(m_client);
         connect(m_navbar.data(), &NavBar::viewRequested, this, [this](int v) { SwitchToView(*this, v); });
         connect(m_navbar.data(), &NavBar::screenRequested, this, [this](int k) { SwitchToScreen(*this, k); });
+        connect(m_navbar.data(), &NavBar::userPopupRequested, this, &Shell::OpenUserPopup);
+        connect(m_navbar.data(), &NavBar::pointsCentreRequested, this, &Shell::ShowPointsCentre);
         StartUp();
     }
     return m_navbar;

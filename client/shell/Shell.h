@@ -19,6 +19,8 @@ class LoginPanel;
 class AppWindow;
 class IconMenu;
 class ShareDialog;
+class UserPopup;
+class PointsCentre;
 class WebLayer;
 struct AppBrowser;
 
@@ -71,6 +73,13 @@ public:
     // A page of the maker's site asked for the app called name: it goes to the current screen.
     void InstallRequested(const QString& name);
 
+    // The user pop-up, made anew under the bar's avatar at every opening (`OpenUserPopup`).
+    UserPopup* OpenUserPopup();
+    UserPopup* userPopup() const;
+    // The points centre: made when it is not open, brought to the front when it is.
+    PointsCentre* ShowPointsCentre();
+    PointsCentre* pointsCentre() const;
+
     // Turns the signed-out client into a signed-in one for CurrentAccount.
     void StartSession();
 
@@ -98,6 +107,8 @@ private:
     QPointer<QWidget> m_find;
     std::array<QPointer<ScreenWindow>, 6> m_screens;
     QPointer<IconMenu> m_menu;
+    QPointer<UserPopup> m_userPopup;
+    QPointer<PointsCentre> m_goldcenter;
     WebLayer* m_web = nullptr;
 };
 

@@ -24,6 +24,20 @@ inline ChannelEndpoint RelayAuth()
 {
     return {QStringLiteral("Parlo"), QStringLiteral("ParloAuth")};
 }
+// The points centre's presence while it is open: answers, accepts no execute string.
+inline ChannelEndpoint PointsCentre()
+{
+    return {QStringLiteral("Vela"), QStringLiteral("goldcenter")};
+}
+// The outside companion program that shows the activity centre and the points mall.
+inline ChannelEndpoint CompanionActivities()
+{
+    return {QStringLiteral("nuboz"), QStringLiteral("huodongzhongxin")};
+}
+inline ChannelEndpoint CompanionMall()
+{
+    return {QStringLiteral("nuboz"), QStringLiteral("jifenshangcheng")};
+}
 } // namespace endpoint
 
 // The error numbers callers branch on. The numbers are the ones the programs have always reported.

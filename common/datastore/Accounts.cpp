@@ -94,6 +94,26 @@ QString WelcomeMessage()
            u"详情猛击..."_s;
 }
 
+std::optional<Balances> ExchangePointsForCoins(DataStore& store, const QString& account, int coins,
+                                               int pointsPerCoin)
+{
+    const double cost = double(coins) * pointsPerCoin;
+    std::optional<Balances> after;
+    store.InTransaction([&] {
+        // The row is taken first, so the companion's awards and a second computer wait until the
+        // check and both changes are done.
+        store.LockRow(u"user", u"username", account);
+        const double points = NumericValue(store.LookupField(u"user", u"username", account, u"userjifen"));
+        if (points < cost)
+            return;
+        Balances b;
+        b.coins = store.AddToField(u"user", u"username", account, u"userebi", coins);
+        b.points = store.AddToField(u"user", u"username", account, u"userjifen", -cost);
+        after = b;
+    });
+    return after;
+}
+
 QString RegisterAccount(DataStore& store, const QString& password, const QString& nickname,
                         const QString& siteAddress)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 namespace vela {
 
@@ -34,6 +35,18 @@ Verdict VerifyPassword(const QString& stored, const QString& password, const QSt
 // "/go" page of siteAddress, the maker's web server.
 QString RegisterAccount(DataStore& store, const QString& password, const QString& nickname,
                         const QString& siteAddress);
+
+// The stored balances of an account.
+struct Balances
+{
+    double coins = 0;  // userebi
+    double points = 0; // userjifen
+};
+// Buys coins with points at pointsPerCoin each, judged by the stored points and done in one
+// transaction: both balances change, or neither does. nullopt (nothing changed) when the stored
+// points do not cover it; otherwise the balances after the exchange. A missing row is NoCurrentRow.
+std::optional<Balances> ExchangePointsForCoins(DataStore& store, const QString& account, int coins,
+                                               int pointsPerCoin);
 
 // The welcome message a new account finds waiting.
 QString WelcomeMessage();

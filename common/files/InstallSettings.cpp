@@ -123,6 +123,25 @@ std::optional<InstallSettings> InstallSettings::load(const QString& installRoot,
             return failWith(u"设置文件中的分享地址 [share] %1 无效。"_s.arg(it.key()));
         it.value() = *host;
     }
+    // The companion's weights and tag must match what it expects, so a bad value stops the start
+    // rather than sending messages it would refuse.
+    static const QRegularExpression weight(u"^\\d{1,6}$"_s);
+    static const QRegularExpression tag(u"^[a-z0-9]{6}$"_s);
+    for (auto [key, target] : {std::pair{u"nuboz/weight1"_s, &s.companion.weight1},
+                               std::pair{u"nuboz/weight2"_s, &s.companion.weight2}}) {
+        if (!ini.contains(key))
+            continue;
+        const QString value = text(ini, key).trimmed();
+        if (!weight.match(value).hasMatch())
+            return badValue(u"权重"_s, key);
+        *target = value.toInt();
+    }
+    if (ini.contains(u"nuboz/tag"_s)) {
+        const QString value = text(ini, u"nuboz/tag"_s).trimmed();
+        if (!tag.match(value).hasMatch())
+            return badValue(u"标记"_s, u"nuboz/tag"_s);
+        s.companion.tag = value;
+    }
     return s;
 }
 

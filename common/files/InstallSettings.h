@@ -23,6 +23,16 @@ struct InstallSettings
     // operator can replace a service that has closed. Defaults are the services' own hosts.
     QMap<QString, QUrl> shareHosts = DefaultShareHosts();
     static QMap<QString, QUrl> DefaultShareHosts();
+    // What the client shares with the outside companion program "nuboz" ([nuboz]: weight1,
+    // weight2, tag): the two weights of the account's check value and the six-character tag
+    // (lower-case letters and digits) at the end of the message.
+    struct Companion
+    {
+        int weight1 = 37;
+        int weight2 = 53;
+        QString tag = QStringLiteral("nbz7q1");
+    };
+    Companion companion;
 
     // The settings of the installation at installRoot; nullopt with a message the user can act on.
     static std::optional<InstallSettings> load(const QString& installRoot, QString* error);
