@@ -91,6 +91,7 @@ private slots:
         QVERIFY(banner->text().endsWith(u"/nubo/api/banner.htm"_s));
         QVERIFY(!centre->exchangeShown());
         QVERIFY(!centre->jifenimage->isVisible());
+        QVERIFY(centre->Label18->styleSheet().contains(u"#00ff00"_s));
 
         // A second click brings the same window forward.
         QTest::mouseClick(bar->marketlogo, Qt::LeftButton);
@@ -124,8 +125,11 @@ private slots:
         QCOMPARE(c.centre->Label27->text(), u"你好， 10000"_s);
         QCOMPARE(c.centre->Label28->text(), u"您当前拥有积分 59 个"_s);
         QCOMPARE(c.centre->Label30->text(), u"您总共可兑换V币 1.96666666666667 个"_s);
+        // The banner page steps aside while the panel lies over it.
+        QVERIFY(!c.centre->huodongbanner->isVisible());
         QTest::mouseClick(c.centre->closebutton1, Qt::LeftButton);
         QVERIFY(!c.centre->exchangeShown());
+        QVERIFY(c.centre->huodongbanner->isVisible());
 
         QTest::mouseClick(c.centre->Label25, Qt::LeftButton);
         QTest::mouseClick(c.centre->Label13, Qt::LeftButton);

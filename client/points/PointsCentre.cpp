@@ -226,6 +226,7 @@ PointsCentre::PointsCentre(Client& client)
     jifenimage->hide();
     jifenclose->hide();
 
+    resetHover();
     showBalances();
     loadingtip.setObjectName(u"loadingtip"_s);
     loadingtip.setParent(this);
@@ -338,6 +339,7 @@ void PointsCentre::OpenExchange()
             w->show();
     for (QWidget* w : exchangeControls())
         w->raise();
+    showBanner(false);
     Label27->setText(u"你好， "_s + m_client.CurrentAccount);
     const QString points = m_client.PointsBalance;
     if (!points.isEmpty()) {
@@ -352,6 +354,14 @@ void PointsCentre::HideExchange()
 {
     for (QWidget* w : exchangeControls())
         w->hide();
+    showBanner(!jifenimage->isVisible());
+}
+
+void PointsCentre::showBanner(bool shown)
+{
+    // A web page draws above its sibling widgets, so it steps aside for the panel and the rules.
+    if (huodongbanner)
+        huodongbanner->setVisible(shown);
 }
 
 void PointsCentre::AskToConfirm()
@@ -397,12 +407,14 @@ void PointsCentre::ShowRules()
     jifenimage->raise();
     jifenclose->show();
     jifenclose->raise();
+    showBanner(false);
 }
 
 void PointsCentre::HideRules()
 {
     jifenimage->hide();
     jifenclose->hide();
+    showBanner(!exchangeShown());
 }
 
 void PointsCentre::OpenCompanion(bool mall)

@@ -80,6 +80,7 @@ private:
     void setColour(QLabel* label, QColor colour);
     void showBalances();
     void resetHover();
+    void showBanner(bool shown);
     QList<QWidget*> exchangeControls() const;
 
     Client& m_client;
