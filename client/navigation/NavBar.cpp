@@ -308,6 +308,8 @@ bool NavBar::eventFilter(QObject* watched, QEvent* event)
             emit viewRequested(view::WindowsDesktop);
         else if (watched == userlogolight)
             OpenUserPopup();
+        else if (watched == huanfulogo)
+            emit skinCentreRequested();
         else
             for (int k = 1; k <= 5; ++k)
                 if (watched == fenlei[size_t(k)] || watched == digitLabel[size_t(k)])

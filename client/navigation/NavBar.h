@@ -60,6 +60,8 @@ signals:
     // A click asks for a view (a view:: value) or for desktop screen k.
     void viewRequested(int v);
     void screenRequested(int k);
+    // The T-shirt: the skin centre.
+    void skinCentreRequested();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

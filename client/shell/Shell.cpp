@@ -9,6 +9,7 @@
 #include "navigation/DiscoveryScreen.h"
 #include "navigation/NavBar.h"
 #include "navigation/NavigationScreen.h"
+#include "navigation/SkinCentre.h"
 #include "points/ServiceForm.h"
 #include "shell/SplashWindow.h"
 #include "values/Twips.h"
@@ -47,6 +48,7 @@ Shell::~Shell()
     delete m_daohang.data();
     delete m_find.data();
     delete m_menu.data();
+    delete m_skinCentre.data();
     for (auto& s : m_screens)
         delete s.data();
 }
@@ -76,6 +78,7 @@ NavBar* Shell::navbar()
         m_navbar = new NavBar(m_client);
         connect(m_navbar.data(), &NavBar::viewRequested, this, [this](int v) { SwitchToView(*this, v); });
         connect(m_navbar.data(), &NavBar::screenRequested, this, [this](int k) { SwitchToScreen(*this, k); });
+        connect(m_navbar.data(), &NavBar::skinCentreRequested, this, &Shell::ShowSkinCentre);
         StartUp();
     }
     return m_navbar;
@@ -202,7 +205,13 @@ template <typename View> QWidget* Shell::view(QPointer<QWidget>& slot)
 
 QWidget* Shell::daohang()
 {
-    return view<NavigationScreen>(m_daohang);
+    const bool made = !m_daohang;
+    auto* window = static_cast<NavigationScreen*>(view<NavigationScreen>(m_daohang));
+    // It comes with the installed picture of the skin in use, so it takes that skin's colour too.
+    if (made)
+        if (const qint32 colour = m_client.SkinColours[size_t(Client::SkinNavigationColour)])
+            window->SetLinkColour(Client::ColourFromNumber(colour));
+    return window;
 }
 
 QWidget* Shell::find()

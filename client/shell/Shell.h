@@ -19,6 +19,7 @@ class LoginPanel;
 class AppWindow;
 class IconMenu;
 class ShareDialog;
+class SkinCentre;
 class WebLayer;
 struct AppBrowser;
 
@@ -71,6 +72,13 @@ public:
     // A page of the maker's site asked for the app called name: it goes to the current screen.
     void InstallRequested(const QString& name);
 
+    // The skin centre from the bar's T-shirt: a new one at each opening (one that is open comes
+    // to the front).
+    SkinCentre* ShowSkinCentre();
+    SkinCentre* skinCentre() const;
+    // A skin was applied: the view on screen and every app window take its pictures and colours.
+    void RepaintSkin();
+
     // Turns the signed-out client into a signed-in one for CurrentAccount.
     void StartSession();
 
@@ -98,6 +106,7 @@ private:
     QPointer<QWidget> m_find;
     std::array<QPointer<ScreenWindow>, 6> m_screens;
     QPointer<IconMenu> m_menu;
+    QPointer<SkinCentre> m_skinCentre;
     WebLayer* m_web = nullptr;
 };
 
