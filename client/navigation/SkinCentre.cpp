@@ -32,7 +32,6 @@ Q_LOGGING_CATEGORY(lcSkins, "vela.skins", QtInfoMsg)
 
 namespace {
 
-constexpr auto SkinFolder = u"res/pic/skin/";
 // The row fields an application reads, in one round trip: the seven pictures, then the colours.
 const QStringList& ApplyFields()
 {
@@ -157,16 +156,6 @@ void SkinCentre::Load()
     ShowGroup(1);
 }
 
-QString SkinCentre::ThumbnailFile(int pid)
-{
-    return QString::fromUtf16(SkinFolder) + QString::number(pid) + u"/1.png"_s;
-}
-
-QString SkinCentre::PreviewFile(int pid)
-{
-    return QString::fromUtf16(SkinFolder) + QString::number(pid) + u"/2.png"_s;
-}
-
 qint32 SkinCentre::ColourNumber(const QString& text)
 {
     const double value = RoundHalfEven(NumericValue(text));
@@ -224,7 +213,7 @@ bool SkinCentre::ShowGroup(int g)
         pic->show();
         m_thumbnails << pic;
         // Thumbnails are fetched anew at every showing; the kept file is shown whatever came of it.
-        const QString file = installPath(ThumbnailFile(pid));
+        const QString file = installPath(skin::ThumbnailFile(pid));
         QPointer<QLabel> target(pic);
         fetches.push_back({QUrl(addresses.value(QString::number(pid))), file, [target, file](bool) {
                                const QPixmap picture = PictureFromFile(file);
@@ -249,7 +238,7 @@ void SkinCentre::Preview(int i)
     if (m_busy || i < 0 || i >= m_thumbnails.size())
         return;
     const int pid = SkinNumber(m_group, i);
-    const QString file = installPath(PreviewFile(pid));
+    const QString file = installPath(skin::PreviewFile(pid));
     const bool kept = QFileInfo::exists(file);
     QString address;
     if (!kept) {
@@ -326,13 +315,11 @@ void SkinCentre::ApplySkin(int pid)
         m_client.ShowToast(e.toText());
         return;
     }
-    // The pictures arrive beside the installed ones (the same file system, so moving them in
-    // replaces each file whole) and move in only when all seven came.
-    const QString folder = installPath(QString::fromUtf16(SkinFolder));
-    QDir().mkpath(folder + u"main"_s);
-    auto incoming = std::make_shared<QTemporaryDir>(folder + u"incoming-XXXXXX"_s);
+    // The pictures wait beside the installed ones until all seven came.
+    QDir().mkpath(QFileInfo(installPath(skin::InstalledPictureFile(0))).absolutePath());
+    auto incoming = std::make_shared<QTemporaryDir>(installPath(skin::IncomingFolderPattern()));
     if (!incoming->isValid()) {
-        qCWarning(lcSkins) << "no room for the incoming pictures in" << folder;
+        qCWarning(lcSkins) << "no room for the incoming pictures:" << incoming->errorString();
         m_client.ShowToast(ApplyFailedText());
         return;
     }

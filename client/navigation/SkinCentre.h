@@ -40,9 +40,6 @@ public:
 
     // The skin number of thumbnail i (0-based) of group g.
     static int SkinNumber(int group, int i) { return GroupSize * (group - 1) + i + 1; }
-    // Where skin pid's thumbnail (1.png) and preview (2.png) are kept, relative to the install root.
-    static QString ThumbnailFile(int pid);
-    static QString PreviewFile(int pid);
     // A text colour of a [skin] row as a colour number; anything that is not one reads as 0.
     static qint32 ColourNumber(const QString& text);
     // The toast when a skin's pictures could not all be fetched.
