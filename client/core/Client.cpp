@@ -15,6 +15,13 @@ using namespace Qt::StringLiterals;
 
 namespace vela {
 
+QColor Client::ColourFromNumber(qint32 number)
+{
+    if (number < 0 || number > 0xFFFFFF)
+        number = 0;
+    return QColor(number & 0xFF, (number >> 8) & 0xFF, (number >> 16) & 0xFF);
+}
+
 Client::Client(ClientConfig config, QObject* parent)
     : QObject(parent), m_config(std::move(config)),
       m_store(std::make_unique<DataStore>(m_config.settings.database)), m_files(m_config.installRoot)

@@ -71,6 +71,13 @@ public:
     QString PointsBalance; // 积分, as decimal text
     // The first text colour (ziti1) of the skin last applied; app windows take it.
     QColor SkinTextColour = QColor(255, 255, 255);
+    // The text colours of the skin last applied, as the store gives them (blue × 65536 + green ×
+    // 256 + red): index 1–5 the desktop screens' icon names, SkinNavigationColour the navigation
+    // screen's links. 0 (also before any skin) leaves a screen's colours as they are.
+    static constexpr int SkinNavigationColour = 6;
+    std::array<qint32, 7> SkinColours{};
+    // A colour number as a colour; numbers outside 0 … 0xFFFFFF are not colours and read as 0.
+    static QColor ColourFromNumber(qint32 number);
 
     const QString& installRoot() const { return m_config.installRoot; }
     const InstallSettings& settings() const { return m_config.settings; }

@@ -215,6 +215,17 @@ void AppWindow::ResizeTowards(QPoint pointerPixels)
     setGeometryTwips(t);
 }
 
+void AppWindow::ApplySkin()
+{
+    const QPixmap picture =
+        PictureFromFile(InstallFile(m_client.installRoot(), skin::ScreenBackgroundFile(1)));
+    if (!picture.isNull())
+        m_bgimg->setPixmap(picture);
+    m_textColour = m_client.SkinTextColour;
+    for (QLabel* label : {m_appname, m_label1, m_shuaxin, m_share})
+        label->setStyleSheet(colourSheet(m_textColour));
+}
+
 void AppWindow::resetLooks()
 {
     m_closebutton->showLook(PictureButton::Look::Normal);

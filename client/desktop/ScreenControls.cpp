@@ -57,19 +57,31 @@ IconNameLabel::IconNameLabel(const QString& text, QWidget* parent) : QLabel(text
     setFont(DesignFont(9));
 }
 
+void IconNameLabel::setTextColour(const QColor& colour)
+{
+    if (m_colour == colour)
+        return;
+    m_colour = colour;
+    update();
+}
+
 void IconNameLabel::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setFont(font());
     const QString shown = QFontMetrics(font()).elidedText(text(), Qt::ElideRight, width() - 2);
     const QRect r = rect();
-    // A soft dark halo under white text: a few faint offsets read as a blurred shadow.
-    p.setPen(QColor(0, 0, 0, 70));
+    const QColor colour = textColour();
+    // A soft halo under the text, a few faint offsets that read as a blurred shadow: dark under
+    // light text, light under the dark text of a light skin.
+    const bool darkText = colour.lightness() < 128;
+    const int shade = darkText ? 255 : 0;
+    p.setPen(QColor(shade, shade, shade, darkText ? 90 : 70));
     for (const QPoint d : {QPoint(-1, 0), QPoint(1, 0), QPoint(0, -1), QPoint(0, 2), QPoint(1, 2)})
         p.drawText(r.translated(d), Qt::AlignCenter, shown);
-    p.setPen(QColor(0, 0, 0, 150));
+    p.setPen(QColor(shade, shade, shade, darkText ? 110 : 150));
     p.drawText(r.translated(1, 1), Qt::AlignCenter, shown);
-    p.setPen(Qt::white);
+    p.setPen(colour);
     p.drawText(r, Qt::AlignCenter, shown);
 }
 

@@ -36,8 +36,15 @@ class IconNameLabel final : public QLabel
 public:
     IconNameLabel(const QString& text, QWidget* parent);
 
+    // The skin's colour for the name; the built-in white (an invalid colour) until a skin sets one.
+    void setTextColour(const QColor& colour);
+    QColor textColour() const { return m_colour.isValid() ? m_colour : QColor(Qt::white); }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    QColor m_colour;
 };
 
 // Drawn stand-ins for the screens' pictures, shown where the installed file is missing or

@@ -179,6 +179,7 @@ AppIcon* ScreenWindow::makeIcon(int i, const QPixmap& picture, const QString& na
     connect(icon, &AppIcon::pressed, this, &ScreenWindow::iconPressed);
     connect(icon, &AppIcon::doubleClicked, this, &ScreenWindow::iconDoubleClicked);
     auto* label = new IconNameLabel(name, this);
+    label->setTextColour(m_nameColour);
     label->hide();
     label->raise();
     if (m_appicon.size() <= i) {
@@ -329,11 +330,19 @@ bool ScreenWindow::eventFilter(QObject* watched, QEvent* event)
 
 bool ScreenWindow::SetBackgroundPicture(const QString& path)
 {
-    QPixmap pm;
-    if (!pm.load(path))
+    const QPixmap pm = PictureFromFile(path);
+    if (pm.isNull())
         return false;
     m_bgimg->setPixmap(pm);
     return true;
+}
+
+void ScreenWindow::SetNameColour(const QColor& colour)
+{
+    m_nameColour = colour;
+    for (IconNameLabel* label : std::as_const(m_appname))
+        if (label)
+            label->setTextColour(colour);
 }
 
 QString ScreenWindow::BackgroundPictureFile(int n)

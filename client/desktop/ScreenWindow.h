@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QList>
 #include <QPixmap>
 #include <QRect>
@@ -76,6 +77,8 @@ public:
 
     // Loads a background picture into bgimg; the built-in one stays when it cannot be read.
     bool SetBackgroundPicture(const QString& path);
+    // The skin's colour for every icon name, also for the names of icons added later.
+    void SetNameColour(const QColor& colour);
     // The background picture file of screen n, relative to the install root.
     static QString BackgroundPictureFile(int n);
     // Where the login panel's background goes: centred on the screen (twips).
@@ -123,6 +126,7 @@ private:
     int m_loadingFrame = -1;
     std::array<QPixmap, 9> m_frames;
     bool m_loadingApps = false;
+    QColor m_nameColour; // invalid: the names' built-in colour
 };
 
 } // namespace vela

@@ -235,7 +235,7 @@ void DiscoveryScreen::RepaintBoxes()
 
 bool DiscoveryScreen::SetBackgroundPicture(const QString& path)
 {
-    const QPixmap picture(path);
+    const QPixmap picture = PictureFromFile(path);
     if (picture.isNull())
         return false;
     m_background = picture;

@@ -312,6 +312,8 @@ bool NavBar::eventFilter(QObject* watched, QEvent* event)
             OpenUserPopup();
         else if (watched == marketlogo)
             emit pointsCentreRequested();
+        else if (watched == huanfulogo)
+            emit skinCentreRequested();
         else
             for (int k = 1; k <= 5; ++k)
                 if (watched == fenlei[size_t(k)] || watched == digitLabel[size_t(k)])

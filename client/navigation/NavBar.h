@@ -64,6 +64,8 @@ signals:
     void userPopupRequested();
     // The coins were clicked.
     void pointsCentreRequested();
+    // The T-shirt: the skin centre.
+    void skinCentreRequested();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

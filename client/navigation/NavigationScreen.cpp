@@ -609,7 +609,7 @@ void NavigationScreen::BackgroundClick()
 
 bool NavigationScreen::SetBackgroundPicture(const QString& path)
 {
-    const QPixmap picture(path);
+    const QPixmap picture = PictureFromFile(path);
     if (picture.isNull())
         return false;
     m_bgimg->setPixmap(picture);

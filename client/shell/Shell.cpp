@@ -11,6 +11,7 @@
 #include "navigation/NavBar.h"
 #include "navigation/NavigationScreen.h"
 #include "points/PointsCentre.h"
+#include "navigation/SkinCentre.h"
 #include "points/ServiceForm.h"
 #include "shell/SplashWindow.h"
 #include "values/Twips.h"
@@ -51,6 +52,7 @@ Shell::~Shell()
     delete m_menu.data();
     delete m_userPopup.data();
     delete m_goldcenter.data();
+    delete m_skinCentre.data();
     for (auto& s : m_screens)
         delete s.data();
 }
@@ -82,6 +84,7 @@ NavBar* Shell::navbar()
         connect(m_navbar.data(), &NavBar::screenRequested, this, [this](int k) { SwitchToScreen(*this, k); });
         connect(m_navbar.data(), &NavBar::userPopupRequested, this, &Shell::OpenUserPopup);
         connect(m_navbar.data(), &NavBar::pointsCentreRequested, this, &Shell::ShowPointsCentre);
+        connect(m_navbar.data(), &NavBar::skinCentreRequested, this, &Shell::ShowSkinCentre);
         StartUp();
     }
     return m_navbar;
@@ -208,7 +211,13 @@ template <typename View> QWidget* Shell::view(QPointer<QWidget>& slot)
 
 QWidget* Shell::daohang()
 {
-    return view<NavigationScreen>(m_daohang);
+    const bool made = !m_daohang;
+    auto* window = static_cast<NavigationScreen*>(view<NavigationScreen>(m_daohang));
+    // It comes with the installed picture of the skin in use, so it takes that skin's colour too.
+    if (made)
+        if (const qint32 colour = m_client.SkinColours[size_t(Client::SkinNavigationColour)])
+            window->SetLinkColour(Client::ColourFromNumber(colour));
+    return window;
 }
 
 QWidget* Shell::find()

@@ -21,6 +21,7 @@ class IconMenu;
 class ShareDialog;
 class UserPopup;
 class PointsCentre;
+class SkinCentre;
 class WebLayer;
 struct AppBrowser;
 
@@ -79,6 +80,12 @@ public:
     // The points centre: made when it is not open, brought to the front when it is.
     PointsCentre* ShowPointsCentre();
     PointsCentre* pointsCentre() const;
+    // The skin centre from the bar's T-shirt: a new one at each opening (one that is open comes
+    // to the front).
+    SkinCentre* ShowSkinCentre();
+    SkinCentre* skinCentre() const;
+    // A skin was applied: the view on screen and every app window take its pictures and colours.
+    void RepaintSkin();
 
     // Turns the signed-out client into a signed-in one for CurrentAccount.
     void StartSession();
@@ -109,6 +116,7 @@ private:
     QPointer<IconMenu> m_menu;
     QPointer<UserPopup> m_userPopup;
     QPointer<PointsCentre> m_goldcenter;
+    QPointer<SkinCentre> m_skinCentre;
     WebLayer* m_web = nullptr;
 };
 

@@ -61,11 +61,13 @@ NavBar* bar(Shell& shell)
 
 void ReloadScreenBackground(Shell& shell, int n)
 {
-    const QPixmap picture(QDir(shell.client().installRoot()).filePath(skin::ScreenBackgroundFile(n)));
-    auto* bg = shell.screen(n)->findChild<QLabel*>(u"bgimg"_s);
+    Client& client = shell.client();
+    ScreenWindow* screen = shell.screen(n);
     // A missing or unreadable file keeps the background the screen has.
-    if (bg && !picture.isNull())
-        bg->setPixmap(picture);
+    screen->SetBackgroundPicture(QDir(client.installRoot()).filePath(skin::ScreenBackgroundFile(n)));
+    // The names take the colour of the skin that drew the picture; 0 leaves them as they are.
+    if (const qint32 colour = client.SkinColours[size_t(n)])
+        screen->SetNameColour(Client::ColourFromNumber(colour));
 }
 
 void SlideScreenOne(Shell& shell, int show, int hide)

@@ -25,7 +25,8 @@ void SlideScreenOne(Shell& shell, int show, int hide);
 void SlideNavigation(Shell& shell, int show, int hide);
 void SlideDiscovery(Shell& shell, int show, int hide);
 
-// Screen n's background, reloaded from its file (a missing file keeps the current one).
+// Screen n's background, reloaded from its file (a missing file keeps the current one), and the
+// colour the last skin gave its icon names.
 void ReloadScreenBackground(Shell& shell, int n);
 
 } // namespace vela

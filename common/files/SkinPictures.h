@@ -26,5 +26,21 @@ inline QString ScreenBackgroundFile(int n)
 {
     return InstalledPictureFile(n - 1);
 }
+// The skin centre's copies of skin pid's thumbnail (minipic) and preview (yulanpic). The folder
+// is the skin's number, which the skin centre works out itself, never text from outside.
+inline QString ThumbnailFile(int pid)
+{
+    return QStringLiteral("res/pic/skin/") + QString::number(pid) + QStringLiteral("/1.png");
+}
+inline QString PreviewFile(int pid)
+{
+    return QStringLiteral("res/pic/skin/") + QString::number(pid) + QStringLiteral("/2.png");
+}
+// Where the pictures of a skin being applied wait until all of them arrived: beside the installed
+// ones, on the same file system, so moving them in replaces each file whole.
+inline QString IncomingFolderPattern()
+{
+    return QStringLiteral("res/pic/skin/incoming-XXXXXX");
+}
 
 } // namespace vela::skin

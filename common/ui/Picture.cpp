@@ -3,6 +3,7 @@
 #include "values/Twips.h"
 
 #include <QDir>
+#include <QImage>
 #include <QPainter>
 
 using namespace Qt::StringLiterals;
@@ -36,12 +37,15 @@ QPixmap InstalledPictureOr(const QString& installRoot, const QString& pngName, Q
     return installed.isNull() ? DrawnPicture(twips, paint) : installed;
 }
 
+QPixmap PictureFromFile(const QString& path)
+{
+    return path.isEmpty() ? QPixmap() : QPixmap::fromImage(QImage(path));
+}
+
 QPixmap PictureFileOr(const QString& path, const std::function<QPixmap()>& standIn)
 {
-    QPixmap pm;
-    if (!path.isEmpty() && pm.load(path))
-        return pm;
-    return standIn();
+    const QPixmap pm = PictureFromFile(path);
+    return pm.isNull() ? standIn() : pm;
 }
 
 } // namespace vela

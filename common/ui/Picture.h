@@ -25,6 +25,10 @@ QPixmap DrawnPicture(QSize twips, const PictureDrawing& paint);
 // never shows holes.
 QPixmap InstalledPictureOr(const QString& installRoot, const QString& pngName, QSize twips,
                            const PictureDrawing& paint);
+// The picture in a file as it is now; null when missing or unreadable. QPixmap's own loading
+// keeps pictures by file name, size and second of change, so a skin file replaced within the same
+// second would show its old picture.
+QPixmap PictureFromFile(const QString& path);
 QPixmap PictureFileOr(const QString& path, const std::function<QPixmap()>& standIn);
 
 } // namespace vela

@@ -15,7 +15,6 @@ namespace {
 
 const QString png = u"res/pic/png/"_s;
 const QString jpg = u"res/pic/jpg/"_s;
-const QString skin = u"res/pic/skin/main/"_s;
 
 using Paint = std::function<void(QPainter&, QSize)>;
 
@@ -43,15 +42,15 @@ std::vector<Asset> buildManifest()
     add(pic(jpg + u"welcome.jpg"_s, 1920, 1080, u"splash picture (welcomepic), centred on the screen"_s,
             paintSplash));
     for (int n = 1; n <= 5; ++n) {
-        add(pic(skin + QString::fromUtf16(vela::skin::ScreenPictures[size_t(n - 1)]) + u".jpg"_s, 1920, 1080,
+        add(pic(vela::skin::ScreenBackgroundFile(n), 1920, 1080,
                 n == 1 ? u"desktop screen 1 background; app window background"_s
                        : u"desktop screen %1 background"_s.arg(n),
                 [n](QPainter& p, QSize s) { paintDesktop(p, s, n); }));
     }
-    add(pic(skin + QString::fromUtf16(vela::skin::ScreenPictures[vela::skin::NavigationPicture]) + u".jpg"_s,
-            1920, 1080, u"navigation screen background"_s, paintNavigationScreen));
-    add(pic(skin + QString::fromUtf16(vela::skin::ScreenPictures[vela::skin::DiscoveryPicture]) + u".jpg"_s,
-            1920, 1080, u"discovery screen background"_s, paintDiscoveryScreen));
+    add(pic(vela::skin::InstalledPictureFile(vela::skin::NavigationPicture), 1920, 1080,
+            u"navigation screen background"_s, paintNavigationScreen));
+    add(pic(vela::skin::InstalledPictureFile(vela::skin::DiscoveryPicture), 1920, 1080,
+            u"discovery screen background"_s, paintDiscoveryScreen));
 
     // Navigation bar.
     const struct

@@ -16,8 +16,8 @@ namespace Painting {
 
 const QList<Palette>& palettes()
 {
-    // Text colours stay within 0 ... 32767 in the client's colour number
-    // (blue × 65536 + green × 256 + red), so blue is 0 and green at most 127.
+    // The first six are light scenes with dark texts; the catalogue gives each skin its text
+    // colour as blue × 65536 + green × 256 + red.
     static const QList<Palette> list = {
         {u"晨曦"_s, QColor(0xfd, 0xe6, 0xc8), QColor(0xf8, 0xb1, 0x95), QColor(0xf6, 0x72, 0x80),
          QColor(255, 250, 230), QColor(96, 40, 0)},
@@ -31,14 +31,15 @@ const QList<Palette>& palettes()
          QColor(255, 245, 235), QColor(110, 30, 0)},
         {u"麦田"_s, QColor(0xfb, 0xf3, 0xd5), QColor(0xe9, 0xc8, 0x7a), QColor(0xc8, 0x8a, 0x2e),
          QColor(255, 252, 230), QColor(90, 60, 0)},
-        {u"樱花"_s, QColor(0xff, 0xf0, 0xf5), QColor(0xf7, 0xc6, 0xd9), QColor(0xe0, 0x7a, 0xa5),
-         QColor(255, 255, 255), QColor(100, 20, 0)},
-        {u"海盐"_s, QColor(0xef, 0xf7, 0xfa), QColor(0xb8, 0xdc, 0xe8), QColor(0x5b, 0xa4, 0xb8),
-         QColor(255, 255, 255), QColor(0, 60, 0)},
-        {u"薄荷"_s, QColor(0xe8, 0xfb, 0xf2), QColor(0xa8, 0xe6, 0xcf), QColor(0x3c, 0xb3, 0x8c),
-         QColor(245, 255, 250), QColor(0, 80, 0)},
-        {u"暖阳"_s, QColor(0xff, 0xf6, 0xe0), QColor(0xff, 0xd2, 0x8a), QColor(0xf2, 0x9b, 0x38),
-         QColor(255, 255, 240), QColor(120, 50, 0)},
+        // The second group: night scenes with light texts, so a change of group shows at a glance.
+        {u"夜空"_s, QColor(0x0b, 0x1a, 0x3a), QColor(0x1f, 0x3b, 0x73), QColor(0x4a, 0x6f, 0xd1),
+         QColor(90, 120, 200), QColor(255, 236, 179)},
+        {u"深海"_s, QColor(0x06, 0x26, 0x2f), QColor(0x0f, 0x4c, 0x5c), QColor(0x2a, 0x9d, 0x8f),
+         QColor(60, 160, 170), QColor(200, 255, 240)},
+        {u"暮色"_s, QColor(0x2a, 0x15, 0x38), QColor(0x5b, 0x2a, 0x4e), QColor(0xc0, 0x5a, 0x7a),
+         QColor(220, 120, 140), QColor(255, 220, 230)},
+        {u"墨竹"_s, QColor(0x17, 0x23, 0x1b), QColor(0x2f, 0x4a, 0x36), QColor(0x6a, 0xa3, 0x6f),
+         QColor(120, 180, 120), QColor(230, 255, 200)},
     };
     return list;
 }

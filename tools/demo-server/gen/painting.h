@@ -19,7 +19,7 @@ struct Palette
     QColor bottom;
     QColor accent;
     QColor glow;
-    QColor text; // the skin's text colour; dark enough for light backgrounds
+    QColor text; // the skin's text colour, readable on its background
 };
 
 const QList<Palette>& palettes();

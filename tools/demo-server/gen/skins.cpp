@@ -64,7 +64,9 @@ QImage thumbnail(int ordinal)
                        .convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.fillRect(QRectF(0, 56, 152, 24), QColor(255, 255, 255, 150));
+    // A band under the name: light under dark texts, dark under light ones.
+    const bool lightText = palette.text.lightness() > 128;
+    painter.fillRect(QRectF(0, 56, 152, 24), lightText ? QColor(0, 0, 0, 120) : QColor(255, 255, 255, 150));
     painter.setPen(palette.text);
     painter.setFont(Painting::uiFont(14, QFont::Bold));
     painter.drawText(QRectF(0, 56, 152, 24), Qt::AlignCenter, palette.name);

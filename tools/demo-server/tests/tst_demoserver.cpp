@@ -272,7 +272,8 @@ void TestDemoServer::catalogueRowsAreComplete()
             pids.append(skin.value(u"pid"_s).toString().toInt());
             picshu = skin.value(u"picshu"_s).toString().toInt();
             const int colour = skin.value(u"ziti1"_s).toString().toInt();
-            QVERIFY(colour > 0 && colour <= 32767);
+            // The client holds colours whole: any colour number, 0 … 0xFFFFFF.
+            QVERIFY(colour > 0 && colour <= 0xFFFFFF);
         }
         QCOMPARE(pids.size(), picshu + 1);
         for (int i = 0; i <= picshu; ++i)

@@ -1,0 +1,443 @@
+#include "SkinCentre.h"
+
+#include "core/Client.h"
+#include "files/SkinPictures.h"
+#include "kit/DragWindow.h"
+#include "kit/SkinButton.h"
+#include "net/Download.h"
+#include "platform/Platform.h"
+#include "ui/DesignFont.h"
+#include "ui/Picture.h"
+#include "ui/PictureButton.h"
+#include "ui/TwipsPlacement.h"
+#include "ui/WindowShape.h"
+#include "values/Numbers.h"
+#include "values/Twips.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QLoggingCategory>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <filesystem>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace vela {
+
+Q_LOGGING_CATEGORY(lcSkins, "vela.skins", QtInfoMsg)
+
+namespace {
+
+// The row fields an application reads, in one round trip: the seven pictures, then the colours.
+const QStringList& ApplyFields()
+{
+    static const QStringList fields = [] {
+        QStringList list;
+        for (const char16_t* f : skin::ScreenPictures)
+            list << QString::fromUtf16(f);
+        list << u"ziti1"_s << u"ziti2"_s << u"ziti3"_s << u"ziti4"_s << u"ziti5"_s << u"daohangziti"_s;
+        return list;
+    }();
+    return fields;
+}
+constexpr int PictureCount = int(skin::ScreenPictures.size());
+
+QPixmap drawnBackground()
+{
+    return DrawnPicture(QSize(SkinCentre::Width, SkinCentre::Height), [](QPainter& p, QRectF r) {
+        p.setPen(QColor(190, 200, 214));
+        p.setBrush(QColor(246, 248, 251));
+        p.drawRect(r);
+    });
+}
+
+} // namespace
+
+SkinCentre::SkinCentre(Client& client)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), m_client(client)
+{
+    setObjectName(u"huanfuform"_s);
+    setWindowTitle(u"皮肤中心"_s);
+    setAccessibleName(u"皮肤中心"_s);
+    setAttribute(Qt::WA_DeleteOnClose);
+    const QString root = client.installRoot();
+
+    m_bgimg = new QLabel(this);
+    m_bgimg->setObjectName(u"bgimg"_s);
+    m_bgimg->setScaledContents(true);
+    m_bgimg->setPixmap(
+        InstalledPictureOr(root, u"huanfubg.png"_s, QSize(Width, Height),
+                           [](QPainter& p, QRectF r) { p.drawPixmap(r.toRect(), drawnBackground()); }));
+    m_bgimg->setMouseTracking(true);
+    m_bgimg->installEventFilter(this);
+    SetTwipsGeometry(m_bgimg, QRect(0, 0, Width, Height));
+
+    m_label1 = new QLabel(u"皮肤中心"_s, this);
+    m_label1->setObjectName(u"Label1"_s);
+    m_label1->setFont(DesignFont(12));
+    m_label1->setAlignment(Qt::AlignCenter);
+    m_label1->setStyleSheet(u"background: transparent;"_s);
+    m_label1->installEventFilter(this);
+    SetTwipsGeometry(m_label1, QRect(0, 45, Width, 375));
+
+    m_closebutton = new PictureButton(root, u"close"_s, this);
+    m_closebutton->setObjectName(u"closebutton"_s);
+    m_closebutton->setAccessibleName(u"关闭"_s);
+    m_closebutton->setScaledContents(true);
+    SetTwipsGeometry(m_closebutton, QRect(10200, 0, 645, 420));
+    connect(m_closebutton, &PictureButton::clicked, this, &QWidget::close);
+
+    // The box lets the window's background show through, so it needs no copy of it.
+    m_mainpic = new QWidget(this);
+    m_mainpic->setObjectName(u"mainpic"_s);
+    m_mainpic->setMouseTracking(true);
+    m_mainpic->installEventFilter(this);
+    SetTwipsGeometry(m_mainpic, QRect(360, 600, 10215, 5655));
+
+    m_yulanimage = new QLabel(this);
+    m_yulanimage->setObjectName(u"yulanimage"_s);
+    m_yulanimage->setAccessibleName(u"皮肤预览"_s);
+    m_yulanimage->setScaledContents(true);
+    m_yulanimage->installEventFilter(this);
+    SetTwipsGeometry(m_yulanimage, QRect(2520, 1560, 5850, 3615));
+    m_yulanimage->hide();
+
+    m_yulancommand = new QPushButton(u"换上试试"_s, this);
+    m_yulancommand->setObjectName(u"yulancommand"_s);
+    m_yulanno = new QPushButton(u"不，看看别的"_s, this);
+    m_yulanno->setObjectName(u"yulanno"_s);
+    SetTwipsGeometry(m_yulancommand, QRect(3960, 4800, 1455, 375));
+    SetTwipsGeometry(m_yulanno, QRect(5400, 4800, 1575, 375));
+    for (QPushButton* b : {m_yulancommand, m_yulanno}) {
+        b->setFont(DesignFont(9));
+        b->hide();
+        SkinButton(b);
+    }
+    connect(m_yulancommand, &QPushButton::clicked, this, &SkinCentre::ApplyPreviewed);
+    connect(m_yulanno, &QPushButton::clicked, this, &SkinCentre::BackToBrowsing);
+
+    m_label2 = new QLabel(u"换一组"_s, this);
+    m_label2->setObjectName(u"Label2"_s);
+    m_label2->setAccessibleName(u"换一组"_s);
+    m_label2->setFont(DesignFont(12, true));
+    m_label2->setStyleSheet(u"color: black; background: transparent;"_s);
+    m_label2->setCursor(Qt::PointingHandCursor);
+    m_label2->installEventFilter(this);
+    SetTwipsGeometry(m_label2, QRect(5160, 6240, 855, 375));
+
+    m_busySign = new QLabel(u"正在下载皮肤图片，请稍候…"_s, this);
+    m_busySign->setObjectName(u"busy"_s);
+    m_busySign->setFont(DesignFont(9));
+    m_busySign->setStyleSheet(u"color: #555555; background: transparent;"_s);
+    SetTwipsGeometry(m_busySign, QRect(600, 6270, 4200, 300));
+    m_busySign->hide();
+
+    const QRect screen = client.platform().screen->screenTwips();
+    SetTwipsGeometry(this,
+                     QRect(screen.width() / 2 - Width / 2, screen.height() / 2 - Height / 2, Width, Height));
+    setFixedSize(size());
+    KeepRoundedCorners(this, 15, 15);
+}
+
+void SkinCentre::Load()
+{
+    try {
+        const double groups =
+            NumericValue(m_client.store().LookupField(u"nubo", u"id", u"00000"_s, u"zongzushu"));
+        // Paging wraps after the last group; a count below one would never wrap.
+        m_groupCount = std::max<int>(1, ToInt16Clamped(groups));
+    } catch (const DataStoreError& e) {
+        m_client.ShowToast(e.toText());
+    }
+    ShowGroup(1);
+}
+
+qint32 SkinCentre::ColourNumber(const QString& text)
+{
+    const double value = RoundHalfEven(NumericValue(text));
+    return value >= 0 && value <= 0xFFFFFF ? qint32(value) : 0;
+}
+
+QString SkinCentre::ApplyFailedText()
+{
+    return u"换肤失败，请稍后再试。"_s;
+}
+
+QString SkinCentre::installPath(const QString& relative) const
+{
+    return InstallFile(m_client.installRoot(), relative);
+}
+
+bool SkinCentre::ShowGroup(int g)
+{
+    if (g < 1)
+        return false;
+    int last = 0;
+    QStringList pids;
+    QHash<QString, QString> addresses;
+    try {
+        // The group shows picshu + 1 skins; the box has room for GroupSize of them.
+        const double n =
+            NumericValue(m_client.store().LookupField(u"skin", u"zushu", QString::number(g), u"picshu"));
+        last = std::min<int>(GroupSize - 1, ToInt16Clamped(n));
+        for (int i = 0; i <= last; ++i)
+            pids << QString::number(SkinNumber(g, i));
+        addresses = m_client.store().LookupMany(u"skin", u"pid", pids, u"minipic");
+        for (const QString& pid : std::as_const(pids))
+            if (!addresses.contains(pid))
+                throw DataStoreError(DataStoreError::NoCurrentRow, u"没有皮肤 "_s + pid);
+    } catch (const DataStoreError& e) {
+        m_client.ShowToast(e.toText());
+        return false;
+    }
+
+    qDeleteAll(m_thumbnails);
+    m_thumbnails.clear();
+    m_group = g;
+    std::vector<Fetch> fetches;
+    for (int i = 0; i <= last; ++i) {
+        const int pid = SkinNumber(g, i);
+        auto* pic = new QLabel(m_mainpic);
+        pic->setObjectName(u"pic"_s);
+        pic->setAccessibleName(u"预览皮肤 "_s + QString::number(pid));
+        pic->setScaledContents(true);
+        pic->setCursor(Qt::PointingHandCursor);
+        pic->installEventFilter(this);
+        // Four columns, rows RowPitch apart.
+        SetTwipsGeometry(pic, QRect((i % Columns) * ColumnPitch, (i / Columns) * RowPitch, ThumbnailWidth,
+                                    ThumbnailHeight));
+        pic->show();
+        m_thumbnails << pic;
+        // Thumbnails are fetched anew at every showing; the kept file is shown whatever came of it.
+        const QString file = installPath(skin::ThumbnailFile(pid));
+        QPointer<QLabel> target(pic);
+        fetches.push_back({QUrl(addresses.value(QString::number(pid))), file, [target, file](bool) {
+                               const QPixmap picture = PictureFromFile(file);
+                               if (target && !picture.isNull())
+                                   target->setPixmap(picture);
+                           }});
+    }
+    qCInfo(lcSkins) << "group" << g << "shows" << m_thumbnails.size() << "skins";
+    runDownloads(std::move(fetches), {});
+    return true;
+}
+
+void SkinCentre::NextGroup()
+{
+    if (m_busy)
+        return;
+    ShowGroup(m_group >= m_groupCount ? 1 : m_group + 1);
+}
+
+void SkinCentre::Preview(int i)
+{
+    if (m_busy || i < 0 || i >= m_thumbnails.size())
+        return;
+    const int pid = SkinNumber(m_group, i);
+    const QString file = installPath(skin::PreviewFile(pid));
+    const bool kept = QFileInfo::exists(file);
+    QString address;
+    if (!kept) {
+        try {
+            address = m_client.store().LookupField(u"skin", u"pid", QString::number(pid), u"yulanpic");
+        } catch (const DataStoreError& e) {
+            m_client.ShowToast(e.toText());
+            return;
+        }
+    }
+    m_selected = i + 1;
+    m_yulanimage->clear();
+    setPreviewMode(true);
+    auto show = [this, file] {
+        const QPixmap picture = PictureFromFile(file);
+        if (!picture.isNull())
+            m_yulanimage->setPixmap(picture);
+        showPreviewButtons(true);
+    };
+    if (kept) {
+        show();
+        return;
+    }
+    showPreviewButtons(false);
+    runDownloads({{QUrl(address), file, {}}}, [this, show](bool) {
+        if (previewing())
+            show();
+    });
+}
+
+void SkinCentre::setPreviewMode(bool on)
+{
+    m_mainpic->setVisible(!on);
+    m_label2->setVisible(!on);
+    m_yulanimage->setVisible(on);
+    if (on)
+        m_yulanimage->raise();
+    else
+        showPreviewButtons(false);
+}
+
+void SkinCentre::showPreviewButtons(bool on)
+{
+    for (QPushButton* b : {m_yulancommand, m_yulanno}) {
+        b->setVisible(on);
+        if (on)
+            b->raise();
+    }
+}
+
+void SkinCentre::BackToBrowsing()
+{
+    if (m_busy)
+        return;
+    setPreviewMode(false);
+}
+
+void SkinCentre::ApplyPreviewed()
+{
+    if (m_busy || m_selected < 1)
+        return;
+    setPreviewMode(false);
+    ApplySkin(SkinNumber(m_group, m_selected - 1));
+}
+
+void SkinCentre::ApplySkin(int pid)
+{
+    if (m_busy || pid < 1)
+        return;
+    QStringList row;
+    try {
+        row = m_client.store().LookupFields(u"skin", u"pid", QString::number(pid), ApplyFields());
+    } catch (const DataStoreError& e) {
+        m_client.ShowToast(e.toText());
+        return;
+    }
+    // The pictures wait beside the installed ones until all seven came.
+    QDir().mkpath(QFileInfo(installPath(skin::InstalledPictureFile(0))).absolutePath());
+    auto incoming = std::make_shared<QTemporaryDir>(installPath(skin::IncomingFolderPattern()));
+    if (!incoming->isValid()) {
+        qCWarning(lcSkins) << "no room for the incoming pictures:" << incoming->errorString();
+        m_client.ShowToast(ApplyFailedText());
+        return;
+    }
+    std::vector<Fetch> fetches;
+    for (int i = 0; i < PictureCount; ++i)
+        fetches.push_back({QUrl(row.at(i)), incoming->filePath(QString::number(i)), {}});
+    qCInfo(lcSkins) << "applying skin" << pid;
+    runDownloads(std::move(fetches),
+                 [this, pid, row, incoming](bool allOk) { finishApply(pid, row, incoming->path(), allOk); });
+}
+
+void SkinCentre::finishApply(int pid, const QStringList& row, const QString& incoming, bool allOk)
+{
+    const QDir from(incoming);
+    // An answer that is not a picture would leave a screen without its background.
+    for (int i = 0; allOk && i < PictureCount; ++i)
+        allOk = QImageReader(from.filePath(QString::number(i))).canRead();
+    for (int i = 0; allOk && i < PictureCount; ++i) {
+        std::error_code error;
+        std::filesystem::rename(from.filePath(QString::number(i)).toStdString(),
+                                installPath(skin::InstalledPictureFile(i)).toStdString(), error);
+        if (error) {
+            qCWarning(lcSkins) << "could not put picture" << i << "in place:" << error.message().c_str();
+            allOk = false;
+        }
+    }
+    if (!allOk) {
+        qCInfo(lcSkins) << "skin" << pid << "not applied: its pictures did not all arrive";
+        m_client.ShowToast(ApplyFailedText());
+        return;
+    }
+    const qsizetype colours = PictureCount;
+    for (int n = 1; n <= 5; ++n)
+        m_client.SkinColours[size_t(n)] = ColourNumber(row.at(colours + n - 1));
+    m_client.SkinColours[size_t(Client::SkinNavigationColour)] = ColourNumber(row.at(colours + 5));
+    // The app windows take the first colour even when it is 0 (black).
+    m_client.SkinTextColour = Client::ColourFromNumber(m_client.SkinColours[1]);
+    qCInfo(lcSkins) << "skin" << pid << "applied";
+    emit skinApplied();
+    m_client.ShowToast(u"换肤成功！"_s);
+}
+
+void SkinCentre::runDownloads(std::vector<Fetch> fetches, std::function<void(bool)> whenAll)
+{
+    if (fetches.empty()) {
+        if (whenAll)
+            whenAll(true);
+        return;
+    }
+    struct Run
+    {
+        std::vector<Fetch> fetches;
+        std::function<void(bool)> whenAll;
+        size_t remaining = 0;
+        bool allOk = true;
+    };
+    auto run = std::make_shared<Run>(Run{std::move(fetches), std::move(whenAll), 0, true});
+    run->remaining = run->fetches.size();
+    setBusy(true);
+    auto* batch = new DownloadBatch(DefaultDownloadTimeoutMs, this);
+    connect(batch, &DownloadBatch::downloadFinished, this, [this, batch, run](int id, bool ok) {
+        const Fetch& fetch = run->fetches.at(size_t(id));
+        if (fetch.done)
+            fetch.done(ok);
+        run->allOk = run->allOk && ok;
+        if (--run->remaining > 0)
+            return;
+        batch->deleteLater();
+        setBusy(false);
+        if (run->whenAll)
+            run->whenAll(run->allOk);
+        emit downloadsEnded();
+    });
+    // A download that cannot start ends inside add(), so every id is known before it can end.
+    for (const Fetch& fetch : run->fetches)
+        batch->add(fetch.url, fetch.path);
+}
+
+void SkinCentre::setBusy(bool on)
+{
+    m_busy = on;
+    m_busySign->setVisible(on);
+    if (on) {
+        m_busySign->raise();
+        setCursor(Qt::BusyCursor);
+    } else {
+        unsetCursor();
+    }
+}
+
+bool SkinCentre::eventFilter(QObject* watched, QEvent* event)
+{
+    const auto type = event->type();
+    const bool left = (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease) &&
+                      static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+    if (type == QEvent::MouseButtonPress && left &&
+        (watched == m_bgimg || watched == m_label1 || watched == m_mainpic)) {
+        DragWindow(this);
+        return true;
+    }
+    if ((type == QEvent::MouseMove || type == QEvent::Enter) && (watched == m_bgimg || watched == m_mainpic))
+        m_closebutton->showLook(PictureButton::Look::Normal);
+    if (type == QEvent::MouseButtonRelease && left) {
+        const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+        auto* widget = static_cast<QWidget*>(watched);
+        if (widget->rect().contains(at)) {
+            if (watched == m_label2) {
+                NextGroup();
+                return true;
+            }
+            const qsizetype i = m_thumbnails.indexOf(qobject_cast<QLabel*>(widget));
+            if (i >= 0) {
+                Preview(int(i));
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace vela
