@@ -4,6 +4,7 @@
 #include "datastore/DataStore.h"
 #include "files/InstallSettings.h"
 #include "files/StateFiles.h"
+#include "files/UserRoot.h"
 #include "platform/Platform.h"
 #include "ui/DesignFont.h"
 
@@ -30,11 +31,15 @@ QByteArray TakeRunKey()
 }
 } // namespace
 
-int RunRelay(const QString& installRoot)
+int RunRelay(const QString& programFolder)
 {
     vela::InstallDesignFonts();
     QString error;
-    const std::optional<vela::InstallSettings> settings = vela::InstallSettings::load(installRoot, &error);
+    vela::InstallLocation location;
+    std::optional<vela::InstallSettings> settings;
+    if (vela::LocateInstallRoot(programFolder, &location, &error))
+        settings = vela::LoadSettings(location, &error);
+    const QString& installRoot = location.root;
     if (!settings) {
         QTextStream(stderr) << error << Qt::endl;
         return 1;

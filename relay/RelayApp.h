@@ -4,7 +4,8 @@
 
 namespace parlo {
 
-// Runs the companion from the install root it shares with the client; returns the exit code.
-int RunRelay(const QString& installRoot);
+// Runs the companion from the folder its program lies in; it finds the same install root as
+// the client. Returns the exit code.
+int RunRelay(const QString& programFolder);
 
 } // namespace parlo

@@ -38,4 +38,5 @@ $SUDO apt-get -o DPkg::Lock::Timeout="$lock_wait" install -y -q --no-install-rec
   postgresql \
   xvfb xauth x11-apps x11-utils imagemagick xdotool \
   openbox xfwm4 dbus-daemon \
-  fonts-wqy-microhei fontconfig
+  fonts-wqy-microhei fontconfig \
+  desktop-file-utils appstream lintian

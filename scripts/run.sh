@@ -11,18 +11,9 @@ port="${VELA_DEMO_PORT:-8642}"
 site="http://127.0.0.1:$port"
 # Point the installation at the demo site (the embedded database stays the default).
 sed -i -e "s|^site=.*|site=$site|" -e "s|^dateserver=.*|dateserver=$site|" "$root/bin/vela.ini"
-fresh=0
-[ -f "$root/bin/vela.db" ] || fresh=1
-"$root/vela-admin" init
-"$root/vela-admin" seed-demo
-if [ "$fresh" = 1 ]; then
-  # A demo account with the sample apps on its first two screens, so the first sign-in shows a
-  # living desktop. Newly registered accounts start empty and add apps from the store.
-  account=$("$root/vela-admin" add-account 123456 演示用户)
-  "$root/vela-admin" user-apps "$account" 1 10001 10002 10003 10004 10005 10006 10007 10008 10009 10010 >/dev/null
-  "$root/vela-admin" user-apps "$account" 2 10011 10012 10013 10014 >/dev/null
-  echo "Demo account: V号 $account, password 123456"
-fi
+# The demo catalogue, and on the first run a demo account with the sample apps on its first two
+# screens, so the first sign-in shows a living desktop. Newly registered accounts start empty.
+"$root/vela-admin" demo-world
 
 server_pid=""
 if [ -x build/tools/demo-server/vela-demo-server ]; then

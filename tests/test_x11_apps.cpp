@@ -4,6 +4,7 @@
 #include "datastore/DataStore.h"
 #include "files/InstallSettings.h"
 #include "support/InstalledWorld.h"
+#include "support/XInput.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -19,29 +20,10 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-constexpr int ScreenWidth = 1366;
-constexpr int ScreenHeight = 768;
-
-QPoint panel(int dx, int dy)
-{
-    const int x = (ScreenWidth * 15 - 7020) / 2 + dx;
-    const int y = (ScreenHeight * 15 - 4500) / 2 + dy;
-    return {x / 15, y / 15};
-}
-
-void click(QPoint at, int button = 1)
-{
-    vela::test::RunProgram(u"xdotool"_s, {u"mousemove"_s, QString::number(at.x()), QString::number(at.y()),
-                                          u"click"_s, QString::number(button)});
-}
-void type(const QString& text)
-{
-    vela::test::RunProgram(u"xdotool"_s, {u"type"_s, u"--delay"_s, u"40"_s, text});
-}
-
-} // namespace
+using vela::test::Click;
+using vela::test::ClickButton;
+using vela::test::LoginPanelPoint;
+using vela::test::Type;
 
 class TestApps final : public QObject
 {
@@ -129,10 +111,10 @@ private slots:
         QVERIFY(m_client.waitForStarted());
         QVERIFY(waitForLog("\"main\" arrived"));
 
-        click(panel(2520 + 600, 2400 + 150));
-        type(m_account);
-        click(panel(2520 + 600, 3000 + 150));
-        type(u"135790"_s);
+        Click(LoginPanelPoint(2520 + 600, 2400 + 150));
+        Type(m_account);
+        Click(LoginPanelPoint(2520 + 600, 3000 + 150));
+        Type(u"135790"_s);
         vela::test::RunProgram(u"xdotool"_s, {u"key"_s, u"Return"_s});
         QTRY_COMPARE_WITH_TIMEOUT(nubo(u"zaixian"), u"1"_s, 30000);
         // The day's first login has its award by the time the date is stored.
@@ -142,12 +124,12 @@ private slots:
         const int points = user(u"user", u"userjifen").toInt();
 
         // "+更多" opens the store in an app window, 4500 × 6000 twips smaller than the display.
-        click({100 + 24, 100 + 24});
+        Click({100 + 24, 100 + 24});
         QVERIFY(waitForLog("app window opened 应用市场-加更多"));
         QVERIFY(waitForLog("/appstore\n"));
 
         // The first card's add link (计算器), in a window at (200, 150) pixels.
-        click({472, 344});
+        Click({472, 344});
         QVERIFY(waitForLog("app installed 计算器 on screen 1"));
         QCOMPARE(user(u"userapp", u"appid1"), u"10001"_s);
         QCOMPARE(user(u"user", u"useryingyongshu1"), u"1"_s);
@@ -155,19 +137,19 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(user(u"user", u"userjifen"), QString::number(points + 2), 10000);
 
         // The store goes; the new icon (after "+更多" in the first row) opens the app.
-        click({200 + (14490 - 765) / 15 + 20, 150 + 14});
+        Click({200 + (14490 - 765) / 15 + 20, 150 + 14});
         QVERIFY(waitForLog("app window closed"));
         const QPoint icon{(1500 + 720 + 1292) / 15 + 24, 100 + 24};
-        click(icon);
+        Click(icon);
         QVERIFY(waitForLog("app window opened 计算器"));
         QVERIFY(waitForLog("/apps/calculator/index.html?from=nubo"));
         QTRY_COMPARE_WITH_TIMEOUT(nubo(u"shiyong"), u"1"_s, 10000);
 
         // Right press, delete: the icon goes, the rows change, 5 points go.
-        click(icon, 3);
+        ClickButton(icon, 3);
         QVERIFY(waitForLog("icon menu shown for icon 1"));
         QVERIFY(waitForLog("menu unrolled"));
-        click({icon.x() + 30, icon.y() + 720 / 15 + 8});
+        Click({icon.x() + 30, icon.y() + 720 / 15 + 8});
         QVERIFY(waitForLog("app deleted from screen 1"));
         QCOMPARE(user(u"userapp", u"appid1"), QString());
         QCOMPARE(user(u"user", u"useryingyongshu1"), u"0"_s);

@@ -4,6 +4,7 @@
 #include "files/InstallSettings.h"
 #include "support/InstalledWorld.h"
 #include "support/WindowManager.h"
+#include "support/XInput.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -18,36 +19,10 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-constexpr int ScreenWidth = 1366;
-constexpr int ScreenHeight = 768;
-
-// Pixels of a twips point relative to the login panel, laid out in the middle of the screen.
-QPoint panel(int dx, int dy)
-{
-    const int x = (ScreenWidth * 15 - 7020) / 2 + dx;
-    const int y = (ScreenHeight * 15 - 4500) / 2 + dy;
-    return {x / 15, y / 15};
-}
-
-void click(QPoint at, int count = 1)
-{
-    vela::test::RunProgram(u"xdotool"_s,
-                           {u"mousemove"_s, QString::number(at.x()), QString::number(at.y()), u"click"_s,
-                            u"--repeat"_s, QString::number(count), u"--delay"_s, u"80"_s, u"1"_s});
-}
-
-void type(const QString& text)
-{
-    vela::test::RunProgram(u"xdotool"_s, {u"type"_s, u"--delay"_s, u"40"_s, text});
-}
-void key(const QString& name)
-{
-    vela::test::RunProgram(u"xdotool"_s, {u"key"_s, name});
-}
-
-} // namespace
+using vela::test::Click;
+using vela::test::Key;
+using vela::test::LoginPanelPoint;
+using vela::test::Type;
 
 class TestEndToEnd final : public QObject
 {
@@ -134,15 +109,15 @@ private slots:
         QVERIFY(waitForLog("\"main\" arrived"));
 
         // Registration: "没有账号？", then the password twice and a nickname.
-        click(panel(5400 + 300, 2400 + 150));
+        Click(LoginPanelPoint(5400 + 300, 2400 + 150));
         QVERIFY(waitForLog("panel settled in registration mode"));
-        click(panel(2520 + 600, 2280 + 150));
-        type(u"246810"_s);
-        click(panel(2520 + 600, 2760 + 150));
-        type(u"246810"_s);
-        click(panel(2520 + 600, 3240 + 150));
-        type(u"e2e"_s);
-        click(panel(3960 + 325 + 750, 3840 + 225));
+        Click(LoginPanelPoint(2520 + 600, 2280 + 150));
+        Type(u"246810"_s);
+        Click(LoginPanelPoint(2520 + 600, 2760 + 150));
+        Type(u"246810"_s);
+        Click(LoginPanelPoint(2520 + 600, 3240 + 150));
+        Type(u"e2e"_s);
+        Click(LoginPanelPoint(3960 + 325 + 750, 3840 + 225));
         QTRY_COMPARE_WITH_TIMEOUT(nubo(u"idlast"), u"10001"_s, 20000);
         const QString account = u"10000"_s;
         QCOMPARE(nubo(u"yonghu"), u"1"_s);
@@ -156,9 +131,9 @@ private slots:
 
         // Five seconds later the panel is back in login mode with the new number filled in.
         QVERIFY(waitForLog("panel settled in login mode", 40000));
-        click(panel(2520 + 600, 3000 + 150));
-        type(u"246810"_s);
-        key(u"Return"_s);
+        Click(LoginPanelPoint(2520 + 600, 3000 + 150));
+        Type(u"246810"_s);
+        Key(u"Return"_s);
 
         QTRY_COMPARE_WITH_TIMEOUT(nubo(u"zaixian"), u"1"_s, 30000);
         const QString today = QDateTime::currentDateTimeUtc().date().toString(u"yyyy-MM-dd"_s);
@@ -184,8 +159,7 @@ private slots:
 
         // A double-click on the bar's background ends the client, and the companion follows.
         QVERIFY(waitForLog("bar expanded"));
-        const int barLeft = (ScreenWidth - 6300 / 15) / 2;
-        click({barLeft + 2250 / 15, 20 + 3}, 2);
+        Click(vela::test::BarBackground(), 2);
         QVERIFY(m_client.waitForFinished(15000));
         QTRY_VERIFY_WITH_TIMEOUT(vela::test::ProcessesOf(m_root + u"/Parlo"_s).isEmpty(), 3000);
         QCOMPARE(nubo(u"zaixian"), u"0"_s);

@@ -2,6 +2,7 @@
 
 #include "Shell.h"
 #include "core/Client.h"
+#include "files/UserRoot.h"
 #include "kit/SkinButton.h"
 #include "ui/DesignFont.h"
 #include "ui/MessageDesk.h"
@@ -25,15 +26,19 @@ void PrepareWebEngine()
     RegisterWebSchemes();
 }
 
-int RunClient(const QString& installRoot)
+int RunClient(const QString& programFolder)
 {
     InstallDesignFonts();
     QString error;
-    auto settings = InstallSettings::load(installRoot, &error);
+    InstallLocation location;
+    std::optional<InstallSettings> settings;
+    if (LocateInstallRoot(programFolder, &location, &error))
+        settings = LoadSettings(location, &error);
     if (!settings) {
         QMessageBox::critical(nullptr, u"Vela"_s, error);
         return 1;
     }
+    const QString& installRoot = location.root;
     StateFiles(installRoot).ensureDefaults();
 
     ClientConfig config;

@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSettings>
+#include <memory>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -19,8 +21,35 @@ std::optional<QUrl> httpUrl(const QString& text)
     return url;
 }
 
+// The settings files in the order they are read: a key of a later file overrides the earlier.
+class LayeredSettings
+{
+public:
+    void add(const QString& file)
+    {
+        m_files.push_back(std::make_unique<QSettings>(file, QSettings::IniFormat));
+    }
+    const QSettings* holder(const QString& key) const
+    {
+        for (auto it = m_files.rbegin(); it != m_files.rend(); ++it) {
+            if ((*it)->contains(key))
+                return it->get();
+        }
+        return nullptr;
+    }
+    bool contains(const QString& key) const { return holder(key) != nullptr; }
+    QVariant value(const QString& key) const
+    {
+        const QSettings* s = holder(key);
+        return s ? s->value(key) : QVariant();
+    }
+
+private:
+    std::vector<std::unique_ptr<QSettings>> m_files;
+};
+
 // QSettings turns a value with commas into a list; the settings are plain texts.
-QString text(const QSettings& ini, const QString& key, const QString& fallback = {})
+QString text(const LayeredSettings& ini, const QString& key, const QString& fallback = {})
 {
     if (!ini.contains(key))
         return fallback;
@@ -43,18 +72,35 @@ std::optional<int> PortNumber(const QString& text)
 
 std::optional<InstallSettings> InstallSettings::load(const QString& installRoot, QString* error)
 {
+    return load(installRoot, {QDir(installRoot).filePath(QString::fromUtf16(FileName))}, error);
+}
+
+std::optional<InstallSettings> InstallSettings::load(const QString& installRoot, const QStringList& files,
+                                                     QString* error)
+{
     auto failWith = [error](const QString& message) -> std::optional<InstallSettings> {
         if (error)
             *error = message;
         return std::nullopt;
     };
-    const QString file = QDir(installRoot).filePath(QString::fromUtf16(FileName));
-    const QString shownFile = QDir::toNativeSeparators(file);
-    if (!QFileInfo(file).isFile())
-        return failWith(u"找不到设置文件 %1，请重新安装。"_s.arg(shownFile));
-    QSettings ini(file, QSettings::IniFormat);
-    if (ini.status() != QSettings::NoError)
-        return failWith(u"设置文件 %1 已损坏，无法读取。"_s.arg(shownFile));
+    // The first file must be there; later ones (a user's own) may be missing.
+    LayeredSettings ini;
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const QString shown = QDir::toNativeSeparators(files[i]);
+        const QFileInfo info(files[i]);
+        if (!info.isFile()) {
+            if (i == 0)
+                return failWith(u"找不到设置文件 %1，请重新安装。"_s.arg(shown));
+            continue;
+        }
+        // The system-wide file holds the database password, so only a group may read it.
+        if (!info.isReadable())
+            return failWith(u"无权读取设置文件 %1，请让管理员把您加入 users 组。"_s.arg(shown));
+        if (QSettings(files[i], QSettings::IniFormat).status() != QSettings::NoError)
+            return failWith(u"设置文件 %1 已损坏，无法读取。"_s.arg(shown));
+        ini.add(files[i]);
+    }
+    const QString shownFile = QDir::toNativeSeparators(files.value(0));
     // A value that is there but cannot be used is reported like a missing one: a silent default
     // would connect somewhere the operator never chose.
     auto badValue = [&](const QString& what, const QString& key) {

@@ -36,6 +36,10 @@ struct InstallSettings
 
     // The settings of the installation at installRoot; nullopt with a message the user can act on.
     static std::optional<InstallSettings> load(const QString& installRoot, QString* error);
+    // The same from settings files other than the root's own (an installed package's system-wide
+    // file and the user's own); relative paths stay relative to installRoot.
+    static std::optional<InstallSettings> load(const QString& installRoot, const QStringList& files,
+                                               QString* error);
 
     // The address of a path on the maker's web server ("/appstore" -> "http://host/appstore").
     QString siteAddress(QStringView path) const;

@@ -71,8 +71,9 @@ QString usage()
            "  user-message V号 发送者 标题 内容 [链接]  发给一个账号的消息\n"
            "  add-account 密码 [昵称]            注册一个账号（密码为 3–10 位数字），输出它的 V号\n"
            "  user-apps V号 桌面号 应用ID...         把应用放到一个账号的桌面（1–5）上，替换原有的\n"
+           "  demo-world                         内嵌数据库：写入演示目录，新建的数据库再加一个演示账号\n"
            "\n"
-           "设置文件: 安装目录/bin/vela.ini\n"_s;
+           "设置文件: 安装目录/bin/vela.ini；安装的软件包读 /etc/vela/vela.ini，再读 ~/.config/vela/vela.ini\n"_s;
 }
 
 } // namespace
@@ -119,12 +120,15 @@ void SeedCatalogue(DataStore& store, const QJsonObject& catalogue, const QString
     });
 }
 
-int Run(const QStringList& argsIn, const QString& defaultRoot, QTextStream& out, QTextStream& err)
+int Run(const QStringList& argsIn, const QString& defaultRoot, QTextStream& out, QTextStream& err,
+        const QStringList& settingsFiles)
 {
     QStringList args = argsIn;
     QString root = defaultRoot;
+    QStringList files = settingsFiles;
     if (args.size() >= 2 && args.first() == u"--root"_s) {
         root = args.at(1);
+        files.clear();
         args.remove(0, 2);
     }
     if (args.isEmpty() || args.first() == u"--help"_s || args.first() == u"-h"_s) {
@@ -139,16 +143,17 @@ int Run(const QStringList& argsIn, const QString& defaultRoot, QTextStream& out,
         }
         return true;
     };
-    static const QStringList known = {u"init"_s,         u"seed-demo"_s, u"set"_s,
-                                      u"get"_s,          u"tip"_s,       u"message"_s,
-                                      u"user-message"_s, u"user-apps"_s, u"add-account"_s};
+    static const QStringList known = {u"init"_s,        u"seed-demo"_s, u"set"_s,          u"get"_s,
+                                      u"tip"_s,         u"message"_s,   u"user-message"_s, u"user-apps"_s,
+                                      u"add-account"_s, u"demo-world"_s};
     if (!known.contains(command)) {
         err << u"未知的命令“%1”。\n\n"_s.arg(command) << usage();
         return 2;
     }
 
     QString error;
-    const auto settings = InstallSettings::load(root, &error);
+    const auto settings =
+        files.isEmpty() ? InstallSettings::load(root, &error) : InstallSettings::load(root, files, &error);
     if (!settings) {
         err << error << u'\n';
         return 1;
@@ -163,9 +168,15 @@ int Run(const QStringList& argsIn, const QString& defaultRoot, QTextStream& out,
             out << (InitDatabase(store) ? u"数据库已建立。\n"_s : u"数据库已存在，没有改动。\n"_s);
             return 0;
         }
-        if (command == u"seed-demo"_s) {
-            if (!needArgs(0, 1))
+        if (command == u"seed-demo"_s || command == u"demo-world"_s) {
+            const bool world = command == u"demo-world"_s;
+            if (!needArgs(0, world ? 0 : 1))
                 return 2;
+            // The demo world belongs to one user's embedded database, never to a shared server.
+            if (world && settings->database.kind != ConnectionSettings::Kind::SQLite) {
+                out << u"数据库不是内嵌的，没有改动。\n"_s;
+                return 0;
+            }
             const QString file =
                 args.isEmpty() ? QDir(root).filePath(u"bin/demo/catalogue.json"_s) : args.first();
             QFile in(file);
@@ -179,9 +190,27 @@ int Run(const QStringList& argsIn, const QString& defaultRoot, QTextStream& out,
                 err << u"目录文件 %1 不是有效的 JSON：%2\n"_s.arg(file, parseError.errorString());
                 return 1;
             }
-            InitDatabase(store);
+            const bool fresh = InitDatabase(store);
             SeedCatalogue(store, doc.object(), site);
             out << u"演示数据已写入。\n"_s;
+            if (world && fresh) {
+                // A demo account with the sample apps on its first two screens, so the first
+                // sign-in shows a living desktop.
+                const QString account = accounts::RegisterAccount(store, u"123456"_s, u"演示用户"_s, site);
+                const QStringList screens[] = {{u"10001"_s, u"10002"_s, u"10003"_s, u"10004"_s, u"10005"_s,
+                                                u"10006"_s, u"10007"_s, u"10008"_s, u"10009"_s, u"10010"_s},
+                                               {u"10011"_s, u"10012"_s, u"10013"_s, u"10014"_s}};
+                store.InTransaction([&] {
+                    for (int n = 1; n <= 2; ++n) {
+                        const QStringList& ids = screens[n - 1];
+                        store.UpdateFields(u"userapp", u"username", account,
+                                           {{AppIdsField(n), ids.join(QString())}});
+                        store.UpdateFields(u"user", u"username", account,
+                                           {{AppCountField(n), double(ids.size())}});
+                    }
+                });
+                out << u"演示账号：V号 %1，密码 123456\n"_s.arg(account);
+            }
             return 0;
         }
         if (command == u"set"_s || command == u"get"_s) {

@@ -22,7 +22,10 @@ bool InitDatabase(DataStore& store);
 void SeedCatalogue(DataStore& store, const QJsonObject& catalogue, const QString& site);
 
 // The operators' command line; args without the program name.
-int Run(const QStringList& args, const QString& defaultRoot, QTextStream& out, QTextStream& err);
+// The settings come from defaultRoot's own file, or from settingsFiles when given (an installed
+// package); "--root" names another root and its own file.
+int Run(const QStringList& args, const QString& defaultRoot, QTextStream& out, QTextStream& err,
+        const QStringList& settingsFiles = {});
 
 } // namespace admin
 } // namespace vela

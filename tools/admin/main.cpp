@@ -1,4 +1,5 @@
 #include "Admin.h"
+#include "files/UserRoot.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -10,5 +11,11 @@ int main(int argc, char* argv[])
     QTextStream err(stderr);
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();
-    return vela::admin::Run(args, QCoreApplication::applicationDirPath(), out, err);
+    QString error;
+    vela::InstallLocation location;
+    if (!vela::LocateInstallRoot(QCoreApplication::applicationDirPath(), &location, &error)) {
+        err << error << Qt::endl;
+        return 1;
+    }
+    return vela::admin::Run(args, location.root, out, err, location.settingsFiles);
 }
