@@ -73,7 +73,7 @@ struct Desk
         f.store().UpdateFields(u"user", u"username", u"10001"_s,
                                {{u"useryingyongshu"_s + QString::number(n), count}});
         ScreenWindow* s = shell().screen(n);
-        s->LoadScreenApps();
+        vela::test::LoadApps(s);
         return s;
     }
     QString ids(int n)

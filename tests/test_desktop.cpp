@@ -277,7 +277,7 @@ private slots:
         // Loading again with the same total adds nothing; a failed load fails the same way again
         // without doubling an icon.
         d.toasts.clear();
-        QCOMPARE(s->LoadScreenApps(), toast.isEmpty());
+        QCOMPARE(vela::test::LoadApps(s), toast.isEmpty());
         QCOMPARE(d.iconNames(s), names);
     }
 
@@ -288,7 +288,7 @@ private slots:
         d.setScreen(1, d.idsOf(1, 2), 2);
         d.rawSql(u"UPDATE \"user\" SET useryingyongshu1 = 'zwei'"_s);
         ScreenWindow* s = d.shell().screen(1);
-        QVERIFY(s->LoadScreenApps());
+        QVERIFY(vela::test::LoadApps(s));
         QVERIFY(!s->appicon(1));
         QVERIFY(d.toasts.isEmpty());
         QVERIFY(!s->loadingTimer()->isActive());
@@ -302,7 +302,7 @@ private slots:
         d.client().CurrentAccount.clear();
         ScreenWindow* s = d.shell().screen(1);
         const quint64 before = d.f.store().StatementCount();
-        QVERIFY(s->LoadScreenApps());
+        QVERIFY(vela::test::LoadApps(s));
         QCOMPARE(d.f.store().StatementCount(), before);
         QVERIFY(!s->appicon(1));
     }
@@ -313,7 +313,7 @@ private slots:
         d.addApps(7);
         d.setScreen(1, d.idsOf(1, 7), 7);
         ScreenWindow* s = d.shell().screen(1);
-        QVERIFY(s->LoadScreenApps());
+        QVERIFY(vela::test::LoadApps(s));
         QCOMPARE(TwipsGeometry(s->appicon(1)), QRect(3738, 1500, 720, 720));
         QCOMPARE(TwipsGeometry(s->appname(1)), QRect(3588, 2385, 1095, 375));
         QCOMPARE(TwipsGeometry(s->appicon(5)).topLeft(), QPoint(12690, 1500));
@@ -329,7 +329,7 @@ private slots:
         d.addApps(16);
         d.setScreen(1, d.idsOf(1, 16), 16);
         ScreenWindow* s = d.shell().screen(1);
-        QVERIFY(s->LoadScreenApps());
+        QVERIFY(vela::test::LoadApps(s));
         QCOMPARE(d.iconNames(s).size(), 14);
         QCOMPARE(TwipsGeometry(s->appicon(14)).topLeft(), QPoint(9404, 3900));
         QCOMPARE(d.toasts, (QStringList{u"应用数达最大值！"_s, u"应用数达最大值！"_s}));
@@ -375,7 +375,7 @@ private slots:
         }
         ScreenWindow* s = d.shell().screen(1);
         const quint64 before = d.f.store().StatementCount();
-        QVERIFY(s->LoadScreenApps());
+        QVERIFY(vela::test::LoadApps(s));
         QTEST(int(d.f.store().StatementCount() - before), "statements");
         QCOMPARE(d.iconNames(s).size(), apps);
         QCOMPARE(d.iconNames(s).last(), u"应用%1"_s.arg(apps));
@@ -395,7 +395,7 @@ private slots:
         d.addApp(u"00004"_s, u"不在"_s, server.url("/gone.png"));
         d.setScreen(1, d.idsOf(1, 4), 4);
         ScreenWindow* s = d.shell().screen(1);
-        QVERIFY(s->LoadScreenApps());
+        QVERIFY(vela::test::LoadApps(s));
 
         QCOMPARE(d.iconNames(s), (QStringList{u"红"_s, u"../../evil"_s, u"蓝"_s, u"不在"_s}));
         QVERIFY(QFile::exists(d.file(u"res/pic/app/applogo/红.png"_s)));
@@ -437,7 +437,7 @@ private slots:
         QCOMPARE(readFile(d.file(u"bin/app/10001/3/2.txt"_s)), u"旧\r\n"_s); // never rewritten
         QCOMPARE(readFile(d.file(u"bin/app/10001/3/1.txt"_s)), u"一\r\n"_s);
         // Screen 1 keeps its records in the account folder itself.
-        QVERIFY(d.shell().screen(1)->LoadScreenApps());
+        QVERIFY(vela::test::LoadApps(d.shell().screen(1)));
         QCOMPARE(readFile(d.file(u"bin/app/10001/1.txt"_s)), u"一\r\n"_s);
         QCOMPARE(d.client().IconCount[3], 4);
     }
@@ -466,7 +466,7 @@ private slots:
         d.addApps(3);
         d.setScreen(1, d.idsOf(1, 3), 3);
         ScreenWindow* s = d.shell().screen(1);
-        QVERIFY(s->LoadScreenApps());
+        QVERIFY(vela::test::LoadApps(s));
         const QRect second = TwipsGeometry(s->appicon(2));
         s->SetIconApp(2, u"应用3"_s);
         s->RemoveLastIcon();
@@ -537,7 +537,7 @@ private slots:
         d.setScreen(n, d.idsOf(1, 7), 7);
         ScreenWindow* s = d.shell().screen(n);
         if (n == 1)
-            s->LoadScreenApps();
+            vela::test::LoadApps(s);
         // Screen 1 carries the login panel; show it whole to see what the move hides.
         QList<QWidget*> panel;
         QWidget* message = nullptr;
@@ -639,10 +639,10 @@ private slots:
         QCOMPARE(s->ad(), banner);
         vela::SetTwipsGeometry(banner, QRect(2000, 3500, 9600, 900)); // over the second row
         banner->show();
-        QVERIFY(s->LoadScreenApps());
+        QVERIFY(vela::test::LoadApps(s));
         QVERIFY(!banner->isHidden());
         d.setScreen(1, d.idsOf(1, 6), 6);
-        QVERIFY(s->LoadScreenApps());
+        QVERIFY(vela::test::LoadApps(s));
         QVERIFY(banner->isHidden());
     }
 };

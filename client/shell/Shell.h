@@ -71,8 +71,10 @@ public:
     // A page of the maker's site asked for the app called name: it goes to the current screen.
     void InstallRequested(const QString& name);
 
-    // Turns the signed-out client into a signed-in one for CurrentAccount.
+    // Turns the signed-out client into a signed-in one for CurrentAccount. The store's steps run
+    // in the background; sessionStarted is true once they are done and screen 1's load has begun.
     void StartSession();
+    bool sessionStarted() const { return m_sessionStarted; }
 
     // The bar is raised over a view that has just come up (without a window manager a new window
     // lands on top of it).
@@ -86,6 +88,7 @@ private:
     void StartUp();
     template <typename View> QWidget* view(QPointer<QWidget>& slot);
     void keepBarAbove(QWidget* window);
+    void dropBanner(QWidget* screenWindow);
     void showBar();
     AppBrowser makeBrowser(QWidget* parent);
 
@@ -99,6 +102,7 @@ private:
     std::array<QPointer<ScreenWindow>, 6> m_screens;
     QPointer<IconMenu> m_menu;
     WebLayer* m_web = nullptr;
+    bool m_sessionStarted = false;
 };
 
 } // namespace vela
