@@ -203,6 +203,7 @@ private slots:
         if (n != 1)
             d.client().IconCount[size_t(n)] = 7;
         ScreenWindow* s = d.shell().screen(n);
+        QVERIFY(vela::test::AppsSettled(s));
         QTEST(s->objectName(), "name");
         QCOMPARE(TwipsGeometry(s), window);
         QCOMPARE(TwipsGeometry(s->bgimg()), QRect(0, 0, 15360, 11520));
@@ -263,6 +264,7 @@ private slots:
         d.addApp(u"00078"_s, u"七十八"_s);
         d.setScreen(2, ids, total);
         ScreenWindow* s = d.shell().screen(2); // its load loads its apps
+        QVERIFY(vela::test::AppsSettled(s));
         QCOMPARE(d.iconNames(s), names);
         for (int i = 1; i <= names.size(); ++i) {
             QCOMPARE(s->appicon(i)->accessibleName(), names[i - 1]);
@@ -288,6 +290,7 @@ private slots:
         d.setScreen(1, d.idsOf(1, 2), 2);
         d.rawSql(u"UPDATE \"user\" SET useryingyongshu1 = 'zwei'"_s);
         ScreenWindow* s = d.shell().screen(1);
+        QVERIFY(vela::test::AppsSettled(s));
         QVERIFY(vela::test::LoadApps(s));
         QVERIFY(!s->appicon(1));
         QVERIFY(d.toasts.isEmpty());
@@ -301,6 +304,7 @@ private slots:
         d.setScreen(1, d.idsOf(1, 2), 2);
         d.client().CurrentAccount.clear();
         ScreenWindow* s = d.shell().screen(1);
+        QVERIFY(vela::test::AppsSettled(s));
         const quint64 before = d.f.store().StatementCount();
         QVERIFY(vela::test::LoadApps(s));
         QCOMPARE(d.f.store().StatementCount(), before);
@@ -313,6 +317,7 @@ private slots:
         d.addApps(7);
         d.setScreen(1, d.idsOf(1, 7), 7);
         ScreenWindow* s = d.shell().screen(1);
+        QVERIFY(vela::test::AppsSettled(s));
         QVERIFY(vela::test::LoadApps(s));
         QCOMPARE(TwipsGeometry(s->appicon(1)), QRect(3738, 1500, 720, 720));
         QCOMPARE(TwipsGeometry(s->appname(1)), QRect(3588, 2385, 1095, 375));
@@ -329,6 +334,7 @@ private slots:
         d.addApps(16);
         d.setScreen(1, d.idsOf(1, 16), 16);
         ScreenWindow* s = d.shell().screen(1);
+        QVERIFY(vela::test::AppsSettled(s));
         QVERIFY(vela::test::LoadApps(s));
         QCOMPARE(d.iconNames(s).size(), 14);
         QCOMPARE(TwipsGeometry(s->appicon(14)).topLeft(), QPoint(9404, 3900));
@@ -342,6 +348,7 @@ private slots:
         d.addApps(2);
         d.setScreen(2, d.idsOf(1, 2), 2);
         ScreenWindow* s = d.shell().screen(2);
+        QVERIFY(vela::test::AppsSettled(s));
         QVERIFY(!d.client().Grid.usable());
         QCOMPARE(d.toasts, QStringList{ScreenWindow::GridRefusedText()});
         QVERIFY(!s->appicon(1));
@@ -374,6 +381,7 @@ private slots:
                 QFile(d.file(u"res/pic/app/applogo/应用%1.png"_s.arg(i))).open(QIODevice::WriteOnly);
         }
         ScreenWindow* s = d.shell().screen(1);
+        QVERIFY(vela::test::AppsSettled(s));
         const quint64 before = d.f.store().StatementCount();
         QVERIFY(vela::test::LoadApps(s));
         QTEST(int(d.f.store().StatementCount() - before), "statements");
@@ -395,6 +403,7 @@ private slots:
         d.addApp(u"00004"_s, u"不在"_s, server.url("/gone.png"));
         d.setScreen(1, d.idsOf(1, 4), 4);
         ScreenWindow* s = d.shell().screen(1);
+        QVERIFY(vela::test::AppsSettled(s));
         QVERIFY(vela::test::LoadApps(s));
 
         QCOMPARE(d.iconNames(s), (QStringList{u"红"_s, u"../../evil"_s, u"蓝"_s, u"不在"_s}));
@@ -432,6 +441,8 @@ private slots:
         old.close();
 
         ScreenWindow* three = d.shell().screen(3);
+
+        QVERIFY(vela::test::AppsSettled(three));
         QCOMPARE(readFile(d.file(u"bin/app/10001/3/4.txt"_s)), u"贪吃蛇\r\n"_s);
         QCOMPARE(three->iconAppName(4), u"贪吃蛇"_s);
         QCOMPARE(readFile(d.file(u"bin/app/10001/3/2.txt"_s)), u"旧\r\n"_s); // never rewritten
@@ -450,6 +461,7 @@ private slots:
         d.addApp(u"00001"_s, u"红"_s, server.url("/red.png"));
         d.setScreen(2, QString(), 0);
         ScreenWindow* s = d.shell().screen(2);
+        QVERIFY(vela::test::AppsSettled(s));
         QString name = u"红\r\n"_s;
         d.client().IconCount[2] = 1;
         s->PlaceAppIcon(name);
@@ -466,6 +478,7 @@ private slots:
         d.addApps(3);
         d.setScreen(1, d.idsOf(1, 3), 3);
         ScreenWindow* s = d.shell().screen(1);
+        QVERIFY(vela::test::AppsSettled(s));
         QVERIFY(vela::test::LoadApps(s));
         const QRect second = TwipsGeometry(s->appicon(2));
         s->SetIconApp(2, u"应用3"_s);
@@ -536,6 +549,7 @@ private slots:
         d.addApps(7);
         d.setScreen(n, d.idsOf(1, 7), 7);
         ScreenWindow* s = d.shell().screen(n);
+        QVERIFY(vela::test::AppsSettled(s));
         if (n == 1)
             vela::test::LoadApps(s);
         // Screen 1 carries the login panel; show it whole to see what the move hides.
@@ -577,6 +591,7 @@ private slots:
     {
         Desk d;
         ScreenWindow* s = d.shell().screen(2);
+        QVERIFY(vela::test::AppsSettled(s));
         QList<int> pressed;
         int backgroundClicks = 0;
         connect(s, &ScreenWindow::iconPressed, this, [&pressed](int i, Qt::MouseButton) { pressed << i; });
@@ -591,6 +606,7 @@ private slots:
     {
         Desk d;
         ScreenWindow* s = d.shell().screen(1);
+        QVERIFY(vela::test::AppsSettled(s));
         s->StartLoadingAnimation();
         QList<int> frames;
         for (int i = 0; i < 11; ++i) {
@@ -631,6 +647,7 @@ private slots:
         d.addApps(6);
         d.setScreen(1, d.idsOf(1, 5), 5);
         ScreenWindow* s = d.shell().screen(1);
+        QVERIFY(vela::test::AppsSettled(s));
         QWidget* banner = s->ad();
         if (!banner) {
             banner = new QWidget(s);

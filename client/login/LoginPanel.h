@@ -33,6 +33,7 @@ public:
     // toast follows.
     void Login();
     bool isSigningIn() const { return m_signingIn; }
+    bool isRegistering() const { return m_registering; }
     // Pressing the registration button.
     void Register();
     // Shows the banner picture from a file (kept as it is when the file cannot be read).

@@ -14,6 +14,7 @@
 #include "values/Twips.h"
 
 #include <QEvent>
+#include <QEventLoop>
 #include <QLoggingCategory>
 #include <QTimer>
 
@@ -120,8 +121,20 @@ ServiceForm* Shell::apis()
 {
     if (!m_apis) {
         m_apis = new ServiceForm(m_client);
-        connect(m_apis.data(), &ServiceForm::prefillRequested, this,
-                [this] { loginPanel()->PrefillFromState(); });
+        connect(m_apis.data(), &ServiceForm::prefillRequested, this, [this] {
+            loginPanel()->PrefillFromState();
+            // An automatic sign-in ends (with its session's steps) before the form goes on to the
+            // banner and the version check; the window keeps painting meanwhile, and the user's
+            // input waits.
+            QEventLoop wait;
+            QTimer check;
+            connect(&check, &QTimer::timeout, &wait, [this, &wait] {
+                if (!loginPanel()->isSigningIn() && (!m_client.SignedIn || m_sessionStarted))
+                    wait.quit();
+            });
+            check.start(5);
+            wait.exec(QEventLoop::ExcludeUserInputEvents);
+        });
         connect(m_apis.data(), &ServiceForm::loginBannerReady, this,
                 [this](const QString& file) { loginPanel()->ShowBanner(file); });
         m_apis->Load();
