@@ -362,10 +362,10 @@ private slots:
         QTest::addColumn<int>("apps");
         QTest::addColumn<bool>("logosPresent");
         QTest::addColumn<int>("statements");
-        // The count, the ids, all names at once; and all missing logo addresses at once.
+        // The count and the ids together, then all names and logo addresses at once.
         for (int k : {1, 6, 25}) {
-            QTest::addRow("%d apps, logos present", k) << k << true << 3;
-            QTest::addRow("%d apps, logos missing", k) << k << false << 4;
+            QTest::addRow("%d apps, logos present", k) << k << true << 2;
+            QTest::addRow("%d apps, logos missing", k) << k << false << 2;
         }
     }
     void roundTripsDoNotGrowWithTheApps()

@@ -87,6 +87,7 @@ void Shell::StartSession()
     client.files().write(statefile::LastAccount, account);
 
     // The round trips and the date request run on the store's worker; the screen keeps painting.
+    m_sessionRunning = true;
     const QUrl dateServer = client.settings().dateServer;
     client.store().Ask(
         this,
@@ -127,6 +128,7 @@ void Shell::StartSession()
                 }
             }
             m_sessionStarted = true;
+            m_sessionRunning = false;
             screen(1)->LoadScreenApps();
             raiseBar();
         });

@@ -129,7 +129,7 @@ ServiceForm* Shell::apis()
             QEventLoop wait;
             QTimer check;
             connect(&check, &QTimer::timeout, &wait, [this, &wait] {
-                if (!loginPanel()->isSigningIn() && (!m_client.SignedIn || m_sessionStarted))
+                if (!loginPanel()->isSigningIn() && !m_sessionRunning)
                     wait.quit();
             });
             check.start(5);

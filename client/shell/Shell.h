@@ -103,6 +103,7 @@ private:
     QPointer<IconMenu> m_menu;
     WebLayer* m_web = nullptr;
     bool m_sessionStarted = false;
+    bool m_sessionRunning = false; // its store steps are under way
 };
 
 } // namespace vela
