@@ -12,6 +12,7 @@
 #include <QDate>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QTest>
 #include <QTextStream>
 #include <QTimer>
 
