@@ -47,6 +47,8 @@ int RunRelay(const QString& programFolder)
     vela::StateFiles(installRoot).ensureDefaults();
 
     vela::DataStore store(settings->database);
+    // The connection opens in the background at the start, not when the first login arrives.
+    store.Connect();
     vela::LocalChannel channel(installRoot);
     // Started by hand, without a key, the companion still shows the messages to everybody but
     // acts for no account.

@@ -91,12 +91,24 @@ bool RelayWindow::HandleExecute(const QString& command, const QByteArray& seal)
         qCWarning(lcRelay) << "ignored a login message that does not come from the client that started us";
         return true;
     }
-    const QString stored =
-        m_context.store->LookupFieldOrEmpty(u"user", u"username", claim->account, u"pwdweishu");
-    if (!vela::relay::ProofMatches(claim->proof, stored))
-        return true;
+    // The answer goes back at once; the proof is checked against the store on its worker, so the
+    // client never waits for the store's round trip.
+    const vela::relay::LoginClaim login = *claim;
+    m_context.store->Ask(
+        this,
+        [login](vela::DataStore& store) {
+            return store.LookupFieldOrEmpty(u"user", u"username", login.account, u"pwdweishu");
+        },
+        [this, login](const vela::DataStore::Answer<QString>& stored) {
+            if (stored.ok() && vela::relay::ProofMatches(login.proof, *stored.value))
+                takeAccount(login.account);
+        });
+    return true;
+}
 
-    m_relayedAccount = claim->account;
+void RelayWindow::takeAccount(const QString& account)
+{
+    m_relayedAccount = account;
     m_messages->state().account = m_relayedAccount;
     qCDebug(lcRelay) << "relayed account" << m_relayedAccount;
     // A second login replaces the account; timers already running keep their rhythm.
@@ -104,7 +116,6 @@ bool RelayWindow::HandleExecute(const QString& command, const QByteArray& seal)
         jiance1->start();
     if (!Timer1->isActive())
         Timer1->start();
-    return true;
 }
 
 void RelayWindow::Timer2Tick()

@@ -55,7 +55,8 @@ public:
     QString publishError() const;
 
     // The relay topic's execute handler. Every string is accepted at the channel level; only a
-    // valid login message sealed with this run's key changes anything.
+    // valid login message sealed with this run's key changes anything, once the store has
+    // confirmed its proof (in the background).
     bool HandleExecute(const QString& command, const QByteArray& seal);
 
     // Timer handlers, callable tick by tick.
@@ -79,6 +80,8 @@ public:
     std::unique_ptr<TickSource> Timer1;
 
 private:
+    void takeAccount(const QString& account);
+
     RelayContext m_context;
     vela::ChannelServer* m_auth;
     std::unique_ptr<RelayMessages> m_messages;

@@ -73,7 +73,8 @@ struct Desk
         f.store().UpdateFields(u"user", u"username", u"10001"_s,
                                {{u"useryingyongshu"_s + QString::number(n), count}});
         ScreenWindow* s = shell().screen(n);
-        s->LoadScreenApps();
+        if (!vela::test::LoadApps(s))
+            qWarning("the load of screen %d did not end well", n);
         return s;
     }
     QString ids(int n)

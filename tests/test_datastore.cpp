@@ -1,8 +1,10 @@
 #include "Admin.h"
 #include "datastore/DataStore.h"
 #include "support/Fixtures.h"
+#include "support/LatencyProxy.h"
 
 #include <QFile>
+#include <QPointer>
 #include <QTest>
 #include <QThread>
 #include <memory>
@@ -219,6 +221,89 @@ private slots:
         }
         QCOMPARE(store.LookupFieldOrEmpty(u"nubo", u"id", u"00000"_s, u"fuwuqi"), QString());
         QVERIFY(!QFile::exists(missing.database));
+    }
+
+    void workerAnswersInTheBackground()
+    {
+        m_store->StartWorker();
+        // The owner's own calls run on the worker's connection and still raise their errors.
+        setCounts(4, 9);
+        QCOMPARE(nubo(u"zaixian"), u"4"_s);
+        QVERIFY_THROWS_EXCEPTION(DataStoreError,
+                                 m_store->LookupField(u"user", u"username", u"1"_s, u"userpwd"));
+
+        QObject context;
+        std::optional<double> raised;
+        std::optional<int> failure;
+        m_store->Ask(
+            &context, [](DataStore& s) { return s.AddToField(u"nubo", u"id", u"00000"_s, u"zaixian", 2); },
+            [&](const DataStore::Answer<double>& a) { raised = a.value; });
+        m_store->Ask(
+            &context, [](DataStore& s) { return s.LookupField(u"user", u"username", u"1"_s, u"userpwd"); },
+            [&](const DataStore::Answer<QString>& a) { failure = a.error ? a.error->number() : 0; });
+        // Nothing is answered before the event loop runs: the caller never waited.
+        QVERIFY(!raised && !failure);
+        QTRY_VERIFY(raised && failure);
+        QCOMPARE(*raised, 6.0);
+        QCOMPARE(*failure, DataStoreError::NoCurrentRow);
+
+        // An answer for a context that is gone is dropped.
+        auto* gone = new QObject;
+        bool called = false;
+        m_store->Ask(
+            gone, [](DataStore& s) { return s.RowExists(u"nubo", u"id", u"00000"_s); },
+            [&](const DataStore::Answer<bool>&) { called = true; });
+        delete gone;
+        bool after = false;
+        m_store->Ask(
+            &context, [](DataStore& s) { return s.RowExists(u"nubo", u"id", u"00000"_s); },
+            [&](const DataStore::Answer<bool>&) { after = true; });
+        QTRY_VERIFY(after);
+        QVERIFY(!called);
+    }
+
+    void oneRoundTripPerStatement()
+    {
+        QFETCH_GLOBAL(QString, backend);
+        if (backend != u"postgresql"_s)
+            QSKIP("round trips are counted on the wire to PostgreSQL");
+        vela::test::LatencyProxy proxy(m_settings.host, quint16(m_settings.port), 0);
+        QVERIFY2(proxy.isListening(), qPrintable(proxy.error()));
+        vela::ConnectionSettings through = m_settings;
+        through.port = proxy.port();
+        DataStore store(through);
+        QString ids;
+        QStringList wanted;
+        for (int i = 1; i <= 20; ++i) {
+            const QString id = QString::number(10000 + i);
+            store.InsertRow(u"app"_s,
+                            {{u"appid"_s, id}, {u"appname"_s, QString(u"应用"_s + QString::number(i))}});
+            ids += id;
+            wanted << id;
+        }
+        store.InsertRow(u"user"_s, {{u"username"_s, u"10001"_s}, {u"useryingyongshu1"_s, 20.0}});
+        store.InsertRow(u"userapp"_s, {{u"username"_s, u"10001"_s}, {u"appid1"_s, ids}});
+
+        // A screen load's two statements, twice (the second time the statements are known), and
+        // a counter's change that reads its new value back: one round trip each, every time.
+        for (int pass = 0; pass < 2; ++pass) {
+            const quint64 before = proxy.roundTrips();
+            const auto row = store.LookupJoined(u"user", u"userapp", u"username", u"10001"_s,
+                                                {u"useryingyongshu1"_s}, {u"appid1"_s});
+            QCOMPARE(row.fields, QStringList{u"20"_s});
+            QCOMPARE(row.otherFields.value(), QStringList{ids});
+            const auto names = store.LookupManyFields(u"app", u"appid", wanted, {u"appname"_s, u"applogo"_s});
+            QCOMPARE(names.size(), 20);
+            QCOMPARE(names.value(u"10020"_s).value(0), u"应用20"_s);
+            QCOMPARE(proxy.roundTrips() - before, quint64(2));
+            const quint64 beforeAdd = proxy.roundTrips();
+            QCOMPARE(store.AddToField(u"user", u"username", u"10001"_s, u"userjifen", 5), 5.0 * (pass + 1));
+            QCOMPARE(proxy.roundTrips() - beforeAdd, quint64(1));
+        }
+        // A value that would change the statement's meaning if it were part of its text.
+        const QString hostile = u"10001' OR '1'='1"_s;
+        QVERIFY(!store.RowExists(u"user", u"username", hostile));
+        QCOMPARE(store.UpdateFields(u"user", u"username", hostile, {{u"usernickname"_s, u"x"_s}}), 0);
     }
 
     void concurrentRaisesLoseNothing()

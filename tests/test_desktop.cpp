@@ -203,6 +203,7 @@ private slots:
         if (n != 1)
             d.client().IconCount[size_t(n)] = 7;
         ScreenWindow* s = d.shell().screen(n);
+        QVERIFY(vela::test::AppsSettled(s));
         QTEST(s->objectName(), "name");
         QCOMPARE(TwipsGeometry(s), window);
         QCOMPARE(TwipsGeometry(s->bgimg()), QRect(0, 0, 15360, 11520));
@@ -263,6 +264,7 @@ private slots:
         d.addApp(u"00078"_s, u"七十八"_s);
         d.setScreen(2, ids, total);
         ScreenWindow* s = d.shell().screen(2); // its load loads its apps
+        QVERIFY(vela::test::AppsSettled(s));
         QCOMPARE(d.iconNames(s), names);
         for (int i = 1; i <= names.size(); ++i) {
             QCOMPARE(s->appicon(i)->accessibleName(), names[i - 1]);
@@ -277,7 +279,7 @@ private slots:
         // Loading again with the same total adds nothing; a failed load fails the same way again
         // without doubling an icon.
         d.toasts.clear();
-        QCOMPARE(s->LoadScreenApps(), toast.isEmpty());
+        QCOMPARE(vela::test::LoadApps(s), toast.isEmpty());
         QCOMPARE(d.iconNames(s), names);
     }
 
@@ -288,7 +290,8 @@ private slots:
         d.setScreen(1, d.idsOf(1, 2), 2);
         d.rawSql(u"UPDATE \"user\" SET useryingyongshu1 = 'zwei'"_s);
         ScreenWindow* s = d.shell().screen(1);
-        QVERIFY(s->LoadScreenApps());
+        QVERIFY(vela::test::AppsSettled(s));
+        QVERIFY(vela::test::LoadApps(s));
         QVERIFY(!s->appicon(1));
         QVERIFY(d.toasts.isEmpty());
         QVERIFY(!s->loadingTimer()->isActive());
@@ -301,8 +304,9 @@ private slots:
         d.setScreen(1, d.idsOf(1, 2), 2);
         d.client().CurrentAccount.clear();
         ScreenWindow* s = d.shell().screen(1);
+        QVERIFY(vela::test::AppsSettled(s));
         const quint64 before = d.f.store().StatementCount();
-        QVERIFY(s->LoadScreenApps());
+        QVERIFY(vela::test::LoadApps(s));
         QCOMPARE(d.f.store().StatementCount(), before);
         QVERIFY(!s->appicon(1));
     }
@@ -313,7 +317,8 @@ private slots:
         d.addApps(7);
         d.setScreen(1, d.idsOf(1, 7), 7);
         ScreenWindow* s = d.shell().screen(1);
-        QVERIFY(s->LoadScreenApps());
+        QVERIFY(vela::test::AppsSettled(s));
+        QVERIFY(vela::test::LoadApps(s));
         QCOMPARE(TwipsGeometry(s->appicon(1)), QRect(3738, 1500, 720, 720));
         QCOMPARE(TwipsGeometry(s->appname(1)), QRect(3588, 2385, 1095, 375));
         QCOMPARE(TwipsGeometry(s->appicon(5)).topLeft(), QPoint(12690, 1500));
@@ -329,7 +334,8 @@ private slots:
         d.addApps(16);
         d.setScreen(1, d.idsOf(1, 16), 16);
         ScreenWindow* s = d.shell().screen(1);
-        QVERIFY(s->LoadScreenApps());
+        QVERIFY(vela::test::AppsSettled(s));
+        QVERIFY(vela::test::LoadApps(s));
         QCOMPARE(d.iconNames(s).size(), 14);
         QCOMPARE(TwipsGeometry(s->appicon(14)).topLeft(), QPoint(9404, 3900));
         QCOMPARE(d.toasts, (QStringList{u"应用数达最大值！"_s, u"应用数达最大值！"_s}));
@@ -342,6 +348,7 @@ private slots:
         d.addApps(2);
         d.setScreen(2, d.idsOf(1, 2), 2);
         ScreenWindow* s = d.shell().screen(2);
+        QVERIFY(vela::test::AppsSettled(s));
         QVERIFY(!d.client().Grid.usable());
         QCOMPARE(d.toasts, QStringList{ScreenWindow::GridRefusedText()});
         QVERIFY(!s->appicon(1));
@@ -355,10 +362,10 @@ private slots:
         QTest::addColumn<int>("apps");
         QTest::addColumn<bool>("logosPresent");
         QTest::addColumn<int>("statements");
-        // The count, the ids, all names at once; and all missing logo addresses at once.
+        // The count and the ids together, then all names and logo addresses at once.
         for (int k : {1, 6, 25}) {
-            QTest::addRow("%d apps, logos present", k) << k << true << 3;
-            QTest::addRow("%d apps, logos missing", k) << k << false << 4;
+            QTest::addRow("%d apps, logos present", k) << k << true << 2;
+            QTest::addRow("%d apps, logos missing", k) << k << false << 2;
         }
     }
     void roundTripsDoNotGrowWithTheApps()
@@ -374,8 +381,9 @@ private slots:
                 QFile(d.file(u"res/pic/app/applogo/应用%1.png"_s.arg(i))).open(QIODevice::WriteOnly);
         }
         ScreenWindow* s = d.shell().screen(1);
+        QVERIFY(vela::test::AppsSettled(s));
         const quint64 before = d.f.store().StatementCount();
-        QVERIFY(s->LoadScreenApps());
+        QVERIFY(vela::test::LoadApps(s));
         QTEST(int(d.f.store().StatementCount() - before), "statements");
         QCOMPARE(d.iconNames(s).size(), apps);
         QCOMPARE(d.iconNames(s).last(), u"应用%1"_s.arg(apps));
@@ -395,7 +403,8 @@ private slots:
         d.addApp(u"00004"_s, u"不在"_s, server.url("/gone.png"));
         d.setScreen(1, d.idsOf(1, 4), 4);
         ScreenWindow* s = d.shell().screen(1);
-        QVERIFY(s->LoadScreenApps());
+        QVERIFY(vela::test::AppsSettled(s));
+        QVERIFY(vela::test::LoadApps(s));
 
         QCOMPARE(d.iconNames(s), (QStringList{u"红"_s, u"../../evil"_s, u"蓝"_s, u"不在"_s}));
         QVERIFY(QFile::exists(d.file(u"res/pic/app/applogo/红.png"_s)));
@@ -432,12 +441,14 @@ private slots:
         old.close();
 
         ScreenWindow* three = d.shell().screen(3);
+
+        QVERIFY(vela::test::AppsSettled(three));
         QCOMPARE(readFile(d.file(u"bin/app/10001/3/4.txt"_s)), u"贪吃蛇\r\n"_s);
         QCOMPARE(three->iconAppName(4), u"贪吃蛇"_s);
         QCOMPARE(readFile(d.file(u"bin/app/10001/3/2.txt"_s)), u"旧\r\n"_s); // never rewritten
         QCOMPARE(readFile(d.file(u"bin/app/10001/3/1.txt"_s)), u"一\r\n"_s);
         // Screen 1 keeps its records in the account folder itself.
-        QVERIFY(d.shell().screen(1)->LoadScreenApps());
+        QVERIFY(vela::test::LoadApps(d.shell().screen(1)));
         QCOMPARE(readFile(d.file(u"bin/app/10001/1.txt"_s)), u"一\r\n"_s);
         QCOMPARE(d.client().IconCount[3], 4);
     }
@@ -450,6 +461,7 @@ private slots:
         d.addApp(u"00001"_s, u"红"_s, server.url("/red.png"));
         d.setScreen(2, QString(), 0);
         ScreenWindow* s = d.shell().screen(2);
+        QVERIFY(vela::test::AppsSettled(s));
         QString name = u"红\r\n"_s;
         d.client().IconCount[2] = 1;
         s->PlaceAppIcon(name);
@@ -466,7 +478,8 @@ private slots:
         d.addApps(3);
         d.setScreen(1, d.idsOf(1, 3), 3);
         ScreenWindow* s = d.shell().screen(1);
-        QVERIFY(s->LoadScreenApps());
+        QVERIFY(vela::test::AppsSettled(s));
+        QVERIFY(vela::test::LoadApps(s));
         const QRect second = TwipsGeometry(s->appicon(2));
         s->SetIconApp(2, u"应用3"_s);
         s->RemoveLastIcon();
@@ -536,8 +549,9 @@ private slots:
         d.addApps(7);
         d.setScreen(n, d.idsOf(1, 7), 7);
         ScreenWindow* s = d.shell().screen(n);
+        QVERIFY(vela::test::AppsSettled(s));
         if (n == 1)
-            s->LoadScreenApps();
+            vela::test::LoadApps(s);
         // Screen 1 carries the login panel; show it whole to see what the move hides.
         QList<QWidget*> panel;
         QWidget* message = nullptr;
@@ -577,6 +591,7 @@ private slots:
     {
         Desk d;
         ScreenWindow* s = d.shell().screen(2);
+        QVERIFY(vela::test::AppsSettled(s));
         QList<int> pressed;
         int backgroundClicks = 0;
         connect(s, &ScreenWindow::iconPressed, this, [&pressed](int i, Qt::MouseButton) { pressed << i; });
@@ -591,6 +606,7 @@ private slots:
     {
         Desk d;
         ScreenWindow* s = d.shell().screen(1);
+        QVERIFY(vela::test::AppsSettled(s));
         s->StartLoadingAnimation();
         QList<int> frames;
         for (int i = 0; i < 11; ++i) {
@@ -631,6 +647,7 @@ private slots:
         d.addApps(6);
         d.setScreen(1, d.idsOf(1, 5), 5);
         ScreenWindow* s = d.shell().screen(1);
+        QVERIFY(vela::test::AppsSettled(s));
         QWidget* banner = s->ad();
         if (!banner) {
             banner = new QWidget(s);
@@ -639,10 +656,10 @@ private slots:
         QCOMPARE(s->ad(), banner);
         vela::SetTwipsGeometry(banner, QRect(2000, 3500, 9600, 900)); // over the second row
         banner->show();
-        QVERIFY(s->LoadScreenApps());
+        QVERIFY(vela::test::LoadApps(s));
         QVERIFY(!banner->isHidden());
         d.setScreen(1, d.idsOf(1, 6), 6);
-        QVERIFY(s->LoadScreenApps());
+        QVERIFY(vela::test::LoadApps(s));
         QVERIFY(banner->isHidden());
     }
 };

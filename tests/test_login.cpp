@@ -129,6 +129,7 @@ private slots:
         l.f.store().UpdateFields(u"nubo", u"id", u"00000"_s, {{u"zaixian"_s, 3.0}});
         l.type(l.account, u"123456"_s);
         l.panel->loginbutton->click();
+        QVERIFY(vela::test::SessionSettled(*l.f.shell));
         QVERIFY(l.f.client->SignedIn);
         QCOMPARE(l.f.client->CurrentAccount, l.account);
         QVERIFY(l.panel->isHidden());
@@ -154,6 +155,7 @@ private slots:
             {{u"lastdate"_s, QDateTime::currentDateTimeUtc().date().toString(u"yyyy-MM-dd"_s)}});
         l.type(l.account, u"123456"_s);
         l.panel->loginbutton->click();
+        QVERIFY(vela::test::SessionSettled(*l.f.shell));
         QVERIFY(l.f.client->SignedIn);
         QCOMPARE(l.user(u"userjifen"), u"20"_s);
         QCOMPARE(l.dates.requests, 1);
@@ -173,6 +175,7 @@ private slots:
         panel->loginuser->setText(l.account);
         panel->loginpassword->setText(u"123456"_s);
         panel->loginbutton->click();
+        QVERIFY(vela::test::SessionSettled(*client.shell));
         QVERIFY(client->SignedIn);
         QCOMPARE(l.user(u"userjifen"), u"20"_s); // no date, no daily award
         QCOMPARE(l.user(u"lastdate"), u"1999-11-12"_s);
@@ -198,6 +201,7 @@ private slots:
         const QString typed = account.isEmpty() ? l.account : account;
         l.type(typed, password);
         l.panel->loginbutton->click();
+        QVERIFY(vela::test::SessionSettled(*l.f.shell));
         QVERIFY(!l.f.client->SignedIn);
         QVERIFY2(l.f.client->lastToast().startsWith(toastStart), qPrintable(l.f.client->lastToast()));
         QVERIFY(l.panel->loginbutton->isEnabled());
@@ -217,6 +221,7 @@ private slots:
         l.f.store().UpdateFields(u"user", u"username", l.account, {{u"userpwd"_s, old}});
         l.type(l.account, u"4560"_s);
         l.panel->loginbutton->click();
+        QVERIFY(vela::test::SessionSettled(*l.f.shell));
         QVERIFY(l.f.client->SignedIn);
         QCOMPARE(l.user(u"userpwd"), old);
         auto next = l.f.make();
@@ -224,6 +229,7 @@ private slots:
         next.shell->loginPanel()->loginuser->setText(l.account);
         next.shell->loginPanel()->loginpassword->setText(u"4567"_s);
         next.shell->loginPanel()->loginbutton->click();
+        QVERIFY(vela::test::SessionSettled(*next.shell));
         QVERIFY(next->SignedIn);
         QCOMPARE(l.user(u"userpwd"), old);
     }
@@ -237,6 +243,7 @@ private slots:
         l.type(l.account, u"123456"_s);
         l.panel->ClickAutoLogin(); // typing reset the flags; tick again as the user would
         l.panel->loginbutton->click();
+        QVERIFY(vela::test::SessionSettled(*l.f.shell));
         QVERIFY(l.f.client->SignedIn);
         QVERIFY(!vela::accounts::LoadToken(l.f.root.path()).token.isEmpty());
 
@@ -244,6 +251,7 @@ private slots:
         auto next = l.f.make();
         next.shell->adFactory = l.f.shell->adFactory;
         next.shell->loginPanel()->PrefillFromState();
+        QVERIFY(vela::test::SessionSettled(*next.shell));
         QVERIFY(next->SignedIn);
         QCOMPARE(next->CurrentAccount, l.account);
         QCOMPARE(next.shell->loginPanel()->loginpassword->text().size(), 6);
@@ -253,6 +261,7 @@ private slots:
         auto third = l.f.make();
         third.shell->adFactory = l.f.shell->adFactory;
         third.shell->loginPanel()->PrefillFromState();
+        QVERIFY(vela::test::SessionSettled(*third.shell));
         QVERIFY(!third->SignedIn);
         QCOMPARE(third->lastToast(), u"V号或密码错误！"_s);
     }
@@ -309,6 +318,7 @@ private slots:
         l.panel->loginpassword->setText(password);
         l.panel->chongfupassword->setText(repeat);
         l.panel->regbutton->click();
+        QTRY_VERIFY(!l.panel->isRegistering());
         if (!toast.isEmpty()) {
             QCOMPARE(l.f.client->lastToast(), toast);
             QVERIFY(l.panel->regbutton->isEnabled());

@@ -49,6 +49,16 @@ struct RelayFixture
 class TestRelay final : public QObject
 {
     Q_OBJECT
+    // Every check the companion has handed to its store's worker so far has come back.
+    static void settle(vela::DataStore& store, QObject* window)
+    {
+        bool done = false;
+        store.Ask(
+            window, [](vela::DataStore&) { return true; },
+            [&done](const vela::DataStore::Answer<bool>&) { done = true; });
+        QTRY_VERIFY(done);
+    }
+
 private slots:
     void accountsComeBackExactly_data()
     {
@@ -114,6 +124,7 @@ private slots:
             : sender == 1 ? otherProcess.executeSealed(vela::endpoint::RelayAuth(), message)
                           : f.channel.execute(vela::endpoint::RelayAuth(), message);
         QVERIFY(sent.ok());
+        settle(f.store, window.get());
         QCOMPARE(window->relayedAccount(), account);
         QCOMPARE(window->jiance1->isActive(), !account.isEmpty());
         QCOMPARE(window->Timer1->isActive(), !account.isEmpty());
@@ -129,14 +140,17 @@ private slots:
 
         // The client's seal on another account's text, while nobody is relayed yet.
         window->HandleExecute(for40000, LocalChannel::Seal(key, for10001));
+        settle(f.store, window.get());
         QVERIFY(window->relayedAccount().isEmpty());
         QVERIFY(!window->Timer1->isActive());
 
         window->HandleExecute(for10001, LocalChannel::Seal(key, for10001));
+        settle(f.store, window.get());
         QCOMPARE(window->relayedAccount(), u"10001"_s);
         // Naming another account than the one signed in, with anything but the client's seal.
         window->HandleExecute(for40000, LocalChannel::Seal(LocalChannel(f.root.path()).runKey(), for40000));
         window->HandleExecute(for40000, {});
+        settle(f.store, window.get());
         QCOMPARE(window->relayedAccount(), u"10001"_s);
         QCOMPARE(window->messages().state().account, u"10001"_s);
     }
@@ -184,14 +198,15 @@ private slots:
         auto window = f.window();
         QVERIFY(window->Publish());
         QVERIFY(vela::RelayLogin(QString(), f.store, f.channel));
+        settle(f.store, window.get());
         QVERIFY(window->relayedAccount().isEmpty());
         QVERIFY(!window->jiance1->isActive());
 
         QVERIFY(vela::RelayLogin(u"10001"_s, f.store, f.channel));
-        QCOMPARE(window->relayedAccount(), u"10001"_s);
+        QTRY_COMPARE(window->relayedAccount(), u"10001"_s);
         // A second login replaces the account; the timers keep running.
         QVERIFY(vela::RelayLogin(u"40000"_s, f.store, f.channel));
-        QCOMPARE(window->relayedAccount(), u"40000"_s);
+        QTRY_COMPARE(window->relayedAccount(), u"40000"_s);
         QVERIFY(window->jiance1->isActive() && window->Timer1->isActive());
     }
 

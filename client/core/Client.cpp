@@ -26,6 +26,8 @@ Client::Client(ClientConfig config, QObject* parent)
     : QObject(parent), m_config(std::move(config)),
       m_store(std::make_unique<DataStore>(m_config.settings.database)), m_files(m_config.installRoot)
 {
+    // The store's work runs on its worker, with the client's one connection.
+    m_store->StartWorker();
 }
 
 Client::~Client() = default;

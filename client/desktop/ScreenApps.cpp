@@ -15,7 +15,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <QScopedValueRollback>
 #include <limits>
 
 using namespace Qt::StringLiterals;
@@ -32,99 +31,135 @@ DataStoreError noSuchApp(const QString& id)
 
 } // namespace
 
-bool ScreenWindow::LoadScreenApps()
+// What the store holds for a screen beyond the icons already shown, read on the store's worker.
+struct ScreenWindow::AppsFound
 {
-    // A load waiting for its logos lets timers run; one of them must not start a second load.
-    if (m_loadingApps)
-        return false;
-    const QScopedValueRollback busy(m_loadingApps, true);
-    StartLoadingAnimation();
-    bool ok = false;
-    try {
-        ok = loadApps();
-    } catch (const DataStoreError& e) {
-        m_client.ShowToast(u"致命错误3！成功拦截 "_s + QString::number(e.number()) + u',' + e.description());
-    }
-    StopLoadingAnimation();
-    return ok;
-}
-
-bool ScreenWindow::loadApps()
-{
-    const QString account = m_client.CurrentAccount;
-    if (account.isEmpty())
-        return true;
-    DataStore& store = m_client.store();
-    int& count = m_client.IconCount[size_t(m_number)];
-    const IconGrid& grid = m_client.Grid;
-
-    const double total =
-        NumericValue(store.LookupField(u"user", u"username", account, AppCountField(m_number)));
-    if (!(total > count))
-        return true;
-    if (!grid.usable()) {
-        m_client.ShowToast(GridRefusedText());
-        return false;
-    }
-    const QString ids = store.LookupField(u"userapp", u"username", account, AppIdsField(m_number));
-
-    // The count decides how many ids are read. Past the end of the id text every id is empty, so
-    // the first empty one is where loading must fail; nothing beyond it is looked at.
     struct Entry
     {
         int k;
         QString id;
         QString name;
+        QString logo; // the logo's address in the catalogue
     };
+    bool more = false; // the stored count is beyond the icons shown
     QList<Entry> entries;
+    QString failedId;
+    bool failed = false;
+};
+
+namespace {
+
+// Two round trips: the count and the id text together, then every name and logo address.
+ScreenWindow::AppsFound FindApps(DataStore& store, const QString& account, int n, int count)
+{
+    ScreenWindow::AppsFound found;
+    const DataStore::JoinedRow row =
+        store.LookupJoined(u"user", u"userapp", u"username", account, {AppCountField(n)}, {AppIdsField(n)});
+    const double total = NumericValue(row.fields.constFirst());
+    if (!(total > count))
+        return found;
+    found.more = true;
+    if (!row.otherFields)
+        throw DataStoreError(DataStoreError::NoCurrentRow,
+                             u"找不到记录：[userapp] 中 username 为 '%1' 的行不存在"_s.arg(account));
+    const QString ids = row.otherFields->constFirst();
+
+    // The count decides how many ids are read. Past the end of the id text every id is empty, so
+    // the first empty one is where loading must fail; nothing beyond it is looked at.
     QStringList wanted;
     for (int k = count + 1; k - 1 < total && k <= std::numeric_limits<qint16>::max(); ++k) {
         const QString id = appids::At(ids, k);
-        entries.append({k, id, {}});
+        found.entries.append({k, id, {}, {}});
         if (id.isEmpty())
             break;
         wanted << id;
     }
-
-    // All names in one round trip; the order stays the order of the ids.
-    const QHash<QString, QString> names = store.LookupMany(u"app", u"appid", wanted, u"appname");
-    qsizetype failedAt = -1;
-    QString failedId;
-    for (qsizetype i = 0; i < entries.size(); ++i) {
-        const auto found = names.constFind(entries[i].id);
-        if (entries[i].id.isEmpty() || found == names.constEnd()) {
-            failedAt = i;
-            failedId = entries[i].id;
+    // The order stays the order of the ids.
+    const QHash<QString, QStringList> apps =
+        store.LookupManyFields(u"app", u"appid", wanted, {u"appname"_s, u"applogo"_s});
+    for (qsizetype i = 0; i < found.entries.size(); ++i) {
+        auto& e = found.entries[i];
+        const auto app = apps.constFind(e.id);
+        if (e.id.isEmpty() || app == apps.constEnd()) {
+            found.failed = true;
+            found.failedId = e.id;
+            found.entries.resize(i);
             break;
         }
-        entries[i].name = *found;
-        entries[i].name.remove(u"\r\n"_s);
+        e.name = app->at(0);
+        e.name.remove(u"\r\n"_s);
+        e.logo = app->at(1);
     }
-    if (failedAt >= 0)
-        entries.resize(failedAt);
+    return found;
+}
 
-    // Logos that are missing: their addresses in one round trip, then all downloads side by side
-    // while the loading animation runs.
-    QStringList missing;
-    for (const Entry& e : std::as_const(entries)) {
-        const QString file = AppLogoFile(m_client.installRoot(), e.name);
-        if (e.k <= grid.GridMaxIndex && !file.isEmpty() && !QFileInfo::exists(file) &&
-            !missing.contains(e.name))
-            missing << e.name;
+} // namespace
+
+bool ScreenWindow::LoadScreenApps()
+{
+    // One load at a time: a second one asked for meanwhile starts nothing.
+    if (m_loadingApps)
+        return false;
+    const QString account = m_client.CurrentAccount;
+    if (account.isEmpty()) {
+        emit appsLoaded(true);
+        return true;
     }
+    m_loadingApps = true;
+    StartLoadingAnimation();
+    const int n = m_number;
+    const int count = m_client.IconCount[size_t(n)];
+    m_client.store().Ask(
+        this, [account, n, count](DataStore& store) { return FindApps(store, account, n, count); },
+        [this](const DataStore::Answer<AppsFound>& answer) {
+            if (!answer.ok()) {
+                const DataStoreError& e = *answer.error;
+                m_client.ShowToast(u"致命错误3！成功拦截 "_s + QString::number(e.number()) + u',' +
+                                   e.description());
+                finishLoad(false);
+                return;
+            }
+            if (!answer.value->more) {
+                finishLoad(true);
+                return;
+            }
+            if (!m_client.Grid.usable()) {
+                m_client.ShowToast(GridRefusedText());
+                finishLoad(false);
+                return;
+            }
+            placeApps(*answer.value);
+        });
+    return true;
+}
+
+void ScreenWindow::finishLoad(bool ok)
+{
+    StopLoadingAnimation();
+    m_loadingApps = false;
+    emit appsLoaded(ok);
+}
+
+void ScreenWindow::placeApps(const AppsFound& found)
+{
+    int& count = m_client.IconCount[size_t(m_number)];
+    const IconGrid& grid = m_client.Grid;
+
+    // Logos that are missing: all downloads side by side while the loading animation runs.
     DownloadBatch downloads;
     QHash<QString, int> downloadOf;
-    if (!missing.isEmpty()) {
-        const QHash<QString, QString> logos = store.LookupMany(u"app", u"appname", missing, u"applogo");
-        for (const QString& name : std::as_const(missing)) {
-            const QString url = logos.value(name);
-            if (!url.isEmpty())
-                downloadOf.insert(name, downloads.add(QUrl(url), AppLogoFile(m_client.installRoot(), name)));
-        }
+    for (const auto& e : found.entries) {
+        const QString file = AppLogoFile(m_client.installRoot(), e.name);
+        if (e.k <= grid.GridMaxIndex && !file.isEmpty() && !e.logo.isEmpty() && !QFileInfo::exists(file) &&
+            !downloadOf.contains(e.name))
+            downloadOf.insert(e.name, downloads.add(QUrl(e.logo), file));
     }
 
     // Icons appear in order, each as soon as its own logo is in.
-    for (const Entry& e : std::as_const(entries)) {
+    for (const auto& e : found.entries) {
+        // An icon placed meanwhile (an install while the store answered) keeps its slot.
+        if (e.k <= count)
+            continue;
         count = e.k;
         if (!fitsGrid(e.k))
             continue;
@@ -134,9 +169,13 @@ bool ScreenWindow::loadApps()
     }
     // The app that could not be found is not counted: the count stays the number of icons, so a
     // later load or install continues right after the last one.
-    if (failedAt >= 0)
-        throw noSuchApp(failedId);
-    return true;
+    if (found.failed) {
+        const DataStoreError e = noSuchApp(found.failedId);
+        m_client.ShowToast(u"致命错误3！成功拦截 "_s + QString::number(e.number()) + u',' + e.description());
+        finishLoad(false);
+        return;
+    }
+    finishLoad(true);
 }
 
 void ScreenWindow::PlaceAppIcon(QString& name)

@@ -31,9 +31,13 @@ public:
     // The screen's load sequence; screens 2–5 load their apps in it, screen 1 at login.
     void Load();
     // Adds the icons of the account's apps beyond IconCount(n), in their stored order, while the
-    // loading animation runs. A failure is reported with a toast and stops the loading; the icons
-    // placed so far stay. False when it failed or the display has no room for a grid.
+    // loading animation runs. The store is asked on its worker, so the window keeps painting;
+    // appsLoaded tells the end. A failure is reported with a toast and stops the loading; the
+    // icons placed so far stay. False when a load is under way already (nothing new starts).
     bool LoadScreenApps();
+    bool isLoadingApps() const { return m_loadingApps; }
+    // What a load found in the store (read on the store's worker).
+    struct AppsFound;
     // Puts the app called name at icon IconCount(n), which the caller has raised; fetches a
     // missing logo first. name comes back without CR LF pairs. Data-store failures propagate.
     void PlaceAppIcon(QString& name);
@@ -96,6 +100,9 @@ signals:
     void backgroundHovered();
     // The screen's load wants the bar shown above it.
     void barShowRequested();
+    // A load of the account's apps has ended: false when it failed or the display has no room
+    // for a grid.
+    void appsLoaded(bool ok);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -104,7 +111,8 @@ private:
     QRect screenTwips() const;
     AppIcon* makeIcon(int i, const QPixmap& picture, const QString& name);
     void placeIcon(int k, const QString& name);
-    bool loadApps();
+    void placeApps(const AppsFound& found);
+    void finishLoad(bool ok);
     void ensureLogo(const QString& name);
     QPixmap logoPicture(const QString& name) const;
     QString installFile(const QString& relative) const;

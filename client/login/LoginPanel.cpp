@@ -364,6 +364,9 @@ void LoginPanel::PrefillFromState()
 
 void LoginPanel::Login()
 {
+    // A sign-in under way is not started twice.
+    if (m_signingIn)
+        return;
     loginbutton->setText(u"登录中..."_s);
     loginbutton->repaint();
     const QString account = loginuser->text();
@@ -371,35 +374,54 @@ void LoginPanel::Login()
     loginbutton->setEnabled(false);
     xiala->setEnabled(false);
     m_client.CurrentAccount.clear();
-    QString stored;
-    try {
-        const bool fromMemory = m_client.RememberPasswordFlag == u"1"_s || m_client.AutoLoginFlag == u"1"_s;
-        stored = signin::Verify(m_client.store(), m_client.installRoot(), account, loginpassword->text(),
-                                fromMemory);
-    } catch (const DataStoreError& e) {
-        m_client.ShowToast(e.toText());
+    m_signingIn = true;
+    const bool fromMemory = m_client.RememberPasswordFlag == u"1"_s || m_client.AutoLoginFlag == u"1"_s;
+    const QString password = loginpassword->text();
+    const QString root = m_client.installRoot();
+    // The lookup and the password hash run on the store's worker; the window keeps painting.
+    m_client.store().Ask(
+        this,
+        [root, account, password, fromMemory](DataStore& store) {
+            return signin::Verify(store, root, account, password, fromMemory);
+        },
+        [this](const DataStore::Answer<QString>& answer) { finishLogin(answer.value, answer.error); });
+}
+
+void LoginPanel::finishLogin(const std::optional<QString>& stored, const std::optional<DataStoreError>& error)
+{
+    m_signingIn = false;
+    if (error) {
+        m_client.ShowToast(error->toText());
         restoreLoginButton();
         loginpassword->clear();
         return;
     }
-    if (stored.isEmpty()) {
+    if (!stored || stored->isEmpty()) {
         m_client.ShowToast(u"V号或密码错误！"_s);
         restoreLoginButton();
         loginpassword->clear();
         return;
     }
-    // Remembering this computer: a token the next start signs in with.
+    // Remembering this computer: a token the next start signs in with. It goes to the worker
+    // before anything of the session, so it is written first.
     const bool remember = StateFiles::isOn(m_client.files().read(statefile::RememberPassword)) ||
                           StateFiles::isOn(m_client.files().read(statefile::AutoLogin));
     if (remember) {
-        try {
-            signin::RememberThisComputer(m_client.store(), m_client.installRoot(), stored);
-        } catch (const DataStoreError& e) {
-            m_client.ShowToast(e.toText());
-        }
+        const QString root = m_client.installRoot();
+        const QString account = *stored;
+        m_client.store().Ask(
+            this,
+            [root, account](DataStore& store) {
+                signin::RememberThisComputer(store, root, account);
+                return true;
+            },
+            [this](const DataStore::Answer<bool>& answer) {
+                if (answer.error)
+                    m_client.ShowToast(answer.error->toText());
+            });
     }
     HidePanel();
-    m_client.CurrentAccount = stored;
+    m_client.CurrentAccount = *stored;
     emit signedIn();
 }
 
@@ -420,6 +442,9 @@ void LoginPanel::restoreRegButton()
 
 void LoginPanel::Register()
 {
+    // A registration under way is not started twice.
+    if (m_registering)
+        return;
     regbutton->setText(u"注册中..."_s);
     regbutton->setEnabled(false);
     const QString password = loginpassword->text();
@@ -438,15 +463,28 @@ void LoginPanel::Register()
         restoreRegButton();
         return;
     }
-    QString account;
-    try {
-        account = accounts::RegisterAccount(m_client.store(), password, nicknametext->text(),
-                                            m_client.settings().siteAddress(u""));
-    } catch (const DataStoreError& e) {
-        m_client.ShowToast(e.toText());
-        restoreRegButton();
-        return;
-    }
+    m_registering = true;
+    const QString nickname = nicknametext->text();
+    const QString site = m_client.settings().siteAddress(u"");
+    // The password hash and the new rows are made on the store's worker.
+    m_client.store().Ask(
+        this,
+        [password, nickname, site](DataStore& store) {
+            return accounts::RegisterAccount(store, password, nickname, site);
+        },
+        [this](const DataStore::Answer<QString>& answer) {
+            m_registering = false;
+            if (answer.error) {
+                m_client.ShowToast(answer.error->toText());
+                restoreRegButton();
+                return;
+            }
+            finishRegistration(*answer.value);
+        });
+}
+
+void LoginPanel::finishRegistration(const QString& account)
+{
     m_client.PrepareAccountFiles(account);
     daojishitimer.start();
     loginuser->setText(account);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "datastore/DataStoreError.h"
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QObject>
@@ -7,6 +9,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <cstdint>
+#include <optional>
 
 namespace vela {
 
@@ -26,8 +29,11 @@ public:
 
     // The start-up pre-filling from the state files, and the automatic login it may start.
     void PrefillFromState();
-    // Pressing the login button.
+    // Pressing the login button. The check runs in the background; signedIn or the failure's
+    // toast follows.
     void Login();
+    bool isSigningIn() const { return m_signingIn; }
+    bool isRegistering() const { return m_registering; }
     // Pressing the registration button.
     void Register();
     // Shows the banner picture from a file (kept as it is when the file cannot be read).
@@ -80,7 +86,9 @@ private:
     QLabel* label(const QString& name, const QString& text);
     QLineEdit* box(const QString& name, const QString& accessible);
     void restoreLoginButton();
+    void finishLogin(const std::optional<QString>& stored, const std::optional<DataStoreError>& error);
     void restoreRegButton();
+    void finishRegistration(const QString& account);
     void onTextChanged();
     void keepStopTimerRunning();
     int panelX() const;
@@ -89,6 +97,8 @@ private:
     Client& m_client;
     QPointer<QWidget> m_screen;
     bool m_hidden = false;
+    bool m_signingIn = false;
+    bool m_registering = false;
 };
 
 } // namespace vela

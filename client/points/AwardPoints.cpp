@@ -26,15 +26,21 @@ void AwardPoints(Client& client, Award kind, AwardOperation operation, int amoun
     running = NumberText(NumericValue(running) + delta);
     if (client.CurrentAccount.isEmpty())
         return;
+    if (const auto stored = StoreAward(client.store(), client.CurrentAccount, kind, delta))
+        running = NumberText(*stored);
+}
+
+std::optional<double> StoreAward(DataStore& store, const QString& account, Award kind, double delta)
+{
     const QStringView field = kind == Award::Coins ? u"userebi" : u"userjifen";
     try {
-        running =
-            NumberText(client.store().AddToField(u"user", u"username", client.CurrentAccount, field, delta));
+        return store.AddToField(u"user", u"username", account, field, delta);
     } catch (const DataStoreError& e) {
         // An account without a row is left alone; anything else is the caller's to report.
         if (e.number() != DataStoreError::NoCurrentRow)
             throw;
     }
+    return std::nullopt;
 }
 
 void AwardInstallRequest(Client& client)

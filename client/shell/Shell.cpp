@@ -17,6 +17,7 @@
 #include "values/Twips.h"
 
 #include <QEvent>
+#include <QEventLoop>
 #include <QLoggingCategory>
 #include <QTimer>
 
@@ -25,6 +26,11 @@ using namespace Qt::StringLiterals;
 namespace vela {
 
 Q_LOGGING_CATEGORY(lcStartup, "vela.startup", QtInfoMsg)
+
+namespace {
+// Set on a screen whose shown banner went with the screen.
+constexpr char BannerDropped[] = "velaBannerDropped";
+} // namespace
 
 Shell::Shell(Client& client, QObject* parent) : QObject(parent), m_client(client)
 {
@@ -59,6 +65,8 @@ Shell::~Shell()
 
 void Shell::Start()
 {
+    // The connection opens in the background while the splash shows.
+    m_client.store().Connect();
     welcome()->show();
 }
 
@@ -122,8 +130,20 @@ ServiceForm* Shell::apis()
 {
     if (!m_apis) {
         m_apis = new ServiceForm(m_client);
-        connect(m_apis.data(), &ServiceForm::prefillRequested, this,
-                [this] { loginPanel()->PrefillFromState(); });
+        connect(m_apis.data(), &ServiceForm::prefillRequested, this, [this] {
+            loginPanel()->PrefillFromState();
+            // An automatic sign-in ends (with its session's steps) before the form goes on to the
+            // banner and the version check; the window keeps painting meanwhile, and the user's
+            // input waits.
+            QEventLoop wait;
+            QTimer check;
+            connect(&check, &QTimer::timeout, &wait, [this, &wait] {
+                if (!loginPanel()->isSigningIn() && !m_sessionRunning)
+                    wait.quit();
+            });
+            check.start(5);
+            wait.exec(QEventLoop::ExcludeUserInputEvents);
+        });
         connect(m_apis.data(), &ServiceForm::loginBannerReady, this,
                 [this](const QString& file) { loginPanel()->ShowBanner(file); });
         m_apis->Load();
@@ -161,13 +181,21 @@ ScreenWindow* Shell::screen(int n)
     // Screen 1 counts as gone a little earlier, so its slide-out ends with the animation still fast.
     auto* slider = new Slider(window, *m_client.platform().screen, n == 1 ? 170 : 15);
     if (n == 1) {
-        slider->onArrival = [this] {
-            if (m_client.SignedIn)
+        slider->onArrival = [this, window] {
+            if (m_client.SignedIn) {
+                // The banner dropped when the screen went comes back as it was.
+                if (window->property(BannerDropped).toBool())
+                    ShowAdBanner(window);
+                window->setProperty(BannerDropped, false);
                 return;
+            }
             loginPanel()->StartLeaf();
             loginPanel()->TakeKeyboard();
         };
-        slider->onDeparture = [this] { loginPanel()->StopLeaf(); };
+        slider->onDeparture = [this, window] {
+            loginPanel()->StopLeaf();
+            dropBanner(window);
+        };
         connect(window, &ScreenWindow::backgroundHovered, this, [this] { loginPanel()->HidePanel(); });
     } else {
         slider->onArrival = [this, window] {
@@ -175,6 +203,7 @@ ScreenWindow* Shell::screen(int n)
             if (!ad || ad->isHidden())
                 ShowAdBanner(window);
         };
+        slider->onDeparture = [this, window] { dropBanner(window); };
     }
     connect(window, &ScreenWindow::barShowRequested, this, &Shell::showBar);
     // A press opens the icon's app, a right press the icon menu; a double click opens it again.
@@ -245,6 +274,19 @@ void Shell::ShowAdBanner(QWidget* screenWindow)
         QRect(screenTw.width() / 2 - width / 2, screenTw.height() - 1000 - height, width, height)));
     ad->show();
     ad->raise();
+}
+
+void Shell::dropBanner(QWidget* screenWindow)
+{
+    // Only the banner of the view on screen lives: a screen that has gone frees its page and
+    // renderer, and its arrival makes the banner anew.
+    auto* ad = screenWindow->findChild<QWidget*>(u"ad"_s, Qt::FindDirectChildrenOnly);
+    if (!ad)
+        return;
+    screenWindow->setProperty(BannerDropped, !ad->isHidden());
+    ad->setObjectName(QString());
+    ad->hide();
+    ad->deleteLater();
 }
 
 void Shell::showBar()

@@ -87,8 +87,10 @@ public:
     // A skin was applied: the view on screen and every app window take its pictures and colours.
     void RepaintSkin();
 
-    // Turns the signed-out client into a signed-in one for CurrentAccount.
+    // Turns the signed-out client into a signed-in one for CurrentAccount. The store's steps run
+    // in the background; sessionStarted is true once they are done and screen 1's load has begun.
     void StartSession();
+    bool sessionStarted() const { return m_sessionStarted; }
 
     // The bar is raised over a view that has just come up (without a window manager a new window
     // lands on top of it).
@@ -102,6 +104,7 @@ private:
     void StartUp();
     template <typename View> QWidget* view(QPointer<QWidget>& slot);
     void keepBarAbove(QWidget* window);
+    void dropBanner(QWidget* screenWindow);
     void showBar();
     AppBrowser makeBrowser(QWidget* parent);
 
@@ -118,6 +121,8 @@ private:
     QPointer<PointsCentre> m_goldcenter;
     QPointer<SkinCentre> m_skinCentre;
     WebLayer* m_web = nullptr;
+    bool m_sessionStarted = false;
+    bool m_sessionRunning = false; // its store steps are under way
 };
 
 } // namespace vela

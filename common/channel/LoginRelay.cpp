@@ -64,10 +64,22 @@ bool ProofMatches(const QString& proof, const QString& storedLength)
 bool RelayLogin(const QString& account, DataStore& store, const LocalChannel& channel) noexcept
 {
     try {
+        if (account.isEmpty())
+            return RelayLoginWithLength(account, QString(), channel);
+        return RelayLoginWithLength(account, store.LookupField(u"user", u"username", account, u"pwdweishu"),
+                                    channel);
+    } catch (...) {
+        return false;
+    }
+}
+
+bool RelayLoginWithLength(const QString& account, const QString& storedLength,
+                          const LocalChannel& channel) noexcept
+{
+    try {
         QString proof;
         if (!account.isEmpty())
-            proof =
-                relay::PasswordLengthProof(store.LookupField(u"user", u"username", account, u"pwdweishu"));
+            proof = relay::PasswordLengthProof(storedLength);
         // Sealed with the run key the companion was handed when it was started: nobody else can
         // tell it which account to act for.
         return channel.executeSealed(endpoint::RelayAuth(), relay::LoginMessage(account, proof)).ok();

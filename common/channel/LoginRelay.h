@@ -51,5 +51,9 @@ bool ProofMatches(const QString& proof, const QString& storedLength);
 // error for the session: when the companion is not running the message is lost, and when the
 // account's row cannot be read nothing is sent. True when the companion took the message.
 bool RelayLogin(const QString& account, DataStore& store, const LocalChannel& channel) noexcept;
+// The same with the account's stored password length already read (an empty length sends the
+// empty proof): nothing of the store is touched, so it may run on any thread.
+bool RelayLoginWithLength(const QString& account, const QString& storedLength,
+                          const LocalChannel& channel) noexcept;
 
 } // namespace vela

@@ -13,6 +13,7 @@
 #include <QSqlRecord>
 #include <QThread>
 #include <cmath>
+#include <libpq-fe.h>
 
 using namespace Qt::StringLiterals;
 
@@ -85,12 +86,15 @@ QString FieldText(const QVariant& v)
 
 DataStore::DataStore(ConnectionSettings settings)
     : m_settings(std::move(settings)),
-      m_connectionPrefix(u"vela-store-"_s + QString::number(++g_storeSerial) + u'-')
+      m_connectionPrefix(u"vela-store-"_s + QString::number(++g_storeSerial) + u'-'),
+      m_owner(QThread::currentThread()), m_home(std::make_unique<QObject>())
 {
 }
 
 DataStore::~DataStore()
 {
+    stopWorker();
+    m_prepared.clear();
     QStringList names;
     {
         QMutexLocker lock(&m_namesMutex);
@@ -103,6 +107,88 @@ DataStore::~DataStore()
                 db.close();
         }
         QSqlDatabase::removeDatabase(name);
+    }
+}
+
+void DataStore::StartWorker()
+{
+    if (m_worker)
+        return;
+    m_worker = new QThread;
+    m_worker->setObjectName(u"vela-store"_s);
+    m_workerObject = new QObject;
+    m_workerObject->moveToThread(m_worker);
+    m_worker->start();
+}
+
+void DataStore::stopWorker()
+{
+    if (!m_worker)
+        return;
+    // The worker's statements and connection go on its own thread, after the work queued before.
+    QMetaObject::invokeMethod(
+        m_workerObject, [this] { ReleaseThreadConnection(); }, Qt::QueuedConnection);
+    m_worker->quit();
+    m_worker->wait();
+    delete m_workerObject;
+    delete m_worker;
+    m_worker = nullptr;
+    m_workerObject = nullptr;
+}
+
+void DataStore::post(std::function<void()> job)
+{
+    QMetaObject::invokeMethod(m_workerObject, std::move(job), Qt::QueuedConnection);
+}
+
+void DataStore::Connect()
+{
+    if (!m_worker)
+        StartWorker();
+    post([this] {
+        try {
+            connection();
+        } catch (const DataStoreError&) {
+            // The next operation tries again and reports what happens then.
+        }
+    });
+}
+
+template <typename F> auto DataStore::routed(F&& f) -> std::invoke_result_t<F&>
+{
+    using R = std::invoke_result_t<F&>;
+    if (!m_worker || QThread::currentThread() != m_owner)
+        return f();
+    // The owner's thread waits for the worker: one connection serves both.
+    std::exception_ptr error;
+    if constexpr (std::is_void_v<R>) {
+        QMetaObject::invokeMethod(
+            m_workerObject,
+            [&] {
+                try {
+                    f();
+                } catch (...) {
+                    error = std::current_exception();
+                }
+            },
+            Qt::BlockingQueuedConnection);
+        if (error)
+            std::rethrow_exception(error);
+    } else {
+        std::optional<R> out;
+        QMetaObject::invokeMethod(
+            m_workerObject,
+            [&] {
+                try {
+                    out.emplace(f());
+                } catch (...) {
+                    error = std::current_exception();
+                }
+            },
+            Qt::BlockingQueuedConnection);
+        if (error)
+            std::rethrow_exception(error);
+        return std::move(*out);
     }
 }
 
@@ -181,14 +267,28 @@ void DataStore::CreateDatabaseFile()
 
 void DataStore::ReleaseThreadConnection()
 {
-    const QString name =
-        m_connectionPrefix + QString::number(reinterpret_cast<quintptr>(QThread::currentThreadId()));
-    if (!QSqlDatabase::contains(name))
-        return;
-    QSqlDatabase::database(name, false).close();
-    QSqlDatabase::removeDatabase(name);
-    QMutexLocker lock(&m_namesMutex);
-    m_connectionNames.removeAll(name);
+    routed([this] {
+        const QString name =
+            m_connectionPrefix + QString::number(reinterpret_cast<quintptr>(QThread::currentThreadId()));
+        dropPrepared(name);
+        if (!QSqlDatabase::contains(name))
+            return;
+        QSqlDatabase::database(name, false).close();
+        QSqlDatabase::removeDatabase(name);
+        QMutexLocker lock(&m_namesMutex);
+        m_connectionNames.removeAll(name);
+    });
+}
+
+void DataStore::dropPrepared(const QString& connectionName)
+{
+    std::shared_ptr<QHash<QString, QSqlQuery>> gone;
+    {
+        QMutexLocker lock(&m_namesMutex);
+        gone = m_prepared.take(connectionName);
+    }
+    // The statements go here, on their connection's thread, before the connection closes.
+    gone.reset();
 }
 
 QString DataStore::quoteTable(QStringView table) const
@@ -227,33 +327,203 @@ QVariant DataStore::bindValue(QStringView table, QStringView field, const QVaria
 
 void DataStore::fail(const QSqlError& error, QSqlDatabase& db)
 {
-    // A broken connection is opened again by the next operation.
-    if (error.type() == QSqlError::ConnectionError || !db.isOpen())
+    // A broken connection is opened again: in the background where a worker holds it, else by
+    // the next operation.
+    if (error.type() == QSqlError::ConnectionError || !db.isOpen()) {
+        dropPrepared(db.connectionName());
         db.close();
+        if (m_worker && QThread::currentThread() == m_worker)
+            Connect();
+    }
     throw DataStoreError(errorNumber(error), errorText(error));
 }
 
-QSqlQuery DataStore::exec(const QString& sql, const QVariantList& binds)
+namespace {
+
+// The statement's marks as PostgreSQL numbers them ($1, $2, …); quoted text is left alone.
+QByteArray numberedMarks(const QString& sql)
+{
+    QString out;
+    out.reserve(sql.size() + 16);
+    int n = 0;
+    QChar quote;
+    for (QChar c : sql) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            out += c;
+        } else if (c == u'\'' || c == u'"') {
+            quote = c;
+            out += c;
+        } else if (c == u'?') {
+            out += u'$' + QString::number(++n);
+        } else {
+            out += c;
+        }
+    }
+    return out.toUtf8();
+}
+
+QByteArray parameterText(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return QByteArray::number(v.toDouble(), 'g', 17);
+    case QMetaType::Bool:
+        return v.toBool() ? "1" : "0";
+    default:
+        return v.toString().toUtf8();
+    }
+}
+
+QVariant resultValue(const PGresult* res, int row, int col)
+{
+    if (PQgetisnull(res, row, col))
+        return {};
+    const QString text = QString::fromUtf8(PQgetvalue(res, row, col));
+    // Type numbers of PostgreSQL's catalogue: int8, int2, int4; float4, float8, numeric.
+    switch (PQftype(res, col)) {
+    case 20:
+    case 21:
+    case 23:
+        return text.toLongLong();
+    case 700:
+    case 701:
+    case 1700:
+        return text.toDouble();
+    default:
+        return text;
+    }
+}
+
+} // namespace
+
+DataStore::Rows DataStore::execPostgres(QSqlDatabase& db, const QString& sql, const QVariantList& binds)
+{
+    const QVariant handle = db.driver()->handle();
+    // The driver hands out its libpq connection (named after libpq's struct or its typedef).
+    const bool isConnection = handle.isValid() && (qstrcmp(handle.typeName(), "PGconn*") == 0 ||
+                                                   qstrcmp(handle.typeName(), "pg_conn*") == 0);
+    PGconn* conn = isConnection ? *static_cast<PGconn* const*>(handle.constData()) : nullptr;
+    if (!conn)
+        throw DataStoreError(3709, u"PostgreSQL 连接不可用"_s);
+    // The statement and its values travel together (parse, bind and execute in one message):
+    // one round trip, and the values are never part of the statement's text.
+    QList<QByteArray> texts;
+    texts.reserve(binds.size());
+    std::vector<const char*> values;
+    values.reserve(size_t(binds.size()));
+    for (const QVariant& b : binds) {
+        if (!b.isValid() || b.isNull()) {
+            values.push_back(nullptr);
+            continue;
+        }
+        texts.append(parameterText(b));
+        values.push_back(texts.constLast().constData());
+    }
+    const QByteArray text = numberedMarks(sql);
+    std::unique_ptr<PGresult, decltype(&PQclear)> res(
+        PQexecParams(conn, text.constData(), int(values.size()), nullptr, values.data(), nullptr, nullptr, 0),
+        &PQclear);
+    const ExecStatusType status = res ? PQresultStatus(res.get()) : PGRES_FATAL_ERROR;
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+        const QString message =
+            QString::fromUtf8(res ? PQresultErrorMessage(res.get()) : PQerrorMessage(conn)).trimmed();
+        if (PQstatus(conn) == CONNECTION_BAD) {
+            dropPrepared(db.connectionName());
+            db.close();
+            if (m_worker && QThread::currentThread() == m_worker)
+                Connect();
+            throw DataStoreError(3709, message);
+        }
+        bool ok = false;
+        const int state =
+            res ? QString::fromLatin1(PQresultErrorField(res.get(), PG_DIAG_SQLSTATE)).toInt(&ok) : 0;
+        throw DataStoreError(ok && state != 0 ? state : 3704, message);
+    }
+    Rows out;
+    out.affected = QByteArray(PQcmdTuples(res.get())).toInt();
+    const int rows = PQntuples(res.get());
+    const int cols = PQnfields(res.get());
+    out.rows.reserve(rows);
+    for (int r = 0; r < rows; ++r) {
+        QVariantList row;
+        row.reserve(cols);
+        for (int c = 0; c < cols; ++c)
+            row << resultValue(res.get(), r, c);
+        out.rows << row;
+    }
+    return out;
+}
+
+DataStore::Rows DataStore::exec(const QString& sql, const QVariantList& binds)
 {
     QSqlDatabase db = connection();
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
     ++m_statements;
+    if (m_settings.kind == ConnectionSettings::Kind::PostgreSQL && !binds.isEmpty())
+        return execPostgres(db, sql, binds);
+    Rows out;
+    const auto read = [&out](QSqlQuery& q) {
+        out.affected = q.numRowsAffected();
+        const int cols = q.record().count();
+        while (q.next()) {
+            QVariantList row;
+            row.reserve(cols);
+            for (int c = 0; c < cols; ++c)
+                row << q.value(c);
+            out.rows << row;
+        }
+        // Done with the result: SQLite would otherwise hold its read lock.
+        q.finish();
+    };
     if (binds.isEmpty()) {
         // Statements without values (schema, transactions) run as they are: some drivers
         // cannot prepare them.
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
         if (!q.exec(sql))
             fail(q.lastError(), db);
-        return q;
+        read(q);
+        return out;
     }
-    if (!q.prepare(sql))
-        fail(q.lastError(), db);
-    for (const QVariant& b : binds)
-        q.addBindValue(b);
-    if (!q.exec())
-        fail(q.lastError(), db);
-    return q;
+    // Prepared once per connection, executed again with new values ever after.
+    std::shared_ptr<QHash<QString, QSqlQuery>> cache;
+    {
+        QMutexLocker lock(&m_namesMutex);
+        auto& slot = m_prepared[db.connectionName()];
+        if (!slot)
+            slot = std::make_shared<QHash<QString, QSqlQuery>>();
+        cache = slot;
+    }
+    auto it = cache->find(sql);
+    if (it == cache->end()) {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!q.prepare(sql))
+            fail(q.lastError(), db);
+        it = cache->insert(sql, q);
+    }
+    QSqlQuery& q = *it;
+    for (int i = 0; i < binds.size(); ++i)
+        q.bindValue(i, binds.at(i));
+    if (!q.exec()) {
+        const QSqlError error = q.lastError();
+        q.finish();
+        cache->erase(it);
+        fail(error, db);
+    }
+    read(q);
+    return out;
 }
+
+namespace {
+DataStoreError noRow(QStringView table, QStringView keyField, const QString& keyValue)
+{
+    return DataStoreError(DataStoreError::NoCurrentRow,
+                          u"找不到记录：[%1] 中 %2 为 '%3' 的行不存在"_s.arg(table, keyField, keyValue));
+}
+} // namespace
 
 QString DataStore::LookupField(QStringView table, QStringView keyField, const QString& keyValue,
                                QStringView field)
@@ -276,56 +546,115 @@ QString DataStore::LookupFieldOrEmpty(QStringView table, QStringView keyField, c
 QStringList DataStore::LookupFields(QStringView table, QStringView keyField, const QString& keyValue,
                                     const QStringList& fields)
 {
-    connection();
-    QStringList cols;
-    for (const QString& f : fields)
-        cols << quoteField(table, f);
-    const QString sql = u"SELECT "_s + cols.join(u", "_s) + u" FROM "_s + quoteTable(table) + u" WHERE "_s +
-                        quoteField(table, keyField) + u" = ?"_s;
-    QSqlQuery q = exec(sql, {keyValue});
-    if (!q.next())
-        throw DataStoreError(DataStoreError::NoCurrentRow,
-                             u"找不到记录：[%1] 中 %2 为 '%3' 的行不存在"_s.arg(table, keyField, keyValue));
-    QStringList out;
-    for (int i = 0; i < fields.size(); ++i)
-        out << FieldText(q.value(i)).trimmed();
-    return out;
+    return routed([&] {
+        connection();
+        QStringList cols;
+        for (const QString& f : fields)
+            cols << quoteField(table, f);
+        const QString sql = u"SELECT "_s + cols.join(u", "_s) + u" FROM "_s + quoteTable(table) +
+                            u" WHERE "_s + quoteField(table, keyField) + u" = ?"_s;
+        const Rows r = exec(sql, {keyValue});
+        if (r.rows.isEmpty())
+            throw noRow(table, keyField, keyValue);
+        QStringList out;
+        for (int i = 0; i < fields.size(); ++i)
+            out << FieldText(r.rows.constFirst().value(i)).trimmed();
+        return out;
+    });
+}
+
+DataStore::JoinedRow DataStore::LookupJoined(QStringView table, QStringView other, QStringView keyField,
+                                             const QString& keyValue, const QStringList& fields,
+                                             const QStringList& otherFields)
+{
+    return routed([&] {
+        connection();
+        const QString t = quoteTable(table);
+        const QString o = quoteTable(other);
+        const QString tk = quoteField(table, keyField);
+        const QString ok = quoteField(other, keyField);
+        // The other table's key comes first, so a missing row there shows as a null.
+        QStringList cols = {o + u'.' + ok};
+        for (const QString& f : fields)
+            cols << t + u'.' + quoteField(table, f);
+        for (const QString& f : otherFields)
+            cols << o + u'.' + quoteField(other, f);
+        const QString sql = u"SELECT "_s + cols.join(u", "_s) + u" FROM "_s + t + u" LEFT JOIN "_s + o +
+                            u" ON "_s + o + u'.' + ok + u" = "_s + t + u'.' + tk + u" WHERE "_s + t + u'.' +
+                            tk + u" = ?"_s;
+        const Rows r = exec(sql, {keyValue});
+        if (r.rows.isEmpty())
+            throw noRow(table, keyField, keyValue);
+        const QVariantList& row = r.rows.constFirst();
+        JoinedRow out;
+        for (int i = 0; i < fields.size(); ++i)
+            out.fields << FieldText(row.value(1 + i)).trimmed();
+        if (!row.value(0).isNull()) {
+            QStringList more;
+            for (int i = 0; i < otherFields.size(); ++i)
+                more << FieldText(row.value(1 + int(fields.size()) + i)).trimmed();
+            out.otherFields = more;
+        }
+        return out;
+    });
+}
+
+QHash<QString, QStringList> DataStore::LookupManyFields(QStringView table, QStringView keyField,
+                                                        const QStringList& keyValues,
+                                                        const QStringList& fields)
+{
+    QHash<QString, QStringList> out;
+    if (keyValues.isEmpty())
+        return out;
+    return routed([&] {
+        connection();
+        QStringList unique = keyValues;
+        unique.removeDuplicates();
+        QStringList marks;
+        QVariantList binds;
+        for (const QString& k : unique) {
+            marks << u"?"_s;
+            binds << k;
+        }
+        const QString key = quoteField(table, keyField);
+        QStringList cols = {key};
+        for (const QString& f : fields)
+            cols << quoteField(table, f);
+        const QString sql = u"SELECT "_s + cols.join(u", "_s) + u" FROM "_s + quoteTable(table) +
+                            u" WHERE "_s + key + u" IN ("_s + marks.join(u',') + u')';
+        const Rows r = exec(sql, binds);
+        for (const QVariantList& row : r.rows) {
+            const QString k = FieldText(row.value(0));
+            if (out.contains(k))
+                continue;
+            QStringList values;
+            for (int i = 0; i < fields.size(); ++i)
+                values << FieldText(row.value(1 + i)).trimmed();
+            out.insert(k, values);
+        }
+        return out;
+    });
 }
 
 QHash<QString, QString> DataStore::LookupMany(QStringView table, QStringView keyField,
                                               const QStringList& keyValues, QStringView field)
 {
     QHash<QString, QString> out;
-    if (keyValues.isEmpty())
-        return out;
-    connection();
-    QStringList unique = keyValues;
-    unique.removeDuplicates();
-    QStringList marks;
-    QVariantList binds;
-    for (const QString& k : unique) {
-        marks << u"?"_s;
-        binds << k;
-    }
-    const QString key = quoteField(table, keyField);
-    const QString sql = u"SELECT "_s + key + u", "_s + quoteField(table, field) + u" FROM "_s +
-                        quoteTable(table) + u" WHERE "_s + key + u" IN ("_s + marks.join(u',') + u')';
-    QSqlQuery q = exec(sql, binds);
-    while (q.next()) {
-        const QString k = FieldText(q.value(0));
-        if (!out.contains(k))
-            out.insert(k, FieldText(q.value(1)).trimmed());
-    }
+    const QHash<QString, QStringList> rows = LookupManyFields(table, keyField, keyValues, {field.toString()});
+    for (auto it = rows.constBegin(); it != rows.constEnd(); ++it)
+        out.insert(it.key(), it.value().constFirst());
     return out;
 }
 
 bool DataStore::RowExists(QStringView table, QStringView keyField, const QString& keyValue)
 {
-    connection();
-    const QString key = quoteField(table, keyField);
-    QSqlQuery q = exec(u"SELECT "_s + key + u" FROM "_s + quoteTable(table) + u" WHERE "_s + key + u" = ?"_s,
-                       {keyValue});
-    return q.next();
+    return routed([&] {
+        connection();
+        const QString key = quoteField(table, keyField);
+        return !exec(u"SELECT "_s + key + u" FROM "_s + quoteTable(table) + u" WHERE "_s + key + u" = ?"_s,
+                     {keyValue})
+                    .rows.isEmpty();
+    });
 }
 
 int DataStore::UpdateFields(QStringView table, QStringView keyField, const QString& keyValue,
@@ -333,214 +662,238 @@ int DataStore::UpdateFields(QStringView table, QStringView keyField, const QStri
 {
     if (values.isEmpty())
         return 0;
-    connection();
-    QStringList sets;
-    QVariantList binds;
-    for (const auto& [field, value] : values) {
-        sets << quoteField(table, field) + u" = ?"_s;
-        binds << bindValue(table, field, value);
-    }
-    binds << keyValue;
-    QSqlQuery q = exec(u"UPDATE "_s + quoteTable(table) + u" SET "_s + sets.join(u", "_s) + u" WHERE "_s +
-                           quoteField(table, keyField) + u" = ?"_s,
-                       binds);
-    return q.numRowsAffected();
+    return routed([&] {
+        connection();
+        QStringList sets;
+        QVariantList binds;
+        for (const auto& [field, value] : values) {
+            sets << quoteField(table, field) + u" = ?"_s;
+            binds << bindValue(table, field, value);
+        }
+        binds << keyValue;
+        return exec(u"UPDATE "_s + quoteTable(table) + u" SET "_s + sets.join(u", "_s) + u" WHERE "_s +
+                        quoteField(table, keyField) + u" = ?"_s,
+                    binds)
+            .affected;
+    });
 }
 
 double DataStore::AddToField(QStringView table, QStringView keyField, const QString& keyValue,
                              QStringView field, double delta)
 {
-    connection();
-    const QString f = quoteField(table, field);
-    const QString t = quoteTable(table);
-    const QString k = quoteField(table, keyField);
-    QSqlQuery q =
-        exec(u"UPDATE "_s + t + u" SET "_s + f + u" = COALESCE("_s + f + u", 0) + ? WHERE "_s + k + u" = ?"_s,
-             {delta, keyValue});
-    if (q.numRowsAffected() == 0)
-        throw DataStoreError(DataStoreError::NoCurrentRow,
-                             u"找不到记录：[%1] 中 %2 为 '%3' 的行不存在"_s.arg(table, keyField, keyValue));
-    QSqlQuery r = exec(u"SELECT "_s + f + u" FROM "_s + t + u" WHERE "_s + k + u" = ?"_s, {keyValue});
-    if (!r.next())
-        throw DataStoreError(DataStoreError::NoCurrentRow,
-                             u"找不到记录：[%1] 中 %2 为 '%3' 的行不存在"_s.arg(table, keyField, keyValue));
-    return r.value(0).toDouble();
+    return routed([&] {
+        connection();
+        const QString f = quoteField(table, field);
+        const QString t = quoteTable(table);
+        const QString k = quoteField(table, keyField);
+        // The new value comes back with the change itself: one round trip.
+        const bool sqlServer = m_settings.kind == ConnectionSettings::Kind::SqlServer;
+        const QString sql = u"UPDATE "_s + t + u" SET "_s + f + u" = COALESCE("_s + f + u", 0) + ?"_s +
+                            (sqlServer ? QString(u" OUTPUT inserted."_s + f + u" WHERE "_s + k + u" = ?"_s)
+                                       : QString(u" WHERE "_s + k + u" = ? RETURNING "_s + f));
+        const Rows r = exec(sql, {delta, keyValue});
+        if (r.rows.isEmpty())
+            throw noRow(table, keyField, keyValue);
+        return r.rows.constFirst().value(0).toDouble();
+    });
 }
 
 int DataStore::AddToFieldIf(QStringView table, QStringView keyField, const QString& keyValue,
                             QStringView field, double delta, QStringView guardField,
                             const QVariant& guardValue)
 {
-    connection();
-    const QString f = quoteField(table, field);
-    QSqlQuery q = exec(u"UPDATE "_s + quoteTable(table) + u" SET "_s + f + u" = COALESCE("_s + f +
-                           u", 0) + ? WHERE "_s + quoteField(table, keyField) + u" = ? AND "_s +
-                           quoteField(table, guardField) + u" = ?"_s,
-                       {delta, keyValue, bindValue(table, guardField, guardValue)});
-    return q.numRowsAffected();
+    return routed([&] {
+        connection();
+        const QString f = quoteField(table, field);
+        return exec(u"UPDATE "_s + quoteTable(table) + u" SET "_s + f + u" = COALESCE("_s + f +
+                        u", 0) + ? WHERE "_s + quoteField(table, keyField) + u" = ? AND "_s +
+                        quoteField(table, guardField) + u" = ?"_s,
+                    {delta, keyValue, bindValue(table, guardField, guardValue)})
+            .affected;
+    });
 }
 
 void DataStore::RaiseField(QStringView table, QStringView keyField, const QString& keyValue,
                            QStringView field, double delta)
 {
-    connection();
-    const QString f = quoteField(table, field);
-    QSqlQuery q = exec(u"UPDATE "_s + quoteTable(table) + u" SET "_s + f + u" = COALESCE("_s + f +
-                           u", 0) + ? WHERE "_s + quoteField(table, keyField) + u" = ?"_s,
-                       {delta, keyValue});
-    if (q.numRowsAffected() == 0)
-        throw DataStoreError(DataStoreError::NoCurrentRow,
-                             u"找不到记录：[%1] 中 %2 为 '%3' 的行不存在"_s.arg(table, keyField, keyValue));
+    routed([&] {
+        connection();
+        const QString f = quoteField(table, field);
+        const Rows r = exec(u"UPDATE "_s + quoteTable(table) + u" SET "_s + f + u" = COALESCE("_s + f +
+                                u", 0) + ? WHERE "_s + quoteField(table, keyField) + u" = ?"_s,
+                            {delta, keyValue});
+        if (r.affected == 0)
+            throw noRow(table, keyField, keyValue);
+    });
 }
 
 void DataStore::LockRow(QStringView table, QStringView keyField, const QString& keyValue)
 {
-    connection();
-    const QString k = quoteField(table, keyField);
-    QSqlQuery q =
-        exec(u"UPDATE "_s + quoteTable(table) + u" SET "_s + k + u" = "_s + k + u" WHERE "_s + k + u" = ?"_s,
-             {keyValue});
-    if (q.numRowsAffected() == 0)
-        throw DataStoreError(DataStoreError::NoCurrentRow,
-                             u"找不到记录：[%1] 中 %2 为 '%3' 的行不存在"_s.arg(table, keyField, keyValue));
+    routed([&] {
+        connection();
+        const QString k = quoteField(table, keyField);
+        const Rows r = exec(u"UPDATE "_s + quoteTable(table) + u" SET "_s + k + u" = "_s + k + u" WHERE "_s +
+                                k + u" = ?"_s,
+                            {keyValue});
+        if (r.affected == 0)
+            throw noRow(table, keyField, keyValue);
+    });
 }
 
 bool DataStore::ReplaceField(QStringView table, QStringView keyField, const QString& keyValue,
                              QStringView field, const QString& expected, const QString& replacement)
 {
-    connection();
-    const QString f = quoteField(table, field);
-    // Compared as the programs read it: trimmed, with no text the same as an empty one.
-    QSqlQuery q =
-        exec(u"UPDATE "_s + quoteTable(table) + u" SET "_s + f + u" = ? WHERE "_s +
-                 quoteField(table, keyField) + u" = ? AND LTRIM(RTRIM(COALESCE("_s + f + u", ''))) = ?"_s,
-             {replacement, keyValue, expected});
-    return q.numRowsAffected() > 0;
+    return routed([&] {
+        connection();
+        const QString f = quoteField(table, field);
+        // Compared as the programs read it: trimmed, with no text the same as an empty one.
+        return exec(u"UPDATE "_s + quoteTable(table) + u" SET "_s + f + u" = ? WHERE "_s +
+                        quoteField(table, keyField) + u" = ? AND LTRIM(RTRIM(COALESCE("_s + f +
+                        u", ''))) = ?"_s,
+                    {replacement, keyValue, expected})
+                   .affected > 0;
+    });
 }
 
 void DataStore::AppendToField(QStringView table, QStringView keyField, const QString& keyValue,
                               QStringView field, const QString& text)
 {
-    connection();
-    const QString f = quoteField(table, field);
-    // SQL Server joins texts with +, the others with ||.
-    const QString joined = m_settings.kind == ConnectionSettings::Kind::SqlServer
-                               ? u"COALESCE("_s + f + u", '') + ?"_s
-                               : u"COALESCE("_s + f + u", '') || ?"_s;
-    QSqlQuery q = exec(u"UPDATE "_s + quoteTable(table) + u" SET "_s + f + u" = "_s + joined + u" WHERE "_s +
-                           quoteField(table, keyField) + u" = ?"_s,
-                       {text, keyValue});
-    if (q.numRowsAffected() == 0)
-        throw DataStoreError(DataStoreError::NoCurrentRow,
-                             u"找不到记录：[%1] 中 %2 为 '%3' 的行不存在"_s.arg(table, keyField, keyValue));
+    routed([&] {
+        connection();
+        const QString f = quoteField(table, field);
+        // SQL Server joins texts with +, the others with ||.
+        const QString joined = m_settings.kind == ConnectionSettings::Kind::SqlServer
+                                   ? u"COALESCE("_s + f + u", '') + ?"_s
+                                   : u"COALESCE("_s + f + u", '') || ?"_s;
+        const Rows r = exec(u"UPDATE "_s + quoteTable(table) + u" SET "_s + f + u" = "_s + joined +
+                                u" WHERE "_s + quoteField(table, keyField) + u" = ?"_s,
+                            {text, keyValue});
+        if (r.affected == 0)
+            throw noRow(table, keyField, keyValue);
+    });
 }
 
 void DataStore::InsertRow(QStringView table, const FieldValues& values)
 {
-    connection();
-    QStringList cols;
-    QStringList marks;
-    QVariantList binds;
-    for (const auto& [field, value] : values) {
-        cols << quoteField(table, field);
-        marks << u"?"_s;
-        binds << bindValue(table, field, value);
-    }
-    QSqlQuery q = exec(u"INSERT INTO "_s + quoteTable(table) + u" ("_s + cols.join(u", "_s) +
-                           u") VALUES ("_s + marks.join(u", "_s) + u')',
-                       binds);
+    routed([&] {
+        connection();
+        QStringList cols;
+        QStringList marks;
+        QVariantList binds;
+        for (const auto& [field, value] : values) {
+            cols << quoteField(table, field);
+            marks << u"?"_s;
+            binds << bindValue(table, field, value);
+        }
+        exec(u"INSERT INTO "_s + quoteTable(table) + u" ("_s + cols.join(u", "_s) + u") VALUES ("_s +
+                 marks.join(u", "_s) + u')',
+             binds);
+    });
 }
 
 int DataStore::DeleteRows(QStringView table, QStringView keyField, const QString& keyValue)
 {
-    connection();
-    QSqlQuery q =
-        exec(u"DELETE FROM "_s + quoteTable(table) + u" WHERE "_s + quoteField(table, keyField) + u" = ?"_s,
-             {keyValue});
-    return q.numRowsAffected();
+    return routed([&] {
+        connection();
+        return exec(u"DELETE FROM "_s + quoteTable(table) + u" WHERE "_s + quoteField(table, keyField) +
+                        u" = ?"_s,
+                    {keyValue})
+            .affected;
+    });
 }
 
 int DataStore::DeleteAllRows(QStringView table)
 {
-    connection();
-    QSqlQuery q = exec(u"DELETE FROM "_s + quoteTable(table), {});
-    return q.numRowsAffected();
+    return routed([&] {
+        connection();
+        return exec(u"DELETE FROM "_s + quoteTable(table), {}).affected;
+    });
 }
 
 void DataStore::IncrementOnlineCount()
 {
-    connection();
-    const QString z = quoteField(u"nubo", u"zaixian");
-    const QString g = quoteField(u"nubo", u"zuigao");
-    // Both columns are set from the row as it was, so the peak follows the raised count.
-    QSqlQuery q = exec(u"UPDATE "_s + quoteTable(u"nubo") + u" SET "_s + z + u" = COALESCE("_s + z +
-                           u", 0) + 1, "_s + g + u" = CASE WHEN COALESCE("_s + g + u", 0) < COALESCE("_s + z +
-                           u", 0) + 1 THEN COALESCE("_s + z + u", 0) + 1 ELSE "_s + g + u" END WHERE "_s +
-                           quoteField(u"nubo", u"id") + u" = ?"_s,
-                       {QString::fromUtf16(SettingsRowId)});
+    routed([&] {
+        connection();
+        const QString z = quoteField(u"nubo", u"zaixian");
+        const QString g = quoteField(u"nubo", u"zuigao");
+        // Both columns are set from the row as it was, so the peak follows the raised count.
+        exec(u"UPDATE "_s + quoteTable(u"nubo") + u" SET "_s + z + u" = COALESCE("_s + z + u", 0) + 1, "_s +
+                 g + u" = CASE WHEN COALESCE("_s + g + u", 0) < COALESCE("_s + z +
+                 u", 0) + 1 THEN COALESCE("_s + z + u", 0) + 1 ELSE "_s + g + u" END WHERE "_s +
+                 quoteField(u"nubo", u"id") + u" = ?"_s,
+             {QString::fromUtf16(SettingsRowId)});
+    });
 }
 
 void DataStore::DecrementOnlineCount()
 {
-    connection();
-    const QString z = quoteField(u"nubo", u"zaixian");
-    QSqlQuery q = exec(u"UPDATE "_s + quoteTable(u"nubo") + u" SET "_s + z + u" = COALESCE("_s + z +
-                           u", 0) - 1 WHERE "_s + quoteField(u"nubo", u"id") + u" = ?"_s,
-                       {QString::fromUtf16(SettingsRowId)});
+    routed([&] {
+        connection();
+        const QString z = quoteField(u"nubo", u"zaixian");
+        exec(u"UPDATE "_s + quoteTable(u"nubo") + u" SET "_s + z + u" = COALESCE("_s + z +
+                 u", 0) - 1 WHERE "_s + quoteField(u"nubo", u"id") + u" = ?"_s,
+             {QString::fromUtf16(SettingsRowId)});
+    });
 }
 
 void DataStore::InTransaction(const std::function<void()>& work)
 {
-    QSqlDatabase db = connection();
-    const bool sqlite = m_settings.kind == ConnectionSettings::Kind::SQLite;
-    if (sqlite) {
-        // Take the write lock at once, so two writers queue instead of failing on upgrade.
-        exec(u"BEGIN IMMEDIATE"_s, {});
-    } else {
-        ++m_statements;
-        if (!db.transaction())
-            fail(db.lastError(), db);
-    }
-    try {
-        work();
-    } catch (...) {
+    routed([&] {
+        QSqlDatabase db = connection();
+        const bool sqlite = m_settings.kind == ConnectionSettings::Kind::SQLite;
         if (sqlite) {
-            QSqlQuery(db).exec(u"ROLLBACK"_s);
+            // Take the write lock at once, so two writers queue instead of failing on upgrade.
+            exec(u"BEGIN IMMEDIATE"_s, {});
         } else {
-            db.rollback();
+            ++m_statements;
+            if (!db.transaction())
+                fail(db.lastError(), db);
+        }
+        try {
+            work();
+        } catch (...) {
+            if (sqlite) {
+                QSqlQuery(db).exec(u"ROLLBACK"_s);
+            } else {
+                db.rollback();
+            }
+            ++m_statements;
+            throw;
         }
         ++m_statements;
-        throw;
-    }
-    ++m_statements;
-    if (sqlite) {
-        QSqlQuery q(db);
-        if (!q.exec(u"COMMIT"_s))
-            fail(q.lastError(), db);
-    } else if (!db.commit()) {
-        fail(db.lastError(), db);
-    }
+        if (sqlite) {
+            QSqlQuery q(db);
+            if (!q.exec(u"COMMIT"_s))
+                fail(q.lastError(), db);
+        } else if (!db.commit()) {
+            fail(db.lastError(), db);
+        }
+    });
 }
 
 bool DataStore::SchemaExists()
 {
-    QSqlDatabase db = connection();
-    return db.tables().contains(u"nubo"_s);
+    return routed([&] {
+        QSqlDatabase db = connection();
+        return db.tables().contains(u"nubo"_s);
+    });
 }
 
 void DataStore::CreateSchema()
 {
-    CreateDatabaseFile();
-    QSqlDatabase db = connection();
-    const QSqlDriver* driver = db.driver();
-    const QStringList statements =
-        CreateStatements(m_settings.kind, [driver](const QString& name, bool isTable) {
+    routed([&] {
+        CreateDatabaseFile();
+        QSqlDatabase db = connection();
+        const QSqlDriver* driver = db.driver();
+        const QStringList statements = CreateStatements(m_settings.kind, [driver](const QString& name,
+                                                                                  bool isTable) {
             return driver->escapeIdentifier(name, isTable ? QSqlDriver::TableName : QSqlDriver::FieldName);
         });
-    InTransaction([&] {
-        for (const QString& sql : statements) {
-            exec(sql, {});
-        }
+        InTransaction([&] {
+            for (const QString& sql : statements) {
+                exec(sql, {});
+            }
+        });
     });
 }
 

@@ -5,15 +5,24 @@
 
 #include <QHash>
 #include <QList>
+#include <QMetaObject>
 #include <QMutex>
+#include <QObject>
 #include <QPair>
+#include <QPointer>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <atomic>
+#include <exception>
 #include <functional>
+#include <memory>
+#include <optional>
+#include <type_traits>
+
+class QThread;
 
 namespace vela {
 
@@ -23,9 +32,23 @@ using FieldValues = QList<QPair<QString, QVariant>>;
 // after a failure; each operation is complete on its own. Every statement is prepared with bound
 // values; table and field names are checked against the schema and quoted by the driver.
 // Operations throw DataStoreError and never catch their own.
+//
+// Each statement is one round trip: prepared statements are kept per connection, and on
+// PostgreSQL a statement goes out with its values in one message, never as PREPARE, EXECUTE and
+// DEALLOCATE. A program with a user interface starts the worker: then one thread holds the
+// connection, the interface thread hands its work there (Ask, without waiting), and an operation
+// called on the interface thread runs there too, on the same connection.
 class DataStore final
 {
 public:
+    // An answer from the worker: the value, or the error the work raised.
+    template <typename T> struct Answer
+    {
+        std::optional<T> value;
+        std::optional<DataStoreError> error;
+        bool ok() const { return value.has_value(); }
+    };
+
     explicit DataStore(ConnectionSettings settings);
     ~DataStore();
     DataStore(const DataStore&) = delete;
@@ -41,9 +64,23 @@ public:
     // Several fields of one row in one round trip, trimmed, in the order asked. No row is an error.
     QStringList LookupFields(QStringView table, QStringView keyField, const QString& keyValue,
                              const QStringList& fields);
+    // Fields of one row and of the row with the same key in a second table, in one round trip:
+    // the fields of table, then those of other, trimmed. No row in table is an error; no row in
+    // other gives nullopt in place of its fields.
+    struct JoinedRow
+    {
+        QStringList fields;
+        std::optional<QStringList> otherFields;
+    };
+    JoinedRow LookupJoined(QStringView table, QStringView other, QStringView keyField,
+                           const QString& keyValue, const QStringList& fields,
+                           const QStringList& otherFields);
     // One field for many keys in one round trip: key -> trimmed value; missing keys are absent.
     QHash<QString, QString> LookupMany(QStringView table, QStringView keyField, const QStringList& keyValues,
                                        QStringView field);
+    // Several fields for many keys in one round trip: key -> trimmed values in the order asked.
+    QHash<QString, QStringList> LookupManyFields(QStringView table, QStringView keyField,
+                                                 const QStringList& keyValues, const QStringList& fields);
     // Whether a row with that key exists.
     bool RowExists(QStringView table, QStringView keyField, const QString& keyValue);
 
@@ -97,15 +134,35 @@ public:
     // Closes this thread's connection; worker threads call it before they end.
     void ReleaseThreadConnection();
 
+    // Starts the worker thread; from then on the operations of the calling thread run there.
+    void StartWorker();
+    bool hasWorker() const { return m_worker != nullptr; }
+    // Opens the worker's connection in the background (starting the worker when needed). A
+    // failure is kept for the next operation to report.
+    void Connect();
+    // Runs work on the worker (its connection) and hands the answer to done on the thread of
+    // context, unless context is gone by then. Never waits.
+    template <typename Work, typename Done> void Ask(QObject* context, Work work, Done done);
+
     // Statements sent to the database by this object, on all threads.
     quint64 StatementCount() const { return m_statements.load(); }
 
 private:
+    struct Rows
+    {
+        QList<QVariantList> rows;
+        int affected = 0;
+    };
     QSqlDatabase connection();
+    template <typename F> auto routed(F&& f) -> std::invoke_result_t<F&>;
+    void post(std::function<void()> job);
+    void stopWorker();
+    void dropPrepared(const QString& connectionName);
+    Rows execPostgres(QSqlDatabase& db, const QString& sql, const QVariantList& binds);
     void checkDatabaseFile() const;
     QString quoteTable(QStringView table) const;
     QString quoteField(QStringView table, QStringView field) const;
-    QSqlQuery exec(const QString& sql, const QVariantList& binds);
+    Rows exec(const QString& sql, const QVariantList& binds);
     [[noreturn]] void fail(const class QSqlError& error, QSqlDatabase& db);
     QVariant bindValue(QStringView table, QStringView field, const QVariant& v) const;
 
@@ -114,7 +171,41 @@ private:
     std::atomic<quint64> m_statements{0};
     QMutex m_namesMutex;
     QStringList m_connectionNames;
+    // Prepared statements per connection (only the connection's own thread touches its list).
+    QHash<QString, std::shared_ptr<QHash<QString, QSqlQuery>>> m_prepared;
+    QThread* m_owner = nullptr;
+    QThread* m_worker = nullptr;
+    QObject* m_workerObject = nullptr;
+    // Lives on the owner's thread: answers of the worker are delivered through it.
+    std::unique_ptr<QObject> m_home;
 };
+
+template <typename Work, typename Done> void DataStore::Ask(QObject* context, Work work, Done done)
+{
+    using T = std::invoke_result_t<Work&, DataStore&>;
+    if (!m_worker)
+        StartWorker();
+    QPointer<QObject> guard(context);
+    QObject* home = m_home.get();
+    post([this, guard, home, work = std::move(work), done = std::move(done)]() mutable {
+        auto answer = std::make_shared<Answer<T>>();
+        try {
+            answer->value = work(*this);
+        } catch (const DataStoreError& e) {
+            answer->error = e;
+        } catch (const std::exception& e) {
+            answer->error = DataStoreError(3700, QString::fromLocal8Bit(e.what()));
+        }
+        // The owner's thread checks whether the context still lives: only there is that safe.
+        QMetaObject::invokeMethod(
+            home,
+            [guard, answer, done = std::move(done)]() mutable {
+                if (guard)
+                    done(*answer);
+            },
+            Qt::QueuedConnection);
+    });
+}
 
 // The text of a stored value as the programs read it: numbers without exponent, null as "".
 QString FieldText(const QVariant& v);

@@ -2,11 +2,15 @@
 
 #include "Admin.h"
 #include "core/Client.h"
+#include "desktop/ScreenWindow.h"
+#include "login/LoginPanel.h"
 #include "shell/Shell.h"
 #include "support/FakePlatform.h"
 #include "support/Fixtures.h"
 
 #include <QDir>
+#include <QSignalSpy>
+#include <QTest>
 #include <memory>
 
 namespace vela::test {
@@ -71,5 +75,47 @@ struct ClientFixture
         return store().LookupField(u"nubo", u"id", QStringLiteral("00000"), field);
     }
 };
+
+// The store answers on its worker: these wait for the states that follow, never for a time.
+constexpr int SettleMs = 15000;
+
+// True once no load of the screen's apps is under way.
+inline bool AppsSettled(ScreenWindow* s)
+{
+    return QTest::qWaitFor([s] { return !s->isLoadingApps(); }, SettleMs);
+}
+
+// Loads the screen's apps (after a load under way has ended) and waits for the end; the load's
+// result.
+inline bool LoadApps(ScreenWindow* s)
+{
+    if (!AppsSettled(s))
+        return false;
+    QSignalSpy done(s, &ScreenWindow::appsLoaded);
+    s->LoadScreenApps();
+    if (!QTest::qWaitFor([&done] { return !done.isEmpty(); }, SettleMs))
+        return false;
+    return done.constFirst().constFirst().toBool();
+}
+
+// True once the sign-in under way has ended (signed in, or refused with the panel restored).
+inline bool SignInSettled(LoginPanel* panel)
+{
+    return QTest::qWaitFor([panel] { return !panel->isSigningIn(); }, SettleMs);
+}
+
+// True once a started session has loaded screen 1 (or, signed out, at once).
+inline bool SessionSettled(Shell& shell)
+{
+    Client& c = shell.client();
+    if (LoginPanel* panel = shell.loginPanel(); !SignInSettled(panel))
+        return false;
+    if (!c.SignedIn)
+        return true;
+    ScreenWindow* main = shell.screen(1);
+    // The session's store work comes first; then screen 1 loads.
+    return QTest::qWaitFor([&c, main] { return c.SignedIn && !main->isLoadingApps(); }, SettleMs) &&
+           QTest::qWaitFor([&shell] { return shell.sessionStarted(); }, SettleMs) && AppsSettled(main);
+}
 
 } // namespace vela::test

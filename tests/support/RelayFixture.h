@@ -11,6 +11,7 @@
 
 #include <QLoggingCategory>
 #include <QStringList>
+#include <QTest>
 #include <memory>
 
 namespace vela::test {
@@ -53,6 +54,19 @@ struct RelayFixture
     {
         const QString message = relay::LoginMessage(account, relay::PasswordLengthProof(QStringLiteral("6")));
         window->HandleExecute(message, LocalChannel::Seal(channel.runKey(), message));
+        settle();
+    }
+
+    // The companion checks a login against its store on the store's worker: wait until every
+    // check handed there so far has come back.
+    void settle()
+    {
+        bool done = false;
+        store.Ask(
+            window.get(), [](DataStore&) { return true; },
+            [&done](const DataStore::Answer<bool>&) { done = true; });
+        if (!QTest::qWaitFor([&done] { return done; }, 15000))
+            qWarning("the companion's store did not answer");
     }
 
     MessageDesk& desk() { return window->messages().desk(); }
