@@ -34,7 +34,7 @@ $SUDO apt-get -o DPkg::Lock::Timeout="$lock_wait" install -y -q --no-install-rec
   qt6-svg-dev qt6-httpserver-dev qt6-websockets-dev qt6-webengine-dev qt6-image-formats-plugins \
   qt6-qpa-plugins libqt6svg6 \
   libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc tdsodbc unixodbc \
-  libsodium-dev libxcb1-dev \
+  libsodium-dev libxcb1-dev libpq-dev \
   postgresql \
   xvfb xauth x11-apps x11-utils imagemagick xdotool \
   openbox xfwm4 dbus-daemon \
