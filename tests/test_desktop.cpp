@@ -641,6 +641,43 @@ private slots:
                 s->loadingtiplabel()->isHidden());
     }
 
+    // A full-screen picture is held once, at the screen's size: not the file's picture, an image
+    // copy and a scaled copy beside it. Only a resizable label keeps the picture it was given.
+    void backgroundHeldOnceAtItsSize()
+    {
+        Desk d;
+        QImage big(2732, 1536, QImage::Format_RGB32);
+        big.fill(QColor(200, 30, 30));
+        const QString file = d.f.root.file(u"big.png"_s);
+        QVERIFY(big.save(file));
+        ScreenWindow* s = d.shell().screen(1);
+        QVERIFY(s->SetBackgroundPicture(file));
+        QCOMPARE(s->bgimg()->pixmap().size(), s->bgimg()->size());
+        QCOMPARE(s->bgimg()->size(), QSize(1024, 768));
+        QVERIFY(!s->bgimg()->holdsSource());
+        QVERIFY(!s->bgimg()->hasScaledContents());
+        QCOMPARE(s->bgimg()->pixmap().toImage().pixelColor(500, 400), QColor(200, 30, 30));
+
+        // Before its geometry is given it holds what it got; once sized and shown, only the
+        // fitted copy, which follows later resizes.
+        vela::FittedPicture fixed(nullptr);
+        fixed.setAttribute(Qt::WA_DontShowOnScreen);
+        fixed.setPicture(QPixmap::fromImage(big));
+        QVERIFY(fixed.holdsSource());
+        fixed.resize(800, 600);
+        fixed.show();
+        QVERIFY(!fixed.holdsSource());
+        QCOMPARE(fixed.pixmap().size(), QSize(800, 600));
+        fixed.resize(400, 300);
+        QCOMPARE(fixed.pixmap().size(), QSize(400, 300));
+
+        vela::FittedPicture resizable(nullptr, vela::FittedPicture::Sizing::Resizable);
+        resizable.resize(400, 300);
+        resizable.setPicture(QPixmap::fromImage(big));
+        QCOMPARE(resizable.pixmap().size(), QSize(400, 300));
+        QVERIFY(resizable.holdsSource());
+    }
+
     void bannerGivesWayToIcons()
     {
         Desk d;

@@ -123,6 +123,7 @@ private slots:
         const QImage shown = page.grab().toImage();
         const QImage behind = page.stretchedBackground().toImage();
         QCOMPARE(behind.size(), QSize(1366, 768));
+        QVERIFY(!page.holdsBackgroundSource()); // the stretched copy is the only one
         // The strip of box 2 that its backing leaves uncovered (right edge, 4500 … 4575 twips).
         const QPoint spot = page.box(2)->geometry().topLeft() + QPoint(302, 200);
         QCOMPARE(shown.pixelColor(spot), behind.pixelColor(spot));

@@ -5,6 +5,7 @@
 #include "support/ClientFixture.h"
 #include "ui/TwipsPlacement.h"
 
+#include <QLabel>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -258,6 +259,62 @@ private slots:
         }
         QCOMPARE(ticks, 43);
         QVERIFY(b.s().screen(1)->isHidden());
+    }
+
+    // Only the view on screen keeps a banner page: a screen that slides out frees its banner and
+    // finds one again when it comes back; the navigation screen has none.
+    void bannerOnlyOnTheViewOnScreen()
+    {
+        BarFixture b;
+        b.c().SignedIn = true;
+        int made = 0;
+        b.s().adFactory = [&made](QWidget* parent, const QUrl&) -> QWidget* {
+            ++made;
+            return new QLabel(parent);
+        };
+        QList<QWidget*> all;
+        for (int n = 1; n <= 5; ++n)
+            all << b.s().screen(n);
+        all << b.s().daohang() << b.s().find();
+        auto settle = [&] {
+            for (QWidget* w : all) {
+                Slider* s = Slider::of(w);
+                while (s->huadong.isActive())
+                    s->HuadongTick();
+                while (s->huadong1.isActive())
+                    s->Huadong1Tick();
+            }
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        };
+        // Where the banners are: the names of the windows holding a shown one.
+        auto banners = [&] {
+            QStringList out;
+            for (QWidget* w : all)
+                if (QWidget* ad = w->findChild<QWidget*>(u"ad"_s, Qt::FindDirectChildrenOnly))
+                    out << w->objectName() + (ad->isHidden() ? u" (hidden)"_s : QString());
+            return out;
+        };
+        // Every window exists and rests at first; screen 1 shows its banner as a session does.
+        for (QWidget* w : all) {
+            Slider::of(w)->huadong.stop();
+            Slider::of(w)->huadong1.stop();
+        }
+        b.s().ShowAdBanner(b.s().screen(1));
+        QCOMPARE(banners(), QStringList{u"main"_s});
+
+        vela::SwitchToScreen(b.s(), 3);
+        settle();
+        QCOMPARE(banners(), QStringList{u"main3"_s});
+        vela::SwitchToNavigation(b.s());
+        settle();
+        QCOMPARE(banners(), QStringList());
+        vela::SwitchToDesktop(b.s()); // brings back screen 1
+        settle();
+        QCOMPARE(banners(), QStringList{u"main"_s});
+        vela::SwitchToScreen(b.s(), 3);
+        settle();
+        QCOMPARE(banners(), QStringList{u"main3"_s});
+        QCOMPARE(made, 4);
     }
 
     void windowsCreatedToLeaveAreNeverSeen()

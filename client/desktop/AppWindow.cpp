@@ -50,14 +50,19 @@ AppWindow::AppWindow(Client& client, const AppBrowserFactory& browserFactory)
     setAccessibleName(u"应用窗口"_s);
     const QString root = client.installRoot();
 
-    m_bgimg = new QLabel(this);
+    // The grip resizes the window, so the picture is kept to scale from beside the one shown; the
+    // window is never larger than the screen, so neither is the picture kept.
+    m_bgimg = new FittedPicture(this, FittedPicture::Sizing::Resizable);
     m_bgimg->setObjectName(u"bgimg"_s);
-    m_bgimg->setScaledContents(true);
-    m_bgimg->setPixmap(PictureFileOr(InstallFile(root, skin::ScreenBackgroundFile(1)), [] {
+    const QPixmap picture =
+        PictureFromFileAt(InstallFile(root, skin::ScreenBackgroundFile(1)), screenPixels());
+    if (!picture.isNull()) {
+        m_bgimg->setPicture(picture);
+    } else {
         QPixmap plain(64, 64);
         plain.fill(QColor(0x2b, 0x4a, 0x6f));
-        return plain;
-    }));
+        m_bgimg->setPicture(plain);
+    }
     m_bgimg->setMouseTracking(true);
     m_bgimg->installEventFilter(this);
 
@@ -215,12 +220,17 @@ void AppWindow::ResizeTowards(QPoint pointerPixels)
     setGeometryTwips(t);
 }
 
+QSize AppWindow::screenPixels() const
+{
+    return TwipsToPixels(m_client.platform().screen->screenTwips()).size();
+}
+
 void AppWindow::ApplySkin()
 {
     const QPixmap picture =
-        PictureFromFile(InstallFile(m_client.installRoot(), skin::ScreenBackgroundFile(1)));
+        PictureFromFileAt(InstallFile(m_client.installRoot(), skin::ScreenBackgroundFile(1)), screenPixels());
     if (!picture.isNull())
-        m_bgimg->setPixmap(picture);
+        m_bgimg->setPicture(picture);
     m_textColour = m_client.SkinTextColour;
     for (QLabel* label : {m_appname, m_label1, m_shuaxin, m_share})
         label->setStyleSheet(colourSheet(m_textColour));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/FittedPicture.h"
+
 #include <QColor>
 #include <QLabel>
 #include <QPointer>
@@ -62,7 +64,7 @@ public:
 
     QWidget* main() const { return m_main; }
     QLabel* appname() const { return m_appname; }
-    QLabel* bgimg() const { return m_bgimg; }
+    FittedPicture* bgimg() const { return m_bgimg; }
     PictureButton* closebutton() const { return m_closebutton; }
     QLabel* shuaxin() const { return m_shuaxin; }
     QLabel* share() const { return m_share; }
@@ -83,13 +85,14 @@ protected:
 private:
     QLabel* makeLabel(const QString& name, const QString& text);
     void resetLooks();
+    QSize screenPixels() const;
 
     Client& m_client;
     AppBrowser m_browser;
     QUrl m_address;
     QRect m_twips;
     QColor m_textColour;
-    QLabel* m_bgimg;
+    FittedPicture* m_bgimg;
     QWidget* m_main;
     QLabel* m_appname;
     PictureButton* m_closebutton;

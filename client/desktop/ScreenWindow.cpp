@@ -45,10 +45,9 @@ ScreenWindow::ScreenWindow(Client& client, int number)
     setObjectName(number == 1 ? u"main"_s : u"main"_s + QString::number(number));
     setAccessibleName(u"桌面"_s + QString::number(number));
 
-    m_bgimg = new QLabel(this);
+    m_bgimg = new FittedPicture(this);
     m_bgimg->setObjectName(u"bgimg"_s);
-    m_bgimg->setScaledContents(true);
-    m_bgimg->setPixmap(StandIn(StandInPicture::Background));
+    m_bgimg->setPicture(StandIn(StandInPicture::Background));
     m_bgimg->setMouseTracking(true);
     m_bgimg->installEventFilter(this);
 
@@ -330,11 +329,7 @@ bool ScreenWindow::eventFilter(QObject* watched, QEvent* event)
 
 bool ScreenWindow::SetBackgroundPicture(const QString& path)
 {
-    const QPixmap pm = PictureFromFile(path);
-    if (pm.isNull())
-        return false;
-    m_bgimg->setPixmap(pm);
-    return true;
+    return m_bgimg->setPictureFile(path);
 }
 
 void ScreenWindow::SetNameColour(const QColor& colour)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/FittedPicture.h"
+
 #include <QColor>
 #include <QList>
 #include <QPixmap>
@@ -47,7 +49,7 @@ public:
     bool AddAppToScreen(QString& name, bool loading);
 
     // Controls. Icon i and its name label exist for i = 0 … IconCount(n) within the grid.
-    QLabel* bgimg() const { return m_bgimg; }
+    FittedPicture* bgimg() const { return m_bgimg; }
     AppIcon* appicon(int i) const;
     IconNameLabel* appname(int i) const;
     QString iconAppName(int i) const;
@@ -122,7 +124,7 @@ private:
 
     Client& m_client;
     int m_number;
-    QLabel* m_bgimg = nullptr;
+    FittedPicture* m_bgimg = nullptr;
     QList<AppIcon*> m_appicon;
     QList<IconNameLabel*> m_appname;
     QLabel* m_appiconbg = nullptr;

@@ -235,7 +235,8 @@ void DiscoveryScreen::RepaintBoxes()
 
 bool DiscoveryScreen::SetBackgroundPicture(const QString& path)
 {
-    const QPixmap picture = PictureFromFile(path);
+    const bool sized = testAttribute(Qt::WA_Resized) && width() > 0 && height() > 0;
+    const QPixmap picture = sized ? PictureFromFileAt(path, size()) : PictureFromFile(path);
     if (picture.isNull())
         return false;
     m_background = picture;
@@ -247,9 +248,14 @@ bool DiscoveryScreen::SetBackgroundPicture(const QString& path)
 
 void DiscoveryScreen::restretch()
 {
-    if (m_background.isNull() || width() <= 0 || height() <= 0)
+    // One full-screen copy: the picture read is kept only until the window has its size, and a
+    // later resize (the display's) stretches what is shown.
+    const QPixmap from = m_background.isNull() ? m_stretched : m_background;
+    if (from.isNull() || !testAttribute(Qt::WA_Resized) || width() <= 0 || height() <= 0)
         return;
-    m_stretched = m_background.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    m_stretched =
+        from.size() == size() ? from : from.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    m_background = QPixmap();
 }
 
 void DiscoveryScreen::resizeEvent(QResizeEvent* event)

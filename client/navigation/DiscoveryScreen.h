@@ -45,6 +45,8 @@ public:
     bool SetBackgroundPicture(const QString& path);
     // The background as drawn at the window's current size; the boxes paint their part of it.
     const QPixmap& stretchedBackground() const { return m_stretched; }
+    // Whether the picture read is still held beside the stretched one.
+    bool holdsBackgroundSource() const { return !m_background.isNull(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -58,7 +60,7 @@ private:
     void restretch();
 
     Client& m_client;
-    QPixmap m_background;
+    QPixmap m_background; // the picture read, until the window has its size
     QPixmap m_stretched;
     QPixmap m_bannerPicture;
     QPixmap m_backingPicture;

@@ -154,14 +154,13 @@ NavigationScreen::NavigationScreen(Client& client)
     setAccessibleName(u"导航"_s);
     setWindowTitle(u"导航"_s);
 
-    m_bgimg = new QLabel(this);
+    m_bgimg = new FittedPicture(this);
     m_bgimg->setObjectName(u"bgimg"_s);
-    m_bgimg->setScaledContents(true);
     m_bgimg->setMouseTracking(true);
     m_bgimg->installEventFilter(this);
     if (!SetBackgroundPicture(
             InstallFile(m_client.installRoot(), skin::InstalledPictureFile(skin::NavigationPicture))))
-        m_bgimg->setPixmap(DrawnBackground());
+        m_bgimg->setPicture(DrawnBackground());
 
     // The highlight lies behind the site icons; the pointer belongs to what is above it.
     m_urlbg = new QLabel(this);
@@ -609,13 +608,10 @@ void NavigationScreen::BackgroundClick()
 
 bool NavigationScreen::SetBackgroundPicture(const QString& path)
 {
-    const QPixmap picture = PictureFromFile(path);
-    if (picture.isNull())
-        return false;
-    m_bgimg->setPixmap(picture);
+    // Sized first, so the picture is decoded at the screen's size and nothing larger is kept.
     const QRect screen = screenTwips();
     SetTwipsGeometry(m_bgimg, QRect(0, 0, screen.width(), screen.height()));
-    return true;
+    return m_bgimg->setPictureFile(path);
 }
 
 void NavigationScreen::SetLinkColour(const QColor& colour)

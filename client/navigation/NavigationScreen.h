@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/FittedPicture.h"
+
 #include <QColor>
 #include <QList>
 #include <QPixmap>
@@ -36,7 +38,7 @@ public:
     void Load();
 
     // Controls, as designed. headline(1 … 4) is Label3 … Label6.
-    QLabel* bgimg() const { return m_bgimg; }
+    FittedPicture* bgimg() const { return m_bgimg; }
     QLineEdit* searchtextbox() const { return m_searchtextbox; }
     QLabel* searchtextboxleft() const { return m_searchtextboxleft; }
     QLabel* searchtextboxright() const { return m_searchtextboxright; }
@@ -120,7 +122,7 @@ private:
     void unhoverAll();
 
     Client& m_client;
-    QLabel* m_bgimg = nullptr;
+    FittedPicture* m_bgimg = nullptr;
     QLineEdit* m_searchtextbox = nullptr;
     QLabel* m_searchtextboxleft = nullptr;
     QLabel* m_searchtextboxright = nullptr;

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
 
 using namespace Qt::StringLiterals;
@@ -40,6 +41,15 @@ QPixmap InstalledPictureOr(const QString& installRoot, const QString& pngName, Q
 QPixmap PictureFromFile(const QString& path)
 {
     return path.isEmpty() ? QPixmap() : QPixmap::fromImage(QImage(path));
+}
+
+QPixmap PictureFromFileAt(const QString& path, QSize pixels)
+{
+    if (path.isEmpty() || pixels.isEmpty())
+        return {};
+    QImageReader reader(path);
+    reader.setScaledSize(pixels);
+    return QPixmap::fromImage(reader.read());
 }
 
 QPixmap PictureFileOr(const QString& path, const std::function<QPixmap()>& standIn)

@@ -30,5 +30,8 @@ QPixmap InstalledPictureOr(const QString& installRoot, const QString& pngName, Q
 // second would show its old picture.
 QPixmap PictureFromFile(const QString& path);
 QPixmap PictureFileOr(const QString& path, const std::function<QPixmap()>& standIn);
+// The picture in a file decoded straight to a size, stretched: a full-screen picture never exists
+// at the file's own size in memory. Null when missing or unreadable.
+QPixmap PictureFromFileAt(const QString& path, QSize pixels);
 
 } // namespace vela

@@ -1,0 +1,57 @@
+#include "FittedPicture.h"
+
+#include "ui/Picture.h"
+
+#include <QResizeEvent>
+
+namespace vela {
+
+FittedPicture::FittedPicture(QWidget* parent, Sizing sizing) : QLabel(parent), m_sizing(sizing) {}
+
+void FittedPicture::setPicture(const QPixmap& picture)
+{
+    m_source = picture;
+    fit();
+}
+
+bool FittedPicture::setPictureFile(const QString& path)
+{
+    const bool sized = testAttribute(Qt::WA_Resized) && !size().isEmpty();
+    const QPixmap picture =
+        sized ? PictureFromFileAt(path, size() * devicePixelRatioF()) : PictureFromFile(path);
+    if (picture.isNull())
+        return false;
+    setPicture(picture);
+    return true;
+}
+
+void FittedPicture::resizeEvent(QResizeEvent* event)
+{
+    QLabel::resizeEvent(event);
+    fit();
+}
+
+void FittedPicture::fit()
+{
+    // Until the label has been given its geometry its size is Qt's default, not the screen's.
+    const bool sized = testAttribute(Qt::WA_Resized) && !size().isEmpty();
+    const QPixmap from = m_source.isNull() ? pixmap() : m_source;
+    if (from.isNull())
+        return;
+    if (!sized) {
+        if (m_source.isNull())
+            m_source = from;
+        QLabel::setPixmap(from);
+        return;
+    }
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = size() * ratio;
+    QPixmap shown =
+        from.size() == pixels ? from : from.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    shown.setDevicePixelRatio(ratio);
+    QLabel::setPixmap(shown);
+    if (m_sizing == Sizing::Fixed)
+        m_source = QPixmap();
+}
+
+} // namespace vela
