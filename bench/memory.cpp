@@ -147,6 +147,8 @@ public:
             ::kill(pid_t(pid), SIGKILL);
         server.kill();
         server.waitForFinished();
+        // The program folder is laid out read-only; the scratch folder goes all the same.
+        vela::test::RunProgram(u"chmod"_s, {u"-R"_s, u"u+w"_s, dir.path()});
     }
 
     QString setUp(const QString& buildDir)
@@ -214,11 +216,19 @@ Tree Chromium(const QString& chromium, const QUrl& page, int windows)
     if (getuid() == 0)
         extra << u"--no-sandbox"_s;
     QProcess first;
+    // Chromium's own complaints about the virtual display are not the benchmark's output.
+    first.setStandardOutputFile(QProcess::nullDevice());
+    first.setStandardErrorFile(QProcess::nullDevice());
     first.start(chromium, common + extra);
     first.waitForStarted();
     QTest::qWait(3000);
-    for (int i = 1; i < windows; ++i) // each later start hands its window to the first and ends
-        QProcess::execute(chromium, common + extra);
+    for (int i = 1; i < windows; ++i) { // each later start hands its window to the first and ends
+        QProcess more;
+        more.setStandardOutputFile(QProcess::nullDevice());
+        more.setStandardErrorFile(QProcess::nullDevice());
+        more.start(chromium, common + extra);
+        more.waitForFinished(30000);
+    }
     const qint64 pid = first.processId();
     const Tree tree = SettledTree([pid] { return QList<qint64>{pid}; });
     first.terminate();
