@@ -19,7 +19,6 @@
 #include <QTest>
 #include <QTextStream>
 #include <algorithm>
-#include <csignal>
 #include <functional>
 #include <unistd.h>
 
@@ -43,8 +42,8 @@ QByteArray readProc(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// The processes and every process below them, with the sum of their PSS.
-Tree MeasureTree(const QList<qint64>& roots)
+// The processes and every process below them.
+QList<qint64> TreeOf(const QList<qint64>& roots)
 {
     QHash<qint64, qint64> parentOf;
     for (const QString& name : QDir(u"/proc"_s).entryList(QDir::Dirs)) {
@@ -59,19 +58,35 @@ Tree MeasureTree(const QList<qint64>& roots)
         if (close > 0 && fields.size() > 1)
             parentOf.insert(pid, fields.at(1).toLongLong());
     }
-    Tree tree;
     QList<qint64> members = roots;
     for (qsizetype i = 0; i < members.size(); ++i)
         for (auto it = parentOf.cbegin(); it != parentOf.cend(); ++it)
             if (it.value() == members.at(i))
                 members << it.key();
-    for (qint64 pid : std::as_const(members)) {
-        const QByteArray rollup = readProc(u"/proc/"_s + QString::number(pid) + u"/smaps_rollup"_s);
-        for (const QByteArray& line : rollup.split('\n'))
+    return members;
+}
+
+// The megabytes of a "Pss:   1234 kB" line.
+double PssMb(const QByteArray& line)
+{
+    return line.mid(4).trimmed().split(' ').first().toDouble() / 1024.0;
+}
+
+QByteArray ProcFile(qint64 pid, const char* name)
+{
+    return readProc(u"/proc/"_s + QString::number(pid) + u'/' + QLatin1String(name));
+}
+
+// The sum of the PSS of the processes and every process below them.
+Tree MeasureTree(const QList<qint64>& roots)
+{
+    Tree tree;
+    for (qint64 pid : TreeOf(roots)) {
+        for (const QByteArray& line : ProcFile(pid, "smaps_rollup").split('\n'))
             if (line.startsWith("Pss:"))
-                tree.pssMb += line.mid(4).trimmed().split(' ').first().toDouble() / 1024.0;
+                tree.pssMb += PssMb(line);
         ++tree.processes;
-        if (readProc(u"/proc/"_s + QString::number(pid) + u"/comm"_s).startsWith("QtWebEngineProc"))
+        if (ProcFile(pid, "comm").startsWith("QtWebEngineProc"))
             ++tree.webProcesses;
     }
     return tree;
@@ -82,30 +97,21 @@ void PrintDetail(const QList<qint64>& roots, QTextStream& out)
 {
     if (qEnvironmentVariableIsEmpty("VELA_BENCH_DETAIL"))
         return;
-    QList<qint64> members = roots;
-    for (const QString& name : QDir(u"/proc"_s).entryList(QDir::Dirs)) {
-        const QByteArray stat = readProc(u"/proc/"_s + name + u"/stat"_s);
-        const qsizetype close = stat.lastIndexOf(')');
-        const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
-        if (close > 0 && fields.size() > 1 && roots.contains(fields.at(1).toLongLong()))
-            members << name.toLongLong();
-    }
-    for (qint64 pid : std::as_const(members)) {
+    for (qint64 pid : TreeOf(roots)) {
         QHash<QString, double> byMapping;
         QString current;
-        for (const QByteArray& line :
-             readProc(u"/proc/"_s + QString::number(pid) + u"/smaps"_s).split('\n')) {
+        for (const QByteArray& line : ProcFile(pid, "smaps").split('\n')) {
             const QList<QByteArray> parts = line.simplified().split(' ');
             if (!parts.isEmpty() && parts.first().contains('-') && !line.endsWith(':'))
                 current = parts.size() > 5 ? QString::fromUtf8(parts.at(5)) : u"[anon]"_s;
             else if (line.startsWith("Pss:"))
-                byMapping[current] += line.mid(4).trimmed().split(' ').first().toDouble() / 1024.0;
+                byMapping[current] += PssMb(line);
         }
         QList<std::pair<double, QString>> sorted;
         for (auto it = byMapping.cbegin(); it != byMapping.cend(); ++it)
             sorted.append({it.value(), it.key()});
         std::sort(sorted.begin(), sorted.end(), std::greater<>());
-        out << "  " << readProc(u"/proc/"_s + QString::number(pid) + u"/comm"_s).trimmed() << ':';
+        out << "  " << ProcFile(pid, "comm").trimmed() << ':';
         for (qsizetype i = 0; i < std::min<qsizetype>(6, sorted.size()); ++i)
             out << ' ' << QString::number(sorted.at(i).first, 'f', 1) << ' ' << sorted.at(i).second << ';';
         out << '\n';
@@ -139,14 +145,7 @@ public:
 
     ~World()
     {
-        if (client.state() != QProcess::NotRunning) {
-            client.kill();
-            client.waitForFinished();
-        }
-        for (qint64 pid : vela::test::ProcessesOf(root + u"/Parlo"_s))
-            ::kill(pid_t(pid), SIGKILL);
-        server.kill();
-        server.waitForFinished();
+        vela::test::StopPrograms(client, root, server);
         // The program folder is laid out read-only; the scratch folder goes all the same.
         vela::test::RunProgram(u"chmod"_s, {u"-R"_s, u"u+w"_s, dir.path()});
     }

@@ -13,9 +13,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-#include <csignal>
-#include <sys/types.h>
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -79,15 +76,7 @@ private slots:
         m_store = std::make_unique<vela::DataStore>(vela::InstallSettings::load(m_root, nullptr)->database);
     }
 
-    void cleanupTestCase()
-    {
-        if (m_client.state() != QProcess::NotRunning)
-            m_client.kill();
-        for (qint64 pid : vela::test::ProcessesOf(m_root + u"/Parlo"_s))
-            ::kill(pid_t(pid), SIGKILL);
-        m_server.kill();
-        m_server.waitForFinished();
-    }
+    void cleanupTestCase() { vela::test::StopPrograms(m_client, m_root, m_server); }
 
     void registerSignInAndQuit()
     {

@@ -14,11 +14,16 @@ void FittedPicture::setPicture(const QPixmap& picture)
     fit();
 }
 
+bool FittedPicture::hasItsSize() const
+{
+    // Until the label has been given its geometry its size is Qt's default, not the screen's.
+    return testAttribute(Qt::WA_Resized) && !size().isEmpty();
+}
+
 bool FittedPicture::setPictureFile(const QString& path)
 {
-    const bool sized = testAttribute(Qt::WA_Resized) && !size().isEmpty();
     const QPixmap picture =
-        sized ? PictureFromFileAt(path, size() * devicePixelRatioF()) : PictureFromFile(path);
+        hasItsSize() ? PictureFromFileAt(path, size() * devicePixelRatioF()) : PictureFromFile(path);
     if (picture.isNull())
         return false;
     setPicture(picture);
@@ -33,8 +38,7 @@ void FittedPicture::resizeEvent(QResizeEvent* event)
 
 void FittedPicture::fit()
 {
-    // Until the label has been given its geometry its size is Qt's default, not the screen's.
-    const bool sized = testAttribute(Qt::WA_Resized) && !size().isEmpty();
+    const bool sized = hasItsSize();
     const QPixmap from = m_source.isNull() ? pixmap() : m_source;
     if (from.isNull())
         return;

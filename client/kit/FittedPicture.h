@@ -31,6 +31,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    bool hasItsSize() const;
     void fit();
 
     Sizing m_sizing;

@@ -7,6 +7,9 @@
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+#include <csignal>
+#include <sys/types.h>
+#include <unistd.h>
 
 namespace vela::test {
 
@@ -40,6 +43,19 @@ inline QList<qint64> ProcessesOf(const QString& program)
             out << n;
     }
     return out;
+}
+
+// Ends the client started from an install root, the companion it started and the demo server.
+inline void StopPrograms(QProcess& client, const QString& root, QProcess& server)
+{
+    if (client.state() != QProcess::NotRunning) {
+        client.kill();
+        client.waitForFinished();
+    }
+    for (qint64 pid : ProcessesOf(root + QStringLiteral("/Parlo")))
+        ::kill(pid_t(pid), SIGKILL);
+    server.kill();
+    server.waitForFinished();
 }
 
 // Lays out an install root from the build; empty when it worked, else what cmake said.
