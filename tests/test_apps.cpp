@@ -198,9 +198,9 @@ private slots:
         QCOMPARE(first->Address(), QUrl(u"http://apps.example/00012/index.html?from=nubo"_s));
         QCOMPARE(d.f.nubo(u"shiyong"), u"2"_s);
         // One statement finds the app, one counts the opening.
-        const quint64 before = d.f.store().StatementCount();
+        const quint64 before = d.f.clientStatements();
         QVERIFY(d.shell().OpenIcon(s, 1));
-        QCOMPARE(d.f.store().StatementCount() - before, 2u);
+        QCOMPARE(d.f.clientStatements() - before, 2u);
         QCOMPARE(Desk::appWindows().size(), 4);
 
         // An app that has left the catalogue: the toast, no window, nothing counted.

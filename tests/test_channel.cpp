@@ -1,3 +1,4 @@
+#include "support/ChannelWaits.h"
 #include "channel/ChannelServer.h"
 #include "channel/LocalChannel.h"
 
@@ -59,7 +60,7 @@ private slots:
         QVERIFY(LocalChannel(b.path()).serverName(vela::endpoint::RelayAuth()) != name);
         // A name that could leave the folder or clash is no endpoint.
         QCOMPARE(first.serverName({u"../x"_s, u"t"_s}), QString());
-        QCOMPARE(first.probe({u"Parlo"_s, u""_s}).error, ChannelError::NoAnswer);
+        QCOMPARE(vela::test::Probe(first, {u"Parlo"_s, u""_s}).error, ChannelError::NoAnswer);
     }
 
     void presenceFollowsPublishing()
@@ -67,13 +68,13 @@ private slots:
         QTemporaryDir root;
         const LocalChannel channel(root.path());
         ChannelServer server(channel, Topic);
-        QCOMPARE(channel.probe(Topic).number(), 282);
+        QCOMPARE(vela::test::Probe(channel, Topic).number(), 282);
         QVERIFY2(server.publish(), qPrintable(server.errorString()));
-        QVERIFY(channel.probe(Topic).ok());
+        QVERIFY(vela::test::Probe(channel, Topic).ok());
         // Another topic of the same program is another endpoint.
-        QCOMPARE(channel.probe({Topic.program, u"Other"_s}).number(), 282);
+        QCOMPARE(vela::test::Probe(channel, {Topic.program, u"Other"_s}).number(), 282);
         server.withdraw();
-        QCOMPARE(channel.probe(Topic).number(), 282);
+        QCOMPARE(vela::test::Probe(channel, Topic).number(), 282);
         QVERIFY(!QFile::exists(channel.serverName(Topic)));
     }
 
@@ -116,12 +117,12 @@ private slots:
         if (handler >= 0)
             QVERIFY(server.publish());
 
-        const vela::ChannelResult result = channel.execute(Topic, command);
+        const vela::ChannelResult result = vela::test::Execute(channel, Topic, command);
         QCOMPARE(result.error, expected);
         QCOMPARE(received, delivered ? QStringList{command} : QStringList{});
         // The server is still there for the next caller.
         if (handler >= 0)
-            QVERIFY(channel.probe(Topic).ok());
+            QVERIFY(vela::test::Probe(channel, Topic).ok());
     }
 
     void sealsTravelBesideTheString()
@@ -136,8 +137,8 @@ private slots:
         });
         QVERIFY(server.publish());
 
-        QVERIFY(channel.executeSealed(Topic, u"3|甲|48"_s).ok());
-        QVERIFY(channel.execute(Topic, u"3|甲|48"_s).ok());
+        QVERIFY(vela::test::ExecuteSealed(channel, Topic, u"3|甲|48"_s).ok());
+        QVERIFY(vela::test::Execute(channel, Topic, u"3|甲|48"_s).ok());
         QCOMPARE(received.size(), 2);
         QCOMPARE(received.at(0).first, u"3|甲|48"_s);
         QVERIFY(LocalChannel::SealMatches(channel.runKey(), received.at(0).first, received.at(0).second));
@@ -161,11 +162,11 @@ private slots:
         QTemporaryDir root;
         const LocalChannel channel(root.path());
         QVERIFY(LeaveStaleSocket(channel.serverName(Topic)));
-        QCOMPARE(channel.probe(Topic).error, ChannelError::NoAnswer);
+        QCOMPARE(vela::test::Probe(channel, Topic).error, ChannelError::NoAnswer);
 
         ChannelServer server(channel, Topic);
         QVERIFY2(server.publish(), qPrintable(server.errorString()));
-        QVERIFY(channel.probe(Topic).ok());
+        QVERIFY(vela::test::Probe(channel, Topic).ok());
     }
 
     void liveOrSlowPeerKeepsItsEndpoint()
@@ -177,7 +178,7 @@ private slots:
         ChannelServer second(channel, Topic);
         QVERIFY(!second.publish());
         QVERIFY(first.isPublished());
-        QVERIFY(channel.probe(Topic).ok());
+        QVERIFY(vela::test::Probe(channel, Topic).ok());
         first.withdraw();
 
         // A program that accepts connections but never answers: the sender waits no longer than
@@ -187,7 +188,7 @@ private slots:
         channel.setReplyTimeoutMs(300);
         QElapsedTimer clock;
         clock.start();
-        QCOMPARE(channel.execute(Topic, u"x"_s).number(), 286);
+        QCOMPARE(vela::test::Execute(channel, Topic, u"x"_s).number(), 286);
         // It gave up instead of hanging (the bound leaves room for a busy machine).
         QVERIFY2(clock.elapsed() < 2500, qPrintable(QString::number(clock.elapsed())));
         ChannelServer third(channel, Topic);
@@ -238,7 +239,7 @@ private slots:
         QVERIFY(WIFEXITED(status));
         QCOMPARE(WEXITSTATUS(status), 0); // 1: answered, 2: could not even connect
         QVERIFY(received.isEmpty());
-        QVERIFY(channel.probe(Topic).ok()); // the owner is still served
+        QVERIFY(vela::test::Probe(channel, Topic).ok()); // the owner is still served
     }
 };
 

@@ -305,9 +305,9 @@ private slots:
         d.client().CurrentAccount.clear();
         ScreenWindow* s = d.shell().screen(1);
         QVERIFY(vela::test::AppsSettled(s));
-        const quint64 before = d.f.store().StatementCount();
+        const quint64 before = d.f.clientStatements();
         QVERIFY(vela::test::LoadApps(s));
-        QCOMPARE(d.f.store().StatementCount(), before);
+        QCOMPARE(d.f.clientStatements(), before);
         QVERIFY(!s->appicon(1));
     }
 
@@ -382,9 +382,9 @@ private slots:
         }
         ScreenWindow* s = d.shell().screen(1);
         QVERIFY(vela::test::AppsSettled(s));
-        const quint64 before = d.f.store().StatementCount();
+        const quint64 before = d.f.clientStatements();
         QVERIFY(vela::test::LoadApps(s));
-        QTEST(int(d.f.store().StatementCount() - before), "statements");
+        QTEST(int(d.f.clientStatements() - before), "statements");
         QCOMPARE(d.iconNames(s).size(), apps);
         QCOMPARE(d.iconNames(s).last(), u"应用%1"_s.arg(apps));
     }

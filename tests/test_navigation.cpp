@@ -350,10 +350,10 @@ private slots:
     {
         BarFixture b;
         b.f.store().UpdateFields(u"nubo", u"id", u"00000"_s, {{u"zaixian"_s, 7.0}});
-        const quint64 before = b.f.store().StatementCount();
+        const quint64 before = b.f.clientStatements();
         QTest::mouseDClick(b.bar, Qt::LeftButton, {}, QPoint(3, 3));
         QCOMPARE(b.f.fake.exits, QList<int>{0});
-        QCOMPARE(b.f.store().StatementCount(), before);
+        QCOMPARE(b.f.clientStatements(), before);
         QCOMPARE(b.f.nubo(u"zaixian"), u"7"_s);
     }
 };

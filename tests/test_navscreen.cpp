@@ -250,9 +250,9 @@ private slots:
             if (!titles[k].isEmpty())
                 page.news(QString::number(k + 1), titles[k]);
         }
-        const quint64 before = page.f.store().StatementCount();
+        const quint64 before = page.f.clientStatements();
         NavigationScreen* s = page.load();
-        QCOMPARE(page.f.store().StatementCount() - before, quint64(1)); // all four in one round trip
+        QCOMPARE(page.f.clientStatements() - before, quint64(1)); // all four in one round trip
 
         for (int k = 1; k <= 4; ++k) {
             QCOMPARE(s->headline(k)->text(), titles[k - 1]);

@@ -1,3 +1,4 @@
+#include "support/ChannelWaits.h"
 #include "channel/ChannelServer.h"
 #include "channel/LocalChannel.h"
 #include "core/Client.h"
@@ -110,11 +111,11 @@ private slots:
 
         // Its channel topic answers while it is open, and no longer once it is closed.
         QVERIFY(centre->offersTopic());
-        QVERIFY(c.f.client->channel().probe(vela::endpoint::PointsCentre()).ok());
+        QVERIFY(vela::test::Probe(c.f.client->channel(), vela::endpoint::PointsCentre()).ok());
         QPointer<PointsCentre> guard = centre;
         QTest::mouseClick(centre->closebutton, Qt::LeftButton);
         QTRY_VERIFY(guard.isNull());
-        QCOMPARE(c.f.client->channel().probe(vela::endpoint::PointsCentre()).error,
+        QCOMPARE(vela::test::Probe(c.f.client->channel(), vela::endpoint::PointsCentre()).error,
                  vela::ChannelError::NoAnswer);
     }
 

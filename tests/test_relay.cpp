@@ -1,3 +1,4 @@
+#include "support/ChannelWaits.h"
 #include "Admin.h"
 #include "RelayMessages.h"
 #include "RelayWindow.h"
@@ -120,9 +121,9 @@ private slots:
         // Whatever the string and whoever sends it, the sender sees it accepted.
         const LocalChannel otherProcess(f.root.path());
         const vela::ChannelResult sent =
-            sender == 0   ? f.channel.executeSealed(vela::endpoint::RelayAuth(), message)
-            : sender == 1 ? otherProcess.executeSealed(vela::endpoint::RelayAuth(), message)
-                          : f.channel.execute(vela::endpoint::RelayAuth(), message);
+            sender == 0   ? vela::test::ExecuteSealed(f.channel, vela::endpoint::RelayAuth(), message)
+            : sender == 1 ? vela::test::ExecuteSealed(otherProcess, vela::endpoint::RelayAuth(), message)
+                          : vela::test::Execute(f.channel, vela::endpoint::RelayAuth(), message);
         QVERIFY(sent.ok());
         settle(f.store, window.get());
         QCOMPARE(window->relayedAccount(), account);
@@ -279,7 +280,7 @@ private slots:
         window->Timer2Tick();
         QCOMPARE(f.platform.exits, ends ? QList<int>{0} : QList<int>{});
         // An ending companion leaves no endpoint behind.
-        QCOMPARE(f.channel.probe(vela::endpoint::RelayAuth()).ok(), !ends);
+        QCOMPARE(vela::test::Probe(f.channel, vela::endpoint::RelayAuth()).ok(), !ends);
     }
 };
 

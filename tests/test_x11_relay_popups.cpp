@@ -1,5 +1,6 @@
 // The installed companion on a real display: a message an operator sends to the signed-in account
 // comes up as a pop-up window within a poll, and closing it uses the message up.
+#include "support/ChannelWaits.h"
 #include "channel/ChannelServer.h"
 #include "channel/CompanionWatchdog.h"
 #include "channel/LoginRelay.h"
@@ -109,7 +110,7 @@ private slots:
         QVERIFY(presence.publish());
         vela::CompanionWatchdog watchdog(channel, *vela::SystemPlatform().starter, m_root);
         QVERIFY(watchdog.StartCompanion());
-        QTRY_VERIFY_WITH_TIMEOUT(channel.probe(vela::endpoint::RelayAuth()).ok(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(vela::test::Probe(channel, vela::endpoint::RelayAuth()).ok(), 10000);
         QVERIFY(vela::RelayLogin(account, *m_store, channel));
 
         const QString title = u"Reward-for-"_s + account;
@@ -142,7 +143,7 @@ private slots:
 
         // The client goes; so does the companion.
         presence.withdraw();
-        QTRY_VERIFY_WITH_TIMEOUT(!channel.probe(vela::endpoint::RelayAuth()).ok(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!vela::test::Probe(channel, vela::endpoint::RelayAuth()).ok(), 5000);
     }
 };
 

@@ -50,14 +50,13 @@ bool ChannelServer::publish()
         m_error = u"not a plain program or topic name"_s;
         return false;
     }
-    // Listening replaces whatever socket has the name, so ask first: a program that answers, or
-    // is there but slow, keeps its endpoint.
-    const ChannelResult present = m_channel.probe(m_endpoint);
-    if (present.error != ChannelError::NoAnswer) {
+    // Listening replaces whatever socket has the name, so look first: a program that listens,
+    // even a slow one, keeps its endpoint.
+    if (m_channel.isListenedTo(m_endpoint)) {
         m_error = u"another program already answers on "_s + m_endpoint.program + u'/' + m_endpoint.topic;
         return false;
     }
-    // Nobody answered: a socket under the name was left by a program that ended without tidying up.
+    // Nobody listens: a socket under the name was left by a program that ended without tidying up.
     QLocalServer::removeServer(name);
     if (!m_server->listen(name)) {
         m_error = m_server->errorString();

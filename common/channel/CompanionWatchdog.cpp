@@ -43,20 +43,18 @@ QString CompanionWatchdog::companionPath() const
 #endif
 }
 
-bool CompanionWatchdog::CheckCompanion()
+void CompanionWatchdog::CheckCompanion()
 {
-    // The presence test waits in a local event loop where the next tick could arrive.
     if (m_checking)
-        return false;
+        return;
     m_checking = true;
-    const ChannelResult present = m_channel.probe(endpoint::RelayAuth());
-    m_checking = false;
-    if (present.error != ChannelError::NoAnswer)
-        return false;
-    const bool started = StartCompanion();
-    if (started)
-        emit companionStarted();
-    return started;
+    m_channel.probe(endpoint::RelayAuth(), this, [this](const ChannelResult& present) {
+        m_checking = false;
+        const bool started = present.error == ChannelError::NoAnswer && StartCompanion();
+        if (started)
+            emit companionStarted();
+        emit checked(started);
+    });
 }
 
 bool CompanionWatchdog::StartCompanion()

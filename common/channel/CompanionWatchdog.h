@@ -31,15 +31,19 @@ public:
     // environment, never on its command line). True when the start was asked for.
     bool StartCompanion();
 
-    // One check: starts the companion when nobody answers. A companion that is there but slow is
-    // left alone. True when a start was asked for.
-    bool CheckCompanion();
+    // One check: asks whether the companion answers and starts it when nobody does (then
+    // companionStarted). A companion that is there but slow is left alone. While a check waits for
+    // its answer, another starts nothing.
+    void CheckCompanion();
+    bool isChecking() const { return m_checking; }
 
     // InstallRoot + "/Parlo".
     QString companionPath() const;
 
 signals:
     void companionStarted();
+    // A check has ended; started says whether it started the companion.
+    void checked(bool started);
 
 private:
     LocalChannel m_channel;

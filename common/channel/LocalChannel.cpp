@@ -4,10 +4,10 @@
 
 #include <QCryptographicHash>
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QMessageAuthenticationCode>
+#include <QPointer>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -59,11 +59,6 @@ bool IsPlainName(const QString& name)
     return plain.match(name).hasMatch();
 }
 
-ChannelResult Result(ChannelError error, const QString& description)
-{
-    return {error, description};
-}
-
 } // namespace
 
 LocalChannel::LocalChannel(const QString& installRoot)
@@ -100,80 +95,124 @@ QString LocalChannel::serverName(const ChannelEndpoint& endpoint) const
     return m_prefix + endpoint.program + u'-' + endpoint.topic;
 }
 
-ChannelResult LocalChannel::probe(const ChannelEndpoint& endpoint) const
+void LocalChannel::probe(const ChannelEndpoint& endpoint, QObject* context, Reply done) const
 {
-    return transact(endpoint, wire::Probe, {});
+    send(endpoint, wire::Probe, {}, context, std::move(done));
 }
 
-ChannelResult LocalChannel::execute(const ChannelEndpoint& endpoint, const QString& command) const
+void LocalChannel::execute(const ChannelEndpoint& endpoint, const QString& command, QObject* context,
+                           Reply done) const
 {
-    return transact(endpoint, wire::Execute, command.toUtf8());
+    send(endpoint, wire::Execute, command.toUtf8(), context, std::move(done));
 }
 
-ChannelResult LocalChannel::executeSealed(const ChannelEndpoint& endpoint, const QString& command) const
+void LocalChannel::executeSealed(const ChannelEndpoint& endpoint, const QString& command, QObject* context,
+                                 Reply done) const
 {
-    return transact(endpoint, wire::SealedExecute, Seal(m_runKey, command) + command.toUtf8());
+    send(endpoint, wire::SealedExecute, Seal(m_runKey, command) + command.toUtf8(), context, std::move(done));
 }
 
-ChannelResult LocalChannel::transact(const ChannelEndpoint& endpoint, char kind,
-                                     const QByteArray& payload) const
+bool LocalChannel::isListenedTo(const ChannelEndpoint& endpoint) const
 {
     const QString name = serverName(endpoint);
     if (name.isEmpty())
-        return Result(ChannelError::NoAnswer, u"no such endpoint"_s);
-    if (payload.size() > MaxCommandBytes)
-        return Result(ChannelError::Refused, u"execute string too long"_s);
-
+        return false;
+    // A local socket's connection is taken or refused by the kernel at once; one still under way
+    // means a listener whose queue is full, which is a live program too.
     QLocalSocket socket;
-    QEventLoop loop;
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    bool finished = false;
-    ChannelResult result = Result(ChannelError::Timeout, u"the peer did not answer in time"_s);
-    const auto finish = [&](ChannelResult r) {
-        if (finished)
-            return;
-        finished = true;
-        result = std::move(r);
-        loop.quit();
-    };
-
-    QObject::connect(&socket, &QLocalSocket::connected, &loop, [&] {
-        // A socket of another user is nobody we talk to.
-        if (!wire::PeerIsSameUser(socket.socketDescriptor())) {
-            finish(Result(ChannelError::NoAnswer, u"the endpoint belongs to another user"_s));
-            return;
-        }
-        socket.write(wire::Request(kind, payload));
-    });
-    QObject::connect(&socket, &QLocalSocket::readyRead, &loop, [&] {
-        const QByteArray answer = socket.read(1);
-        if (answer.isEmpty())
-            return;
-        if (answer.front() == wire::Accepted)
-            finish(Result(ChannelError::None, {}));
-        else if (answer.front() == wire::Refused)
-            finish(Result(ChannelError::Refused, u"the peer refused the execute string"_s));
-        else
-            finish(Result(ChannelError::NoAnswer, u"the endpoint does not speak the channel"_s));
-    });
-    QObject::connect(&socket, &QLocalSocket::errorOccurred, &loop, [&](QLocalSocket::LocalSocketError error) {
-        if (error == QLocalSocket::SocketTimeoutError)
-            finish(Result(ChannelError::Timeout, socket.errorString()));
-        else
-            // Not there, a socket left by a program that ended, or hung up without answering.
-            finish(Result(ChannelError::NoAnswer, socket.errorString()));
-    });
-    QObject::connect(&deadline, &QTimer::timeout, &loop,
-                     [&] { finish(Result(ChannelError::Timeout, u"the peer did not answer in time"_s)); });
-
-    deadline.start(m_replyTimeoutMs);
     socket.connectToServer(name);
-    if (!finished)
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    socket.disconnect();
+    const bool listened = socket.state() != QLocalSocket::UnconnectedState;
     socket.abort();
-    return result;
+    return listened;
+}
+
+namespace {
+
+// One request on its own connection: it lives until the answer, a failure or the deadline, hands
+// the result to the caller's reply and deletes itself.
+class ChannelCall final : public QObject
+{
+public:
+    ChannelCall(QObject* context, LocalChannel::Reply done, int timeoutMs)
+        : m_context(context), m_done(std::move(done))
+    {
+        m_deadline.setSingleShot(true);
+        connect(&m_deadline, &QTimer::timeout, this,
+                [this] { finish({ChannelError::Timeout, u"the peer did not answer in time"_s}); });
+        m_deadline.start(timeoutMs);
+    }
+
+    void start(const QString& name, QByteArray request)
+    {
+        connect(&m_socket, &QLocalSocket::connected, this, [this, request] {
+            // A socket of another user is nobody we talk to.
+            if (!wire::PeerIsSameUser(m_socket.socketDescriptor())) {
+                finish({ChannelError::NoAnswer, u"the endpoint belongs to another user"_s});
+                return;
+            }
+            m_socket.write(request);
+        });
+        connect(&m_socket, &QLocalSocket::readyRead, this, [this] {
+            const QByteArray answer = m_socket.read(1);
+            if (answer.isEmpty())
+                return;
+            if (answer.front() == wire::Accepted)
+                finish({ChannelError::None, {}});
+            else if (answer.front() == wire::Refused)
+                finish({ChannelError::Refused, u"the peer refused the execute string"_s});
+            else
+                finish({ChannelError::NoAnswer, u"the endpoint does not speak the channel"_s});
+        });
+        connect(&m_socket, &QLocalSocket::errorOccurred, this, [this](QLocalSocket::LocalSocketError error) {
+            if (error == QLocalSocket::SocketTimeoutError)
+                finish({ChannelError::Timeout, m_socket.errorString()});
+            else
+                // Not there, a socket left by a program that ended, or hung up without answering.
+                finish({ChannelError::NoAnswer, m_socket.errorString()});
+        });
+        m_socket.connectToServer(name);
+    }
+
+    // The result goes to the caller from the event loop, never from inside the call that asked.
+    void finish(ChannelResult result)
+    {
+        if (m_finished)
+            return;
+        m_finished = true;
+        m_deadline.stop();
+        m_socket.disconnect(this);
+        m_socket.abort();
+        QMetaObject::invokeMethod(
+            this,
+            [this, result = std::move(result)] {
+                if (m_context && m_done)
+                    m_done(result);
+                delete this;
+            },
+            Qt::QueuedConnection);
+    }
+
+private:
+    QPointer<QObject> m_context;
+    LocalChannel::Reply m_done;
+    QLocalSocket m_socket;
+    QTimer m_deadline;
+    bool m_finished = false;
+};
+
+} // namespace
+
+void LocalChannel::send(const ChannelEndpoint& endpoint, char kind, const QByteArray& payload, QObject* context,
+                        Reply done) const
+{
+    auto* call = new ChannelCall(context, std::move(done), m_replyTimeoutMs);
+    const QString name = serverName(endpoint);
+    if (name.isEmpty())
+        call->finish({ChannelError::NoAnswer, u"no such endpoint"_s});
+    else if (payload.size() > MaxCommandBytes)
+        call->finish({ChannelError::Refused, u"execute string too long"_s});
+    else
+        call->start(name, wire::Request(kind, payload));
 }
 
 } // namespace vela

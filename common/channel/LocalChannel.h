@@ -2,6 +2,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
+
+class QObject;
 
 namespace vela {
 
@@ -62,10 +65,9 @@ struct ChannelResult
 //
 // Every endpoint is a local socket named after the user (uid), the installation and the program
 // and topic, in the user's private runtime folder; the socket is reachable by its owner only, and
-// both ends check the peer's user as well. Each operation is complete on its own (connect, one
-// request, one answer) and waits at most the reply timeout in a local event loop that excludes user
-// input, so a stuck peer never freezes a window for long and a server in the same thread still
-// answers.
+// both ends check the peer's user as well. Each request is complete on its own (connect, one
+// request, one answer) and never waits: the result arrives later, on the caller's thread, within
+// the reply timeout, so a stuck peer costs nothing but the time its answer takes.
 class LocalChannel final
 {
 public:
@@ -78,6 +80,10 @@ public:
     static constexpr char RunKeyVariable[] = "VELA_CHANNEL_KEY";
     static constexpr int RunKeyBytes = 32;
 
+    // What a request's result is handed to. It runs on the thread that asked, after the request
+    // returned, and not at all when the request's context object is gone by then.
+    using Reply = std::function<void(const ChannelResult& result)>;
+
     // The channel of the installation at installRoot: both programs run from that folder. It
     // comes with a fresh random run key; copies share it.
     explicit LocalChannel(const QString& installRoot);
@@ -86,12 +92,17 @@ public:
     QString serverName(const ChannelEndpoint& endpoint) const;
 
     // Whether anybody answers on the endpoint (the presence test).
-    ChannelResult probe(const ChannelEndpoint& endpoint) const;
-    // Sends one execute string and reports whether the peer accepted it.
-    ChannelResult execute(const ChannelEndpoint& endpoint, const QString& command) const;
+    void probe(const ChannelEndpoint& endpoint, QObject* context, Reply done) const;
+    // Sends one execute string; the result says whether the peer accepted it.
+    void execute(const ChannelEndpoint& endpoint, const QString& command, QObject* context, Reply done) const;
     // The same, with a seal made from the run key beside the string, so that the peer can tell
     // the string comes from the program that holds the key.
-    ChannelResult executeSealed(const ChannelEndpoint& endpoint, const QString& command) const;
+    void executeSealed(const ChannelEndpoint& endpoint, const QString& command, QObject* context,
+                       Reply done) const;
+    // Whether a program listens on the endpoint's socket at this moment: a live program, even one
+    // too busy to answer, keeps it; a socket left by a program that ended does not. Asks nothing of
+    // the peer, so it does not wait.
+    bool isListenedTo(const ChannelEndpoint& endpoint) const;
 
     // The key of this run: the client makes it, and hands it to the companion it starts, which
     // takes it over with setRunKey. Whoever has not been handed it cannot seal a string.
@@ -106,7 +117,8 @@ public:
     void setReplyTimeoutMs(int ms) { m_replyTimeoutMs = ms; }
 
 private:
-    ChannelResult transact(const ChannelEndpoint& endpoint, char kind, const QByteArray& payload) const;
+    void send(const ChannelEndpoint& endpoint, char kind, const QByteArray& payload, QObject* context,
+              Reply done) const;
 
     QString m_prefix;
     QByteArray m_runKey;

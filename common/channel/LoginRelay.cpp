@@ -1,6 +1,5 @@
 #include "LoginRelay.h"
 
-#include "datastore/DataStore.h"
 #include "values/Numbers.h"
 
 #include <cmath>
@@ -61,31 +60,19 @@ bool ProofMatches(const QString& proof, const QString& storedLength)
 
 } // namespace relay
 
-bool RelayLogin(const QString& account, DataStore& store, const LocalChannel& channel) noexcept
+void RelayLogin(const QString& account, const QString& storedLength, const LocalChannel& channel,
+                QObject* context, std::function<void(bool taken)> done)
 {
-    try {
-        if (account.isEmpty())
-            return RelayLoginWithLength(account, QString(), channel);
-        return RelayLoginWithLength(account, store.LookupField(u"user", u"username", account, u"pwdweishu"),
-                                    channel);
-    } catch (...) {
-        return false;
-    }
-}
-
-bool RelayLoginWithLength(const QString& account, const QString& storedLength,
-                          const LocalChannel& channel) noexcept
-{
-    try {
-        QString proof;
-        if (!account.isEmpty())
-            proof = relay::PasswordLengthProof(storedLength);
-        // Sealed with the run key the companion was handed when it was started: nobody else can
-        // tell it which account to act for.
-        return channel.executeSealed(endpoint::RelayAuth(), relay::LoginMessage(account, proof)).ok();
-    } catch (...) {
-        return false;
-    }
+    QString proof;
+    if (!account.isEmpty())
+        proof = relay::PasswordLengthProof(storedLength);
+    // Sealed with the run key the companion was handed when it was started: nobody else can tell
+    // it which account to act for.
+    channel.executeSealed(endpoint::RelayAuth(), relay::LoginMessage(account, proof), context,
+                          [done = std::move(done)](const ChannelResult& result) {
+                              if (done)
+                                  done(result.ok());
+                          });
 }
 
 } // namespace vela

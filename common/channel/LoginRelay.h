@@ -3,11 +3,10 @@
 #include "LocalChannel.h"
 
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace vela {
-
-class DataStore;
 
 // The login message the client sends to the companion: "3|" + account field + "|" + proof field.
 //
@@ -46,14 +45,12 @@ std::optional<LoginClaim> ParseLoginMessage(const QString& message);
 bool ProofMatches(const QString& proof, const QString& storedLength);
 } // namespace relay
 
-// Tells the companion which account has signed in (an empty account: nobody), sealed with the
-// channel's run key, which the companion must have been handed at its start. Nothing here is an
-// error for the session: when the companion is not running the message is lost, and when the
-// account's row cannot be read nothing is sent. True when the companion took the message.
-bool RelayLogin(const QString& account, DataStore& store, const LocalChannel& channel) noexcept;
-// The same with the account's stored password length already read (an empty length sends the
-// empty proof): nothing of the store is touched, so it may run on any thread.
-bool RelayLoginWithLength(const QString& account, const QString& storedLength,
-                          const LocalChannel& channel) noexcept;
+// Tells the companion which account has signed in (an empty account: nobody), with the account's
+// stored password length (an empty length sends the empty proof), sealed with the channel's run
+// key, which the companion must have been handed at its start. Nothing here is an error for the
+// session: when the companion is not running the message is lost. Never waits; done, when given,
+// learns later whether the companion took the message, unless context is gone by then.
+void RelayLogin(const QString& account, const QString& storedLength, const LocalChannel& channel,
+                QObject* context, std::function<void(bool taken)> done = {});
 
 } // namespace vela

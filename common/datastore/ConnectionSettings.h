@@ -22,6 +22,9 @@ struct ConnectionSettings
     QString password;
     QString odbcDriver = QStringLiteral("FreeTDS"); // SQL Server only
     QString tdsVersion = QStringLiteral("7.4");     // SQL Server only
+    // How long a connection attempt or a statement may take before it counts as failed. A
+    // server that cannot be reached never sees its own statement timeout, so the client keeps one.
+    int timeoutSeconds = 10;
 
     QString qtDriverName() const;
     // For SQL Server: the ODBC connection string that carries server, port and catalogue.

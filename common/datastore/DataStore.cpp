@@ -12,8 +12,12 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QThread>
+#include <QDeadlineTimer>
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <libpq-fe.h>
+#include <poll.h>
 
 using namespace Qt::StringLiterals;
 
@@ -125,15 +129,35 @@ void DataStore::stopWorker()
 {
     if (!m_worker)
         return;
-    // The worker's statements and connection go on its own thread, after the work queued before.
+    // Work still queued answers at once; the statement under way ends within its time limit.
+    // Then the worker's statements and connection go on its own thread, and the thread ends.
+    m_stopping = true;
     QMetaObject::invokeMethod(
-        m_workerObject, [this] { ReleaseThreadConnection(); }, Qt::QueuedConnection);
-    m_worker->quit();
+        m_workerObject,
+        [this] {
+            ReleaseThreadConnection();
+            QThread::currentThread()->quit();
+        },
+        Qt::QueuedConnection);
     m_worker->wait();
     delete m_workerObject;
     delete m_worker;
     m_worker = nullptr;
     m_workerObject = nullptr;
+}
+
+void DataStore::requireWorkerThread(const char* operation) const
+{
+    if (!m_worker || QThread::currentThread() == m_worker)
+        return;
+#ifdef VELA_STRICT_STORE_THREAD
+    qFatal("DataStore::%s was called outside the store's worker thread: hand the work over with "
+           "DataStore::Ask",
+           operation);
+#else
+    // A release build goes on, on a connection of the calling thread's own.
+    qCritical("DataStore::%s was called outside the store's worker thread", operation);
+#endif
 }
 
 void DataStore::post(std::function<void()> job)
@@ -154,44 +178,6 @@ void DataStore::Connect()
     });
 }
 
-template <typename F> auto DataStore::routed(F&& f) -> std::invoke_result_t<F&>
-{
-    using R = std::invoke_result_t<F&>;
-    if (!m_worker || QThread::currentThread() != m_owner)
-        return f();
-    // The owner's thread waits for the worker: one connection serves both.
-    std::exception_ptr error;
-    if constexpr (std::is_void_v<R>) {
-        QMetaObject::invokeMethod(
-            m_workerObject,
-            [&] {
-                try {
-                    f();
-                } catch (...) {
-                    error = std::current_exception();
-                }
-            },
-            Qt::BlockingQueuedConnection);
-        if (error)
-            std::rethrow_exception(error);
-    } else {
-        std::optional<R> out;
-        QMetaObject::invokeMethod(
-            m_workerObject,
-            [&] {
-                try {
-                    out.emplace(f());
-                } catch (...) {
-                    error = std::current_exception();
-                }
-            },
-            Qt::BlockingQueuedConnection);
-        if (error)
-            std::rethrow_exception(error);
-        return std::move(*out);
-    }
-}
-
 QSqlDatabase DataStore::connection()
 {
     const QString name =
@@ -208,7 +194,7 @@ QSqlDatabase DataStore::connection()
         case ConnectionSettings::Kind::SQLite:
             db.setDatabaseName(m_settings.database);
             // Vela and Parlo write the same file; wait for each other instead of failing at once.
-            db.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT=10000"_s);
+            db.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT="_s + QString::number(timeoutMs()));
             break;
         case ConnectionSettings::Kind::PostgreSQL:
             db.setDatabaseName(m_settings.database);
@@ -217,13 +203,18 @@ QSqlDatabase DataStore::connection()
                 db.setPort(m_settings.port);
             db.setUserName(m_settings.user);
             db.setPassword(m_settings.password);
-            db.setConnectOptions(u"connect_timeout=10"_s);
+            // The connection's limit covers the whole handshake; keepalives and the TCP user
+            // timeout notice a server that went away while a statement waits for it.
+            db.setConnectOptions(u"connect_timeout=%1;keepalives=1;keepalives_idle=%1;"
+                                 u"keepalives_interval=2;keepalives_count=3;tcp_user_timeout=%2"_s.arg(
+                                     QString::number(m_settings.timeoutSeconds), QString::number(timeoutMs())));
             break;
         case ConnectionSettings::Kind::SqlServer:
             db.setDatabaseName(m_settings.odbcConnectionString());
             db.setUserName(m_settings.user);
             db.setPassword(m_settings.password);
-            db.setConnectOptions(u"SQL_ATTR_LOGIN_TIMEOUT=10;SQL_ATTR_CONNECTION_TIMEOUT=10"_s);
+            db.setConnectOptions(u"SQL_ATTR_LOGIN_TIMEOUT=%1;SQL_ATTR_CONNECTION_TIMEOUT=%1"_s.arg(
+                m_settings.timeoutSeconds));
             break;
         }
         QMutexLocker lock(&m_namesMutex);
@@ -267,7 +258,6 @@ void DataStore::CreateDatabaseFile()
 
 void DataStore::ReleaseThreadConnection()
 {
-    routed([this] {
         const QString name =
             m_connectionPrefix + QString::number(reinterpret_cast<quintptr>(QThread::currentThreadId()));
         dropPrepared(name);
@@ -277,7 +267,6 @@ void DataStore::ReleaseThreadConnection()
         QSqlDatabase::removeDatabase(name);
         QMutexLocker lock(&m_namesMutex);
         m_connectionNames.removeAll(name);
-    });
 }
 
 void DataStore::dropPrepared(const QString& connectionName)
@@ -339,6 +328,26 @@ void DataStore::fail(const QSqlError& error, QSqlDatabase& db)
 }
 
 namespace {
+
+// Waits until the connection's socket can be read (or, with write, written), at most until the
+// deadline; false when the deadline passed first. A failing wait returns true: libpq reports it.
+bool WaitForSocket(PGconn* conn, bool write, const QDeadlineTimer& deadline)
+{
+    const int socket = PQsocket(conn);
+    if (socket < 0)
+        return true;
+    pollfd watched{socket, short(write ? POLLOUT | POLLIN : POLLIN), 0};
+    for (;;) {
+        const qint64 left = deadline.remainingTime();
+        if (left == 0)
+            return false;
+        const int ready = ::poll(&watched, 1, left < 0 ? -1 : int(std::min<qint64>(left, 60000)));
+        if (ready > 0)
+            return true;
+        if (ready < 0 && errno != EINTR)
+            return true;
+    }
+}
 
 // The statement's marks as PostgreSQL numbers them ($1, $2, …); quoted text is left alone.
 QByteArray numberedMarks(const QString& sql)
@@ -423,20 +432,55 @@ DataStore::Rows DataStore::execPostgres(QSqlDatabase& db, const QString& sql, co
         values.push_back(texts.constLast().constData());
     }
     const QByteArray text = numberedMarks(sql);
-    std::unique_ptr<PGresult, decltype(&PQclear)> res(
-        PQexecParams(conn, text.constData(), int(values.size()), nullptr, values.data(), nullptr, nullptr, 0),
-        &PQclear);
+    const QDeadlineTimer deadline(timeoutMs());
+    // A connection that failed is closed and opened again: in the background where a worker holds
+    // it, else by the next operation. One that timed out is only closed: a server that does not
+    // answer would hold the worker for another whole time limit.
+    const auto broken = [&](const QString& message) {
+        dropPrepared(db.connectionName());
+        db.close();
+        if (m_worker && QThread::currentThread() == m_worker)
+            Connect();
+        return DataStoreError(3709, message);
+    };
+    const auto timedOut = [&] {
+        dropPrepared(db.connectionName());
+        db.close();
+        return DataStoreError(TimedOut, u"数据库服务器 %1 秒内没有应答"_s.arg(m_settings.timeoutSeconds));
+    };
+    const auto connectionMessage = [conn] { return QString::fromUtf8(PQerrorMessage(conn)).trimmed(); };
+    if (!PQsendQueryParams(conn, text.constData(), int(values.size()), nullptr, values.data(), nullptr, nullptr,
+                           0))
+        throw broken(connectionMessage());
+    for (int pending = PQflush(conn); pending != 0; pending = PQflush(conn)) {
+        if (pending < 0)
+            throw broken(connectionMessage());
+        if (!WaitForSocket(conn, true, deadline))
+            throw timedOut();
+    }
+    // The first result is the statement's; the rest (none, for one statement) is read and dropped.
+    std::unique_ptr<PGresult, decltype(&PQclear)> res(nullptr, &PQclear);
+    for (;;) {
+        while (PQisBusy(conn)) {
+            if (!WaitForSocket(conn, false, deadline))
+                throw timedOut();
+            if (!PQconsumeInput(conn))
+                throw broken(connectionMessage());
+        }
+        PGresult* next = PQgetResult(conn);
+        if (!next)
+            break;
+        if (res)
+            PQclear(next);
+        else
+            res.reset(next);
+    }
     const ExecStatusType status = res ? PQresultStatus(res.get()) : PGRES_FATAL_ERROR;
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
         const QString message =
             QString::fromUtf8(res ? PQresultErrorMessage(res.get()) : PQerrorMessage(conn)).trimmed();
-        if (PQstatus(conn) == CONNECTION_BAD) {
-            dropPrepared(db.connectionName());
-            db.close();
-            if (m_worker && QThread::currentThread() == m_worker)
-                Connect();
-            throw DataStoreError(3709, message);
-        }
+        if (PQstatus(conn) == CONNECTION_BAD)
+            throw broken(message);
         bool ok = false;
         const int state =
             res ? QString::fromLatin1(PQresultErrorField(res.get(), PG_DIAG_SQLSTATE)).toInt(&ok) : 0;
@@ -461,7 +505,7 @@ DataStore::Rows DataStore::exec(const QString& sql, const QVariantList& binds)
 {
     QSqlDatabase db = connection();
     ++m_statements;
-    if (m_settings.kind == ConnectionSettings::Kind::PostgreSQL && !binds.isEmpty())
+    if (m_settings.kind == ConnectionSettings::Kind::PostgreSQL)
         return execPostgres(db, sql, binds);
     Rows out;
     const auto read = [&out](QSqlQuery& q) {
@@ -546,7 +590,7 @@ QString DataStore::LookupFieldOrEmpty(QStringView table, QStringView keyField, c
 QStringList DataStore::LookupFields(QStringView table, QStringView keyField, const QString& keyValue,
                                     const QStringList& fields)
 {
-    return routed([&] {
+    requireWorkerThread(__func__);
         connection();
         QStringList cols;
         for (const QString& f : fields)
@@ -560,14 +604,13 @@ QStringList DataStore::LookupFields(QStringView table, QStringView keyField, con
         for (int i = 0; i < fields.size(); ++i)
             out << FieldText(r.rows.constFirst().value(i)).trimmed();
         return out;
-    });
 }
 
 DataStore::JoinedRow DataStore::LookupJoined(QStringView table, QStringView other, QStringView keyField,
                                              const QString& keyValue, const QStringList& fields,
                                              const QStringList& otherFields)
 {
-    return routed([&] {
+    requireWorkerThread(__func__);
         connection();
         const QString t = quoteTable(table);
         const QString o = quoteTable(other);
@@ -596,7 +639,6 @@ DataStore::JoinedRow DataStore::LookupJoined(QStringView table, QStringView othe
             out.otherFields = more;
         }
         return out;
-    });
 }
 
 QHash<QString, QStringList> DataStore::LookupManyFields(QStringView table, QStringView keyField,
@@ -606,7 +648,7 @@ QHash<QString, QStringList> DataStore::LookupManyFields(QStringView table, QStri
     QHash<QString, QStringList> out;
     if (keyValues.isEmpty())
         return out;
-    return routed([&] {
+    requireWorkerThread(__func__);
         connection();
         QStringList unique = keyValues;
         unique.removeDuplicates();
@@ -633,7 +675,6 @@ QHash<QString, QStringList> DataStore::LookupManyFields(QStringView table, QStri
             out.insert(k, values);
         }
         return out;
-    });
 }
 
 QHash<QString, QString> DataStore::LookupMany(QStringView table, QStringView keyField,
@@ -648,13 +689,12 @@ QHash<QString, QString> DataStore::LookupMany(QStringView table, QStringView key
 
 bool DataStore::RowExists(QStringView table, QStringView keyField, const QString& keyValue)
 {
-    return routed([&] {
+    requireWorkerThread(__func__);
         connection();
         const QString key = quoteField(table, keyField);
         return !exec(u"SELECT "_s + key + u" FROM "_s + quoteTable(table) + u" WHERE "_s + key + u" = ?"_s,
                      {keyValue})
                     .rows.isEmpty();
-    });
 }
 
 int DataStore::UpdateFields(QStringView table, QStringView keyField, const QString& keyValue,
@@ -662,7 +702,7 @@ int DataStore::UpdateFields(QStringView table, QStringView keyField, const QStri
 {
     if (values.isEmpty())
         return 0;
-    return routed([&] {
+    requireWorkerThread(__func__);
         connection();
         QStringList sets;
         QVariantList binds;
@@ -675,13 +715,12 @@ int DataStore::UpdateFields(QStringView table, QStringView keyField, const QStri
                         quoteField(table, keyField) + u" = ?"_s,
                     binds)
             .affected;
-    });
 }
 
 double DataStore::AddToField(QStringView table, QStringView keyField, const QString& keyValue,
                              QStringView field, double delta)
 {
-    return routed([&] {
+    requireWorkerThread(__func__);
         connection();
         const QString f = quoteField(table, field);
         const QString t = quoteTable(table);
@@ -695,14 +734,13 @@ double DataStore::AddToField(QStringView table, QStringView keyField, const QStr
         if (r.rows.isEmpty())
             throw noRow(table, keyField, keyValue);
         return r.rows.constFirst().value(0).toDouble();
-    });
 }
 
 int DataStore::AddToFieldIf(QStringView table, QStringView keyField, const QString& keyValue,
                             QStringView field, double delta, QStringView guardField,
                             const QVariant& guardValue)
 {
-    return routed([&] {
+    requireWorkerThread(__func__);
         connection();
         const QString f = quoteField(table, field);
         return exec(u"UPDATE "_s + quoteTable(table) + u" SET "_s + f + u" = COALESCE("_s + f +
@@ -710,13 +748,12 @@ int DataStore::AddToFieldIf(QStringView table, QStringView keyField, const QStri
                         quoteField(table, guardField) + u" = ?"_s,
                     {delta, keyValue, bindValue(table, guardField, guardValue)})
             .affected;
-    });
 }
 
 void DataStore::RaiseField(QStringView table, QStringView keyField, const QString& keyValue,
                            QStringView field, double delta)
 {
-    routed([&] {
+    requireWorkerThread(__func__);
         connection();
         const QString f = quoteField(table, field);
         const Rows r = exec(u"UPDATE "_s + quoteTable(table) + u" SET "_s + f + u" = COALESCE("_s + f +
@@ -724,12 +761,11 @@ void DataStore::RaiseField(QStringView table, QStringView keyField, const QStrin
                             {delta, keyValue});
         if (r.affected == 0)
             throw noRow(table, keyField, keyValue);
-    });
 }
 
 void DataStore::LockRow(QStringView table, QStringView keyField, const QString& keyValue)
 {
-    routed([&] {
+    requireWorkerThread(__func__);
         connection();
         const QString k = quoteField(table, keyField);
         const Rows r = exec(u"UPDATE "_s + quoteTable(table) + u" SET "_s + k + u" = "_s + k + u" WHERE "_s +
@@ -737,13 +773,12 @@ void DataStore::LockRow(QStringView table, QStringView keyField, const QString& 
                             {keyValue});
         if (r.affected == 0)
             throw noRow(table, keyField, keyValue);
-    });
 }
 
 bool DataStore::ReplaceField(QStringView table, QStringView keyField, const QString& keyValue,
                              QStringView field, const QString& expected, const QString& replacement)
 {
-    return routed([&] {
+    requireWorkerThread(__func__);
         connection();
         const QString f = quoteField(table, field);
         // Compared as the programs read it: trimmed, with no text the same as an empty one.
@@ -752,13 +787,12 @@ bool DataStore::ReplaceField(QStringView table, QStringView keyField, const QStr
                         u", ''))) = ?"_s,
                     {replacement, keyValue, expected})
                    .affected > 0;
-    });
 }
 
 void DataStore::AppendToField(QStringView table, QStringView keyField, const QString& keyValue,
                               QStringView field, const QString& text)
 {
-    routed([&] {
+    requireWorkerThread(__func__);
         connection();
         const QString f = quoteField(table, field);
         // SQL Server joins texts with +, the others with ||.
@@ -770,12 +804,11 @@ void DataStore::AppendToField(QStringView table, QStringView keyField, const QSt
                             {text, keyValue});
         if (r.affected == 0)
             throw noRow(table, keyField, keyValue);
-    });
 }
 
 void DataStore::InsertRow(QStringView table, const FieldValues& values)
 {
-    routed([&] {
+    requireWorkerThread(__func__);
         connection();
         QStringList cols;
         QStringList marks;
@@ -788,31 +821,28 @@ void DataStore::InsertRow(QStringView table, const FieldValues& values)
         exec(u"INSERT INTO "_s + quoteTable(table) + u" ("_s + cols.join(u", "_s) + u") VALUES ("_s +
                  marks.join(u", "_s) + u')',
              binds);
-    });
 }
 
 int DataStore::DeleteRows(QStringView table, QStringView keyField, const QString& keyValue)
 {
-    return routed([&] {
+    requireWorkerThread(__func__);
         connection();
         return exec(u"DELETE FROM "_s + quoteTable(table) + u" WHERE "_s + quoteField(table, keyField) +
                         u" = ?"_s,
                     {keyValue})
             .affected;
-    });
 }
 
 int DataStore::DeleteAllRows(QStringView table)
 {
-    return routed([&] {
+    requireWorkerThread(__func__);
         connection();
         return exec(u"DELETE FROM "_s + quoteTable(table), {}).affected;
-    });
 }
 
 void DataStore::IncrementOnlineCount()
 {
-    routed([&] {
+    requireWorkerThread(__func__);
         connection();
         const QString z = quoteField(u"nubo", u"zaixian");
         const QString g = quoteField(u"nubo", u"zuigao");
@@ -822,66 +852,67 @@ void DataStore::IncrementOnlineCount()
                  u", 0) + 1 THEN COALESCE("_s + z + u", 0) + 1 ELSE "_s + g + u" END WHERE "_s +
                  quoteField(u"nubo", u"id") + u" = ?"_s,
              {QString::fromUtf16(SettingsRowId)});
-    });
 }
 
 void DataStore::DecrementOnlineCount()
 {
-    routed([&] {
+    requireWorkerThread(__func__);
         connection();
         const QString z = quoteField(u"nubo", u"zaixian");
         exec(u"UPDATE "_s + quoteTable(u"nubo") + u" SET "_s + z + u" = COALESCE("_s + z +
                  u", 0) - 1 WHERE "_s + quoteField(u"nubo", u"id") + u" = ?"_s,
              {QString::fromUtf16(SettingsRowId)});
-    });
 }
 
 void DataStore::InTransaction(const std::function<void()>& work)
 {
-    routed([&] {
-        QSqlDatabase db = connection();
-        const bool sqlite = m_settings.kind == ConnectionSettings::Kind::SQLite;
-        if (sqlite) {
-            // Take the write lock at once, so two writers queue instead of failing on upgrade.
-            exec(u"BEGIN IMMEDIATE"_s, {});
-        } else {
-            ++m_statements;
-            if (!db.transaction())
-                fail(db.lastError(), db);
-        }
-        try {
-            work();
-        } catch (...) {
-            if (sqlite) {
-                QSqlQuery(db).exec(u"ROLLBACK"_s);
-            } else {
-                db.rollback();
-            }
-            ++m_statements;
-            throw;
-        }
+    requireWorkerThread(__func__);
+    QSqlDatabase db = connection();
+    // SQLite and PostgreSQL take their transaction statements as statements (PostgreSQL's go
+    // through the same timed path as every other); SQL Server's driver has calls of its own.
+    const bool asStatements = m_settings.kind != ConnectionSettings::Kind::SqlServer;
+    if (asStatements) {
+        // SQLite takes the write lock at once, so two writers queue instead of failing on upgrade.
+        exec(m_settings.kind == ConnectionSettings::Kind::SQLite ? u"BEGIN IMMEDIATE"_s : u"BEGIN"_s, {});
+    } else {
         ++m_statements;
-        if (sqlite) {
-            QSqlQuery q(db);
-            if (!q.exec(u"COMMIT"_s))
-                fail(q.lastError(), db);
-        } else if (!db.commit()) {
+        if (!db.transaction())
             fail(db.lastError(), db);
+    }
+    try {
+        work();
+    } catch (...) {
+        // A connection that broke or timed out is gone already, and its transaction with it.
+        if (db.isOpen()) {
+            try {
+                if (asStatements)
+                    exec(u"ROLLBACK"_s, {});
+                else if (db.rollback())
+                    ++m_statements;
+            } catch (const DataStoreError&) {
+            }
         }
-    });
+        throw;
+    }
+    if (asStatements) {
+        exec(u"COMMIT"_s, {});
+    } else {
+        ++m_statements;
+        if (!db.commit())
+            fail(db.lastError(), db);
+    }
 }
 
 bool DataStore::SchemaExists()
 {
-    return routed([&] {
+    requireWorkerThread(__func__);
         QSqlDatabase db = connection();
         return db.tables().contains(u"nubo"_s);
-    });
 }
 
 void DataStore::CreateSchema()
 {
-    routed([&] {
+    requireWorkerThread(__func__);
         CreateDatabaseFile();
         QSqlDatabase db = connection();
         const QSqlDriver* driver = db.driver();
@@ -894,7 +925,6 @@ void DataStore::CreateSchema()
                 exec(sql, {});
             }
         });
-    });
 }
 
 } // namespace vela

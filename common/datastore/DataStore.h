@@ -21,6 +21,7 @@
 #include <memory>
 #include <optional>
 #include <type_traits>
+#include <variant>
 
 class QThread;
 
@@ -35,19 +36,27 @@ using FieldValues = QList<QPair<QString, QVariant>>;
 //
 // Each statement is one round trip: prepared statements are kept per connection, and on
 // PostgreSQL a statement goes out with its values in one message, never as PREPARE, EXECUTE and
-// DEALLOCATE. A program with a user interface starts the worker: then one thread holds the
-// connection, the interface thread hands its work there (Ask, without waiting), and an operation
-// called on the interface thread runs there too, on the same connection.
+// DEALLOCATE. Every connection attempt and every statement has a time limit (the settings'
+// timeoutSeconds): a server that does not answer within it is an error, and its connection is
+// dropped so the next operation opens a fresh one.
+//
+// A program with a user interface starts the worker: then one thread holds the connection and
+// only that thread may run the operations. The interface hands its work there with Ask and gets
+// the answer later on its own thread; an operation called on any other thread is a programming
+// error that stops checking builds with a message naming it.
 class DataStore final
 {
 public:
-    // An answer from the worker: the value, or the error the work raised.
+    // An answer from the worker: the value, or the error the work raised. Work without a value
+    // answers std::monostate.
     template <typename T> struct Answer
     {
         std::optional<T> value;
         std::optional<DataStoreError> error;
         bool ok() const { return value.has_value(); }
     };
+    // The number of the error an operation raises when the server did not answer in time.
+    static constexpr int TimedOut = 3712;
 
     explicit DataStore(ConnectionSettings settings);
     ~DataStore();
@@ -134,14 +143,15 @@ public:
     // Closes this thread's connection; worker threads call it before they end.
     void ReleaseThreadConnection();
 
-    // Starts the worker thread; from then on the operations of the calling thread run there.
+    // Starts the worker thread; from then on the operations run on it only.
     void StartWorker();
     bool hasWorker() const { return m_worker != nullptr; }
     // Opens the worker's connection in the background (starting the worker when needed). A
     // failure is kept for the next operation to report.
     void Connect();
-    // Runs work on the worker (its connection) and hands the answer to done on the thread of
-    // context, unless context is gone by then. Never waits.
+    // Runs work(DataStore&) on the worker (its connection) and hands the answer to
+    // done(const Answer<T>&) on the thread that owns the store, unless context is gone by then.
+    // Never waits. Work is done, and answers arrive, in the order asked.
     template <typename Work, typename Done> void Ask(QObject* context, Work work, Done done);
 
     // Statements sent to the database by this object, on all threads.
@@ -154,7 +164,9 @@ private:
         int affected = 0;
     };
     QSqlDatabase connection();
-    template <typename F> auto routed(F&& f) -> std::invoke_result_t<F&>;
+    // Stops checking builds when an operation runs on a thread other than the worker's.
+    void requireWorkerThread(const char* operation) const;
+    int timeoutMs() const { return m_settings.timeoutSeconds * 1000; }
     void post(std::function<void()> job);
     void stopWorker();
     void dropPrepared(const QString& connectionName);
@@ -175,6 +187,8 @@ private:
     QHash<QString, std::shared_ptr<QHash<QString, QSqlQuery>>> m_prepared;
     QThread* m_owner = nullptr;
     QThread* m_worker = nullptr;
+    // Set while the store shuts down: work still queued answers at once with an error.
+    std::atomic<bool> m_stopping{false};
     QObject* m_workerObject = nullptr;
     // Lives on the owner's thread: answers of the worker are delivered through it.
     std::unique_ptr<QObject> m_home;
@@ -182,19 +196,29 @@ private:
 
 template <typename Work, typename Done> void DataStore::Ask(QObject* context, Work work, Done done)
 {
-    using T = std::invoke_result_t<Work&, DataStore&>;
+    using R = std::invoke_result_t<Work&, DataStore&>;
+    using T = std::conditional_t<std::is_void_v<R>, std::monostate, R>;
     if (!m_worker)
         StartWorker();
     QPointer<QObject> guard(context);
     QObject* home = m_home.get();
     post([this, guard, home, work = std::move(work), done = std::move(done)]() mutable {
         auto answer = std::make_shared<Answer<T>>();
-        try {
-            answer->value = work(*this);
-        } catch (const DataStoreError& e) {
-            answer->error = e;
-        } catch (const std::exception& e) {
-            answer->error = DataStoreError(3700, QString::fromLocal8Bit(e.what()));
+        if (m_stopping) {
+            answer->error = DataStoreError(TimedOut, QStringLiteral("程序正在退出，没有执行这次操作"));
+        } else {
+            try {
+                if constexpr (std::is_void_v<R>) {
+                    work(*this);
+                    answer->value.emplace();
+                } else {
+                    answer->value = work(*this);
+                }
+            } catch (const DataStoreError& e) {
+                answer->error = e;
+            } catch (const std::exception& e) {
+                answer->error = DataStoreError(3700, QString::fromLocal8Bit(e.what()));
+            }
         }
         // The owner's thread checks whether the context still lives: only there is that safe.
         QMetaObject::invokeMethod(

@@ -149,6 +149,15 @@ std::optional<InstallSettings> InstallSettings::load(const QString& installRoot,
             u"设置文件中的数据库驱动“%1”无效（可用：sqlite、postgresql、sqlserver）。"_s.arg(driver));
     }
 
+    const QString timeout = text(ini, u"database/timeout"_s).trimmed();
+    if (!timeout.isEmpty()) {
+        bool ok = false;
+        const int seconds = timeout.toInt(&ok);
+        if (!ok || seconds < 1 || seconds > 3600)
+            return badValue(u"数据库应答时限"_s, u"database/timeout"_s);
+        db.timeoutSeconds = seconds;
+    }
+
     const auto site = httpUrl(text(ini, u"web/site"_s));
     if (!site)
         return badValue(u"网站地址"_s, u"web/site"_s);

@@ -22,6 +22,9 @@ struct ClientFixture
     TempInstallRoot root;
     QTemporaryDir home;
     FakePlatform fake;
+    // The test's own way into the database, beside the client's: the client's store runs on its
+    // worker and answers only there.
+    std::unique_ptr<DataStore> direct;
     std::unique_ptr<Client> client;
     std::unique_ptr<Shell> shell;
 
@@ -40,6 +43,7 @@ struct ClientFixture
             DataStore store(root.sqlite());
             admin::InitDatabase(store);
         }
+        direct = std::make_unique<DataStore>(root.sqlite());
         restart();
     }
 
@@ -69,7 +73,9 @@ struct ClientFixture
         return std::make_unique<Client>(std::move(config));
     }
 
-    DataStore& store() { return client->store(); }
+    DataStore& store() { return *direct; }
+    // Statements the client has sent.
+    quint64 clientStatements() const { return client->store().StatementCount(); }
     QString nubo(QStringView field)
     {
         return store().LookupField(u"nubo", u"id", QStringLiteral("00000"), field);
