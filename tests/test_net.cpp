@@ -6,11 +6,22 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 using vela::test::LocalWebServer;
 
 namespace {
+
+// A download's end arrives later; the test waits for it.
+bool downloadAndWait(const QString& url, const QString& file, int timeoutMs = vela::DefaultDownloadTimeoutMs)
+{
+    QObject context;
+    std::optional<bool> ok;
+    vela::DownloadToFile(url, file, &context, [&ok](bool done) { ok = done; }, timeoutMs);
+    return QTest::qWaitFor([&ok] { return ok.has_value(); }, timeoutMs + 5000) && *ok;
+}
+
 QByteArray readAll(const QString& path)
 {
     QFile f(path);
@@ -56,7 +67,7 @@ private slots:
         const QString url = path.startsWith(u'/') ? server.url(path.toLatin1()) : path;
         QElapsedTimer clock;
         clock.start();
-        QCOMPARE(vela::DownloadToFile(url, file, 400), ok);
+        QCOMPARE(downloadAndWait(url, file, 400), ok);
         QVERIFY(clock.elapsed() < 5000);
         QTEST(readAll(file), "content");
         QCOMPARE(QDir(dir.filePath(u"sub"_s)).entryList(QDir::Files), QStringList{u"logo.png"_s});
@@ -68,7 +79,7 @@ private slots:
         server.serve("/a.png", {200, "A", false, 0});
         QTemporaryDir dir;
         const QString file = dir.filePath(u"res/pic/app/applogo/a.png"_s);
-        QVERIFY(vela::DownloadToFile(server.url("/a.png"), file));
+        QVERIFY(downloadAndWait(server.url("/a.png"), file));
         QCOMPARE(readAll(file), QByteArray("A"));
     }
 
@@ -87,9 +98,8 @@ private slots:
         vela::DownloadBatch batch(3000);
         const int a = batch.add(QUrl(server.url("/a.png")), dir.filePath(u"a.png"_s));
         const int b = batch.add(QUrl(server.url("/b.png")), dir.filePath(u"b.png"_s));
-        QVERIFY(batch.waitFor(b));
-        QVERIFY(batch.isFinished(a));
-        QVERIFY(batch.waitFor(a));
+        QTRY_VERIFY_WITH_TIMEOUT(batch.isFinished(a) && batch.isFinished(b), 5000);
+        QVERIFY(batch.succeeded(a) && batch.succeeded(b));
         QCOMPARE(readAll(dir.filePath(u"a.png"_s)), QByteArray("A"));
         QCOMPARE(readAll(dir.filePath(u"b.png"_s)), QByteArray("B"));
         QVERIFY(ticks > 0);

@@ -10,6 +10,7 @@
 #include <QLoggingCategory>
 #include <QStringEncoder>
 #include <QTimer>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -59,49 +60,63 @@ bool Client::AcquireSingleInstance()
     return true;
 }
 
-bool Client::CheckServiceStatus()
+void Client::CheckServiceStatus(QObject* context, std::function<void(bool ok)> done)
 {
-    QString content;
-    try {
-        const QString status = m_store->LookupField(u"nubo", u"id", u"00000"_s, u"fuwuqi");
-        if (status.contains(u"抱歉"_s))
-            content = status;
-        else if (status.contains(u"nonubo"_s))
-            content =
-                u"很抱歉，我们刚刚检测到服务器出了点问题，您暂时不能启动Vela了..."_s + QString(29, u' ') +
-                u"这可能是您的网络连接不正常或太慢不适合启动Vela，亦或是我们的云服务暂停，请您稍后再试。"_s;
-        else
-            return true;
-    } catch (const DataStoreError& e) {
-        content = u"无法连接到Vela的服务器，Vela暂时不能启动，请检查网络后再试。（"_s + e.toText() + u"）"_s;
-    }
-    // A refused start leaves only the notice on screen.
-    emit startRefused();
-    ShowNotice(u"致命错误！服务器连接失败！"_s, 2, content, 0);
-    return false;
+    m_store->Ask(
+        context, [](DataStore& store) { return store.LookupField(u"nubo", u"id", u"00000"_s, u"fuwuqi"); },
+        [this, done = std::move(done)](const DataStore::Answer<QString>& answer) {
+            QString content;
+            if (!answer.ok()) {
+                content = u"无法连接到Vela的服务器，Vela暂时不能启动，请检查网络后再试。（"_s +
+                          answer.error->toText() + u"）"_s;
+            } else if (answer.value->contains(u"抱歉"_s)) {
+                content = *answer.value;
+            } else if (answer.value->contains(u"nonubo"_s)) {
+                content = u"很抱歉，我们刚刚检测到服务器出了点问题，您暂时不能启动Vela了..."_s +
+                          QString(29, u' ') +
+                          u"这可能是您的网络连接不正常或太慢不适合启动Vela，亦或是我们的云服务暂停，请您稍后再试。"_s;
+            } else {
+                done(true);
+                return;
+            }
+            // A refused start leaves only the notice on screen.
+            emit startRefused();
+            ShowNotice(u"致命错误！服务器连接失败！"_s, 2, content, 0);
+            done(false);
+        });
 }
 
-void Client::leaveSession()
+void Client::leaveSession(std::function<void()> finish)
 {
+    if (m_leaving)
+        return;
+    m_leaving = true;
     emit leaving();
-    if (SignedIn) {
-        // A failing store must not keep the client alive, nor leave the marker behind.
-        try {
-            m_store->DecrementOnlineCount();
-        } catch (const DataStoreError&) {
-        }
-    }
     QFile::remove(m_config.markerPath);
     // A new copy must find the single-instance lock free.
     m_instanceLock.reset();
+    if (!SignedIn) {
+        finish();
+        return;
+    }
+    // The count goes down on the store's worker; a store that fails or stays silent must not keep
+    // the client alive, so the end comes at the latest after the grace time.
+    auto once = std::make_shared<std::function<void()>>(std::move(finish));
+    auto end = [once] {
+        if (*once)
+            std::exchange(*once, {})();
+    };
+    QTimer::singleShot(LeaveGraceMs, this, end);
+    m_store->Ask(
+        this, [](DataStore& store) { store.DecrementOnlineCount(); },
+        [end](const DataStore::Answer<std::monostate>&) { end(); });
 }
 
 void Client::QuitClient(QWidget* closing)
 {
     if (closing)
         closing->hide();
-    leaveSession();
-    m_config.platform.process->exitNow(0);
+    leaveSession([this] { m_config.platform.process->exitNow(0); });
 }
 
 void Client::RestartClient()
@@ -110,9 +125,10 @@ void Client::RestartClient()
     AutoLoginFlag = u"0"_s;
     if (m_noticeWindow)
         m_noticeWindow->hide();
-    leaveSession();
-    m_config.platform.starter->start(QDir(m_config.installRoot).filePath(u"Vela"_s));
-    m_config.platform.process->exitNow(0);
+    leaveSession([this] {
+        m_config.platform.starter->start(QDir(m_config.installRoot).filePath(u"Vela"_s));
+        m_config.platform.process->exitNow(0);
+    });
 }
 
 void Client::EndAtOnce()

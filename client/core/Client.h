@@ -89,10 +89,14 @@ public:
 
     // False when another copy of the client already runs for this user.
     bool AcquireSingleInstance();
-    // The service-status check; false when start-up must stop (the notice is then showing).
-    bool CheckServiceStatus();
+    // The service-status check, on the store's worker: done(true) when start-up may go on, or
+    // done(false) once the notice that refuses the start is showing. Nothing runs when context is
+    // gone by then.
+    void CheckServiceStatus(QObject* context, std::function<void(bool ok)> done);
 
-    // The three ways the client ends.
+    // The three ways the client ends. Quitting and restarting take the online count down first:
+    // the process ends once the store has answered, or after LeaveGraceMs when it does not.
+    static constexpr int LeaveGraceMs = 2000;
     void QuitClient(QWidget* closing);
     void RestartClient();
     void EndAtOnce();
@@ -126,8 +130,9 @@ signals:
     void leaving();
 
 private:
-    // What quitting and restarting share: screens hidden, the count and marker put right.
-    void leaveSession();
+    // What quitting and restarting share: screens hidden, the marker removed, the count put right;
+    // then, within LeaveGraceMs, finish.
+    void leaveSession(std::function<void()> finish);
 
     ClientConfig m_config;
     std::unique_ptr<DataStore> m_store;
@@ -140,6 +145,7 @@ private:
     QString m_lastTip;
     std::function<void(const QString&)> m_toastSink;
     std::function<void(const NoticeRequest&)> m_noticeSink;
+    bool m_leaving = false;
 };
 
 } // namespace vela

@@ -5,6 +5,7 @@
 #include "AppIds.h"
 #include "ScreenWindow.h"
 #include "core/Client.h"
+#include "datastore/DataStore.h"
 #include "datastore/Schema.h"
 
 using namespace Qt::StringLiterals;
@@ -20,85 +21,79 @@ QString failureText(const char16_t* prefix, const DataStoreError& e)
 
 } // namespace
 
-void RecordInstall(DataStore& store, const QString& account, int n, const QString& appid)
+InstallStep RecordInstall(DataStore& store, const QString& account, int n, const QString& name, int shownCount,
+                          int maxIndex)
 {
-    // Each change is made by the database itself, so another computer installing at the same time
-    // loses nothing; a failure undoes all three.
+    InstallStep step;
     store.InTransaction([&] {
-        store.AppendToField(u"userapp", u"username", account, AppIdsField(n), appid);
+        // The account's apps are held first, so the check for a twin and the write that follows
+        // it are one step for every computer.
+        store.LockRow(u"userapp", u"username", account);
+        const QStringList app = store.LookupFields(u"app", u"appname", name, {u"appid"_s, u"applogo"_s});
+        step.appid = app.at(0);
+        step.logo = app.at(1);
+        const QString ids = store.LookupField(u"userapp", u"username", account, AppIdsField(n));
+        if (appids::Contains(ids, step.appid)) {
+            step.outcome = InstallStep::Outcome::AlreadyAdded;
+            return;
+        }
+        if (shownCount + 1 > maxIndex) {
+            step.outcome = InstallStep::Outcome::ScreenFull;
+            return;
+        }
+        // Each change is made by the database itself, so nothing another computer wrote is lost;
+        // a failure undoes all three.
+        store.AppendToField(u"userapp", u"username", account, AppIdsField(n), step.appid);
         store.RaiseField(u"user", u"username", account, AppCountField(n), 1);
         store.RaiseField(u"nubo", u"id", u"00000"_s, u"anzhuang", 1);
     });
+    return step;
 }
 
-void RecordDelete(DataStore& store, const QString& account, int n, int i)
+bool ShowInstall(Client& client, ScreenWindow& screen, const QString& name, const InstallStep& step)
 {
+    switch (step.outcome) {
+    case InstallStep::Outcome::AlreadyAdded:
+        client.ShowToast(u"您已添加过此应用！"_s);
+        return false;
+    case InstallStep::Outcome::ScreenFull:
+        client.ShowToast(u"应用数达最大值！"_s);
+        return false;
+    case InstallStep::Outcome::Added:
+        break;
+    }
+    ++client.IconCount[size_t(screen.number())];
+    return screen.AddAppToScreen(step.appid, name, step.logo);
+}
+
+QString InstallFailureText(const DataStoreError& e)
+{
+    return failureText(u"致命错误4！成功拦截 ", e);
+}
+
+bool RecordDelete(DataStore& store, const QString& account, int n, int i, const QString& expectedId)
+{
+    bool deleted = false;
     store.InTransaction([&] {
-        // The id in icon i's slot, and only that one: a twin elsewhere keeps its icon. The row is
-        // taken first, so an app another computer adds meanwhile waits and is never lost; the
-        // text is still written only over the text it was read as.
+        // The row is taken first, so an app another computer adds meanwhile waits and is never
+        // lost; the text is still written only over the text it was read as.
         store.LockRow(u"userapp", u"username", account);
         const QString ids = store.LookupField(u"userapp", u"username", account, AppIdsField(n));
-        if (!store.ReplaceField(u"userapp", u"username", account, AppIdsField(n), ids,
-                                appids::Removed(ids, i)))
+        if (!expectedId.isEmpty() && appids::At(ids, i) != expectedId)
+            return;
+        if (!store.ReplaceField(u"userapp", u"username", account, AppIdsField(n), ids, appids::Removed(ids, i)))
             throw DataStoreError(DataStoreError::NoCurrentRow,
                                  u"[userapp] 中 %1 的应用列表一直在变，没有删除"_s.arg(account));
         store.RaiseField(u"user", u"username", account, AppCountField(n), -1);
         store.RaiseField(u"nubo", u"id", u"00000"_s, u"shanchu", 1);
+        deleted = true;
     });
+    return deleted;
 }
 
-bool InstallFromPage(Client& client, ScreenWindow& screen, const QString& name)
+QString DeleteFailureText(const DataStoreError& e)
 {
-    const int n = screen.number();
-    const QString account = client.CurrentAccount;
-    if (account.isEmpty())
-        return false;
-    DataStore& store = client.store();
-    int& count = client.IconCount[size_t(n)];
-    try {
-        const QString appid = store.LookupField(u"app", u"appname", name, u"appid");
-        const QString ids = store.LookupField(u"userapp", u"username", account, AppIdsField(n));
-        if (appids::Contains(ids, appid)) {
-            client.ShowToast(u"您已添加过此应用！"_s);
-            return false;
-        }
-        if (count + 1 > client.Grid.GridMaxIndex) {
-            client.ShowToast(u"应用数达最大值！"_s);
-            return false;
-        }
-        RecordInstall(store, account, n, appid);
-    } catch (const DataStoreError& e) {
-        client.ShowToast(failureText(u"致命错误4！成功拦截 ", e));
-        return false;
-    }
-    ++count;
-    QString placed = name;
-    return screen.AddAppToScreen(placed, false);
-}
-
-bool DeleteAppFromScreen(Client& client, ScreenWindow& screen, int i)
-{
-    const int n = screen.number();
-    int& count = client.IconCount[size_t(n)];
-    const QString account = client.CurrentAccount;
-    if (i < 1 || i > count || account.isEmpty())
-        return false;
-    DataStore& store = client.store();
-    try {
-        RecordDelete(store, account, n, i);
-    } catch (const DataStoreError& e) {
-        client.ShowToast(failureText(u"致命错误3！成功拦截 ", e));
-        return false;
-    }
-    // The later apps move one icon forward; the last slot goes.
-    for (int j = i; j < count; ++j)
-        screen.SetIconApp(j, screen.iconAppName(j + 1));
-    screen.RemoveLastIcon();
-    if (i == 1)
-        screen.HideHighlight();
-    --count;
-    return true;
+    return failureText(u"致命错误3！成功拦截 ", e);
 }
 
 } // namespace vela

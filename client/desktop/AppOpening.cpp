@@ -2,11 +2,13 @@
 
 #include "ScreenWindow.h"
 #include "core/Client.h"
+#include "core/PendingAction.h"
 #include "values/Numbers.h"
 
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -70,37 +72,57 @@ AppWindow* OpenApp(Client& client, const AppBrowserFactory& browsers, const QStr
     return window;
 }
 
-AppWindow* OpenIcon(Client& client, const ScreenWindow& screen, int i, const AppBrowserFactory& browsers)
+bool OpenIcon(Client& client, ScreenWindow& screen, int i, const AppBrowserFactory& browsers,
+              std::function<void(AppWindow*)> opened)
 {
     if (i == 0) {
         const QRect display = client.platform().screen->screenTwips();
-        return OpenApp(client, browsers, QString::fromUtf16(StoreTitle),
-                       QUrl(client.settings().siteAddress(u"/appstore")),
-                       display.height() - StoreHeightMargin, display.width() - StoreWidthMargin);
+        AppWindow* store = OpenApp(client, browsers, QString::fromUtf16(StoreTitle),
+                                   QUrl(client.settings().siteAddress(u"/appstore")),
+                                   display.height() - StoreHeightMargin, display.width() - StoreWidthMargin);
+        if (opened)
+            opened(store);
+        return true;
     }
     QString name = screen.iconAppName(i);
     name.remove(u"\r\n"_s);
     if (name.isEmpty())
-        return nullptr;
-    auto report = [&client](const DataStoreError& e) {
-        client.ShowToast(u"致命错误5！成功拦截 "_s + QString::number(e.number()) + u',' + e.description());
+        return false;
+    struct Found
+    {
+        QStringList app;
+        std::optional<DataStoreError> countError;
     };
-    QStringList app;
-    try {
-        app = client.store().LookupFields(u"app", u"appname", name,
-                                          {u"appurl"_s, u"appheight"_s, u"appwidth"_s});
-    } catch (const DataStoreError& e) {
-        report(e);
-        return nullptr;
-    }
-    const QSize size = AppWindowSize(app.at(1), app.at(2), client.platform().screen->workAreaTwips());
-    AppWindow* window = OpenApp(client, browsers, name, AppAddress(app.at(0)), size.height(), size.width());
-    try {
-        client.store().RaiseField(u"nubo", u"id", u"00000"_s, u"shiyong", 1);
-    } catch (const DataStoreError& e) {
-        report(e);
-    }
-    return window;
+    return screen.action()->ask(
+        client.store(),
+        [name](DataStore& store) {
+            Found found;
+            found.app = store.LookupFields(u"app", u"appname", name, {u"appurl"_s, u"appheight"_s, u"appwidth"_s});
+            // The opening counts once the app is known; a count that fails opens the app all the same.
+            try {
+                store.RaiseField(u"nubo", u"id", u"00000"_s, u"shiyong", 1);
+            } catch (const DataStoreError& e) {
+                found.countError = e;
+            }
+            return found;
+        },
+        [&client, browsers, name, opened = std::move(opened)](const DataStore::Answer<Found>& answer) {
+            auto report = [&client](const DataStoreError& e) {
+                client.ShowToast(u"致命错误5！成功拦截 "_s + QString::number(e.number()) + u',' + e.description());
+            };
+            if (!answer.ok()) {
+                report(*answer.error);
+                return;
+            }
+            const QStringList& app = answer.value->app;
+            const QSize size = AppWindowSize(app.at(1), app.at(2), client.platform().screen->workAreaTwips());
+            AppWindow* window =
+                OpenApp(client, browsers, name, AppAddress(app.at(0)), size.height(), size.width());
+            if (answer.value->countError)
+                report(*answer.value->countError);
+            if (opened)
+                opened(window);
+        });
 }
 
 } // namespace vela

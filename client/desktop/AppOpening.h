@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QUrl>
+#include <functional>
 
 namespace vela {
 
@@ -24,8 +25,11 @@ QSize AppWindowSize(const QString& heightPixels, const QString& widthPixels, con
 // A new app window for name at url, height × width twips, centred on the display and shown.
 AppWindow* OpenApp(Client& client, const AppBrowserFactory& browsers, const QString& name, const QUrl& url,
                    int height, int width);
-// Opens the app of icon i of screen (i = 0: the app store) and counts the opening. A failure is
-// told with a toast and opens no window; null then.
-AppWindow* OpenIcon(Client& client, const ScreenWindow& screen, int i, const AppBrowserFactory& browsers);
+// Opens the app of icon i of screen (i = 0: the app store, at once) and counts the opening. The
+// app is looked up on the store's worker as the screen's action: while it is pending, another
+// opening from that screen starts nothing. opened gets the new window. A failure is told with a
+// toast and opens no window. False when nothing was started.
+bool OpenIcon(Client& client, ScreenWindow& screen, int i, const AppBrowserFactory& browsers,
+              std::function<void(AppWindow*)> opened);
 
 } // namespace vela

@@ -4,6 +4,7 @@
 #include "ScreenWindow.h"
 #include "core/AppFiles.h"
 #include "core/Client.h"
+#include "core/PendingAction.h"
 #include "datastore/Schema.h"
 #include "files/StateFiles.h"
 #include "net/Download.h"
@@ -116,16 +117,16 @@ bool ScreenWindow::LoadScreenApps()
                 const DataStoreError& e = *answer.error;
                 m_client.ShowToast(u"致命错误3！成功拦截 "_s + QString::number(e.number()) + u',' +
                                    e.description());
-                finishLoad(false);
+                endLoadWhenPlaced(false);
                 return;
             }
             if (!answer.value->more) {
-                finishLoad(true);
+                endLoadWhenPlaced(true);
                 return;
             }
             if (!m_client.Grid.usable()) {
                 m_client.ShowToast(GridRefusedText());
-                finishLoad(false);
+                endLoadWhenPlaced(false);
                 return;
             }
             placeApps(*answer.value);
@@ -133,54 +134,80 @@ bool ScreenWindow::LoadScreenApps()
     return true;
 }
 
+void ScreenWindow::endLoadWhenPlaced(bool ok)
+{
+    m_loadResult = ok;
+    placeReady();
+}
+
 void ScreenWindow::finishLoad(bool ok)
 {
     StopLoadingAnimation();
     m_loadingApps = false;
+    m_loadResult.reset();
     emit appsLoaded(ok);
 }
 
 void ScreenWindow::placeApps(const AppsFound& found)
 {
     int& count = m_client.IconCount[size_t(m_number)];
-    const IconGrid& grid = m_client.Grid;
-
-    // Logos that are missing: all downloads side by side while the loading animation runs.
-    DownloadBatch downloads;
-    QHash<QString, int> downloadOf;
     for (const auto& e : found.entries) {
-        const QString file = AppLogoFile(m_client.installRoot(), e.name);
-        if (e.k <= grid.GridMaxIndex && !file.isEmpty() && !e.logo.isEmpty() && !QFileInfo::exists(file) &&
-            !downloadOf.contains(e.name))
-            downloadOf.insert(e.name, downloads.add(QUrl(e.logo), file));
-    }
-
-    // Icons appear in order, each as soon as its own logo is in.
-    for (const auto& e : found.entries) {
-        // An icon placed meanwhile (an install while the store answered) keeps its slot.
+        // An icon placed meanwhile (an install answered before this load) keeps its slot.
         if (e.k <= count)
             continue;
         count = e.k;
         if (!fitsGrid(e.k))
             continue;
-        if (const auto d = downloadOf.constFind(e.name); d != downloadOf.constEnd())
-            downloads.waitFor(*d);
-        placeIcon(e.k, e.name);
+        queuePlacement(e.k, e.id, e.name, e.logo);
     }
     // The app that could not be found is not counted: the count stays the number of icons, so a
     // later load or install continues right after the last one.
     if (found.failed) {
         const DataStoreError e = noSuchApp(found.failedId);
         m_client.ShowToast(u"致命错误3！成功拦截 "_s + QString::number(e.number()) + u',' + e.description());
-        finishLoad(false);
+        endLoadWhenPlaced(false);
         return;
     }
-    finishLoad(true);
+    endLoadWhenPlaced(true);
 }
 
-void ScreenWindow::PlaceAppIcon(QString& name)
+void ScreenWindow::queuePlacement(int k, const QString& id, const QString& name, const QString& logo)
 {
-    name.remove(u"\r\n"_s);
+    Placement p{k, id, name, -1};
+    // A missing logo is fetched while the icons before it go up; every download runs side by side.
+    const QString file = AppLogoFile(m_client.installRoot(), name);
+    if (!file.isEmpty() && !logo.isEmpty() && !QFileInfo::exists(file)) {
+        if (!m_downloads) {
+            m_downloads = new DownloadBatch(DefaultDownloadTimeoutMs, this);
+            connect(m_downloads, &DownloadBatch::downloadFinished, this, &ScreenWindow::placeReady,
+                    Qt::QueuedConnection);
+        }
+        p.download = m_downloads->add(QUrl(logo), file);
+    }
+    m_placements.append(p);
+}
+
+void ScreenWindow::placeReady()
+{
+    // Icons go up in the order they were asked for, each once its own logo is in.
+    while (!m_placements.isEmpty()) {
+        const Placement& next = m_placements.constFirst();
+        if (next.download >= 0 && !m_downloads->isFinished(next.download))
+            return;
+        const Placement p = m_placements.takeFirst();
+        placeIcon(p.k, p.name);
+        setIconId(p.k, p.id);
+    }
+    if (m_downloads) {
+        m_downloads->deleteLater();
+        m_downloads = nullptr;
+    }
+    if (m_loadResult)
+        finishLoad(*m_loadResult);
+}
+
+void ScreenWindow::PlaceAppIcon(const QString& id, const QString& name, const QString& logo)
+{
     const int k = m_client.IconCount[size_t(m_number)];
     if (k < 1)
         return;
@@ -188,8 +215,12 @@ void ScreenWindow::PlaceAppIcon(QString& name)
         m_client.ShowToast(GridRefusedText());
         return;
     }
-    ensureLogo(name);
-    placeIcon(k, name);
+    QString plain = name;
+    plain.remove(u"\r\n"_s);
+    // Answers come in the order asked: the icons of a load asked before this install are queued
+    // already, and a load asked after it skips this slot.
+    queuePlacement(k, id, plain, logo);
+    placeReady();
 }
 
 bool ScreenWindow::fitsGrid(int k)
@@ -200,30 +231,29 @@ bool ScreenWindow::fitsGrid(int k)
     return false;
 }
 
-bool ScreenWindow::AddAppToScreen(QString& name, bool loading)
+bool ScreenWindow::AddAppToScreen(const QString& id, const QString& name, const QString& logo)
 {
-    name.remove(u"\r\n"_s);
     if (!fitsGrid(m_client.IconCount[size_t(m_number)]))
         return false;
-    try {
-        PlaceAppIcon(name);
-    } catch (const DataStoreError& e) {
-        m_client.ShowToast(u"致命错误3！成功拦截 "_s + QString::number(e.number()) + u',' + e.description());
-        return false;
-    }
-    if (!loading)
-        m_client.ShowToast(u"应用 "_s + name + u" 添加成功！"_s);
+    PlaceAppIcon(id, name, logo);
+    QString plain = name;
+    plain.remove(u"\r\n"_s);
+    m_client.ShowToast(u"应用 "_s + plain + u" 添加成功！"_s);
     return true;
 }
 
-void ScreenWindow::ensureLogo(const QString& name)
+QString ScreenWindow::iconAppId(int i) const
 {
-    const QString file = AppLogoFile(m_client.installRoot(), name);
-    if (file.isEmpty() || QFileInfo::exists(file))
+    return i >= 1 && i < m_iconIds.size() ? m_iconIds.at(i) : QString();
+}
+
+void ScreenWindow::setIconId(int i, const QString& id)
+{
+    if (i < 1)
         return;
-    const QString url = m_client.store().LookupMany(u"app", u"appname", {name}, u"applogo").value(name);
-    if (!url.isEmpty())
-        DownloadToFile(url, file);
+    if (m_iconIds.size() <= i)
+        m_iconIds.resize(i + 1);
+    m_iconIds[i] = id;
 }
 
 QPixmap ScreenWindow::logoPicture(const QString& name) const
@@ -280,6 +310,23 @@ void ScreenWindow::SetIconApp(int i, const QString& name)
     icon->setPicture(logoPicture(name));
     icon->setAccessibleName(name);
     m_appname[i]->setText(name);
+}
+
+void ScreenWindow::RemoveIcon(int i)
+{
+    const int count = m_client.IconCount[size_t(m_number)];
+    if (i < 1 || i > count)
+        return;
+    // The later apps move one icon forward; the last slot goes.
+    for (int j = i; j < count; ++j) {
+        SetIconApp(j, iconAppName(j + 1));
+        setIconId(j, iconAppId(j + 1));
+    }
+    setIconId(count, QString());
+    RemoveLastIcon();
+    if (i == 1)
+        HideHighlight();
+    m_client.IconCount[size_t(m_number)] = count - 1;
 }
 
 void ScreenWindow::RemoveLastIcon()

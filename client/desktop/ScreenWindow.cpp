@@ -2,6 +2,7 @@
 
 #include "ScreenControls.h"
 #include "core/Client.h"
+#include "core/PendingAction.h"
 #include "files/SkinPictures.h"
 #include "ui/DesignFont.h"
 #include "ui/DesktopLayer.h"
@@ -44,6 +45,7 @@ ScreenWindow::ScreenWindow(Client& client, int number)
 {
     setObjectName(number == 1 ? u"main"_s : u"main"_s + QString::number(number));
     setAccessibleName(u"桌面"_s + QString::number(number));
+    m_action = PendingAction::of(this);
 
     m_bgimg = new FittedPicture(this);
     m_bgimg->setObjectName(u"bgimg"_s);

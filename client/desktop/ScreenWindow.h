@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <array>
+#include <optional>
 
 class QLabel;
 class QTimer;
@@ -17,6 +18,8 @@ namespace vela {
 
 class AppIcon;
 class Client;
+class DownloadBatch;
+class PendingAction;
 class IconNameLabel;
 
 // One desktop screen ("main" for screen 1, "main2" … "main5"): full screen in the desktop layer,
@@ -40,13 +43,19 @@ public:
     bool isLoadingApps() const { return m_loadingApps; }
     // What a load found in the store (read on the store's worker).
     struct AppsFound;
-    // Puts the app called name at icon IconCount(n), which the caller has raised; fetches a
-    // missing logo first. name comes back without CR LF pairs. Data-store failures propagate.
-    void PlaceAppIcon(QString& name);
-    // Puts the app called name up as icon IconCount(n), which the caller has raised: refused with
-    // a toast past the grid's last slot; an install (not loading) says it was added. A failure is
-    // told with a toast. True when the icon is up.
-    bool AddAppToScreen(QString& name, bool loading);
+    // Puts the app called name (id in the catalogue) at icon IconCount(n), which the caller has
+    // raised, once its logo is in (fetched from the logo address when missing) and the icons asked
+    // for before it are up. CR LF pairs in the name are dropped.
+    void PlaceAppIcon(const QString& id, const QString& name, const QString& logo);
+    // An installed app goes up as icon IconCount(n), which the caller has raised, and the user is
+    // told it was added; refused with a toast past the grid's last slot. True when it goes up.
+    bool AddAppToScreen(const QString& id, const QString& name, const QString& logo);
+    // The app id of icon i, as the load or the install that put it up found it (empty: unknown).
+    QString iconAppId(int i) const;
+    // Icon i goes: the later apps move one icon forward, the count goes down by one.
+    void RemoveIcon(int i);
+    // The action under way on this screen (opening an icon's app, deleting one): one at a time.
+    PendingAction* action() const { return m_action; }
 
     // Controls. Icon i and its name label exist for i = 0 … IconCount(n) within the grid.
     FittedPicture* bgimg() const { return m_bgimg; }
@@ -114,8 +123,11 @@ private:
     AppIcon* makeIcon(int i, const QPixmap& picture, const QString& name);
     void placeIcon(int k, const QString& name);
     void placeApps(const AppsFound& found);
+    void queuePlacement(int k, const QString& id, const QString& name, const QString& logo);
+    void placeReady();
+    void endLoadWhenPlaced(bool ok);
     void finishLoad(bool ok);
-    void ensureLogo(const QString& name);
+    void setIconId(int i, const QString& id);
     QPixmap logoPicture(const QString& name) const;
     QString installFile(const QString& relative) const;
     void placeFirstIcon();
@@ -136,6 +148,20 @@ private:
     int m_loadingFrame = -1;
     std::array<QPixmap, 9> m_frames;
     bool m_loadingApps = false;
+    // The load's result once its answer came; it ends when its icons are up.
+    std::optional<bool> m_loadResult;
+    // Icons waiting to go up, in order, each with its logo's download (or -1).
+    struct Placement
+    {
+        int k;
+        QString id;
+        QString name;
+        int download;
+    };
+    QList<Placement> m_placements;
+    DownloadBatch* m_downloads = nullptr;
+    QStringList m_iconIds; // index = icon
+    PendingAction* m_action = nullptr;
     QColor m_nameColour; // invalid: the names' built-in colour
 };
 

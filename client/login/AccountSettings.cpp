@@ -2,6 +2,7 @@
 
 #include "SignIn.h"
 #include "core/Client.h"
+#include "datastore/Accounts.h"
 #include "files/StateFiles.h"
 
 #include <QDir>
@@ -48,12 +49,17 @@ void ToggleRememberPassword(Client& client)
     client.files().write(statefile::RememberPassword, u"0"_s);
     client.AutoLoginFlag = u"0"_s;
     client.files().write(statefile::AutoLogin, u"0"_s);
-    // Nothing of the account stays behind on this computer.
-    try {
-        signin::ForgetThisComputer(client.store(), client.installRoot());
-    } catch (const DataStoreError& e) {
-        client.ShowToast(e.toText());
-    }
+    // Nothing of the account stays behind on this computer: the token file goes at once, its
+    // hash in the store on the store's worker.
+    const accounts::SavedToken saved = accounts::LoadToken(client.installRoot());
+    accounts::ForgetToken(client.installRoot());
+    const QString token = saved.token;
+    client.store().Ask(
+        &client, [token](DataStore& store) { accounts::RevokeToken(store, token); },
+        [&client](const DataStore::Answer<std::monostate>& answer) {
+            if (!answer.ok())
+                client.ShowToast(answer.error->toText());
+        });
 }
 
 } // namespace vela

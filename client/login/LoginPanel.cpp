@@ -328,38 +328,45 @@ void LoginPanel::ClickRememberPassword()
 void LoginPanel::PrefillFromState()
 {
     const StateFiles& files = m_client.files();
-    auto fill = [this, &files] {
-        const QString account = files.readOrCreate(statefile::LastAccount);
-        loginuser->setText(account);
-        int length = 0;
-        try {
-            length = ToInt16Clamped(
-                NumericValue(m_client.store().LookupField(u"user", u"username", account, u"pwdweishu")));
-        } catch (const DataStoreError& e) {
-            m_client.ShowToast(e.toText());
-        }
-        QString dummy;
-        for (int i = 0; i < length; ++i)
-            dummy += QChar(u'0' + QRandomGenerator::global()->bounded(10));
-        loginpassword->setText(dummy);
-    };
-    if (StateFiles::isOn(files.readOrCreate(statefile::RememberPassword))) {
-        fill();
-        m_client.RememberPasswordFlag = u"1"_s;
-        RefreshCheckBoxes();
+    const bool remember = StateFiles::isOn(files.readOrCreate(statefile::RememberPassword));
+    const bool automatic = StateFiles::isOn(files.readOrCreate(statefile::AutoLogin));
+    if (!remember && !automatic) {
+        emit prefilled();
+        return;
     }
-    if (StateFiles::isOn(files.readOrCreate(statefile::AutoLogin))) {
-        fill();
-        m_client.AutoLoginFlag = u"1"_s;
-        RefreshCheckBoxes();
-        // The boxes show both ticked although remembering is "0" in memory after the fill.
-        zidongdenglu->setProperty("checked", true);
-        jizhumima->setProperty("checked", true);
-        const QString tick = picture(m_client, u"checkbox_tick_normal.png"_s);
-        zidongdenglu->setPixmap(QPixmap(tick));
-        jizhumima->setPixmap(QPixmap(tick));
-        loginbutton->click();
-    }
+    const QString account = files.readOrCreate(statefile::LastAccount);
+    loginuser->setText(account);
+    // The password box holds a dummy as long as the account's password; its length is the
+    // store's to tell.
+    m_client.store().Ask(
+        this, [account](DataStore& store) { return store.LookupField(u"user", u"username", account, u"pwdweishu"); },
+        [this, remember, automatic](const DataStore::Answer<QString>& answer) {
+            int length = 0;
+            if (answer.ok())
+                length = ToInt16Clamped(NumericValue(*answer.value));
+            else
+                m_client.ShowToast(answer.error->toText());
+            QString dummy;
+            for (int i = 0; i < length; ++i)
+                dummy += QChar(u'0' + QRandomGenerator::global()->bounded(10));
+            loginpassword->setText(dummy);
+            if (remember) {
+                m_client.RememberPasswordFlag = u"1"_s;
+                RefreshCheckBoxes();
+            }
+            if (automatic) {
+                m_client.AutoLoginFlag = u"1"_s;
+                RefreshCheckBoxes();
+                // The boxes show both ticked although remembering is "0" in memory after the fill.
+                zidongdenglu->setProperty("checked", true);
+                jizhumima->setProperty("checked", true);
+                const QString tick = picture(m_client, u"checkbox_tick_normal.png"_s);
+                zidongdenglu->setPixmap(QPixmap(tick));
+                jizhumima->setPixmap(QPixmap(tick));
+                loginbutton->click();
+            }
+            emit prefilled();
+        });
 }
 
 void LoginPanel::Login()
@@ -394,12 +401,14 @@ void LoginPanel::finishLogin(const std::optional<QString>& stored, const std::op
         m_client.ShowToast(error->toText());
         restoreLoginButton();
         loginpassword->clear();
+        emit signInRefused();
         return;
     }
     if (!stored || stored->isEmpty()) {
         m_client.ShowToast(u"V号或密码错误！"_s);
         restoreLoginButton();
         loginpassword->clear();
+        emit signInRefused();
         return;
     }
     // Remembering this computer: a token the next start signs in with. It goes to the worker

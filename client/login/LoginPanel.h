@@ -76,6 +76,11 @@ public:
 signals:
     // The account in CurrentAccount has proved itself: the session can start.
     void signedIn();
+    // A sign-in has ended without one (wrong password, the store failed).
+    void signInRefused();
+    // The pre-filling from the state files is done (an automatic sign-in it started may still be
+    // under way).
+    void prefilled();
     // The panel is gone for good; what it covered may show.
     void panelHidden();
 

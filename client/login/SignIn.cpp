@@ -47,11 +47,4 @@ void RememberThisComputer(DataStore& store, const QString& installRoot, const QS
     accounts::SaveToken(installRoot, {account, accounts::IssueToken(store, account)});
 }
 
-void ForgetThisComputer(DataStore& store, const QString& installRoot)
-{
-    const accounts::SavedToken saved = accounts::LoadToken(installRoot);
-    accounts::ForgetToken(installRoot);
-    accounts::RevokeToken(store, saved.token);
-}
-
 } // namespace vela::signin

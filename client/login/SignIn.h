@@ -19,8 +19,5 @@ QString Verify(DataStore& store, const QString& installRoot, const QString& acco
 // After a sign-in with remembering on: this computer holds a valid token for the account.
 void RememberThisComputer(DataStore& store, const QString& installRoot, const QString& account);
 
-// Remembering switched off: the token leaves this computer and stops opening the account.
-void ForgetThisComputer(DataStore& store, const QString& installRoot);
-
 } // namespace signin
 } // namespace vela

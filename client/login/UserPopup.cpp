@@ -2,6 +2,7 @@
 
 #include "AccountSettings.h"
 #include "core/Client.h"
+#include "core/PendingAction.h"
 #include "kit/SkinButton.h"
 #include "platform/Platform.h"
 #include "ui/DesignFont.h"
@@ -52,6 +53,7 @@ UserPopup::UserPopup(Client& client)
     setObjectName(u"userpop"_s);
     setAccessibleName(u"用户信息"_s);
     setAttribute(Qt::WA_DeleteOnClose);
+    m_saving = PendingAction::of(this);
     setMouseTracking(true);
     setFont(DesignFont(9));
     const QString root = client.installRoot();
@@ -183,15 +185,25 @@ void UserPopup::LoadAccount()
     usernamelabel->setText(m_client.CurrentAccount);
     if (m_client.CurrentAccount.isEmpty())
         return;
-    try {
-        const QStringList row = m_client.store().LookupFields(u"user", u"username", m_client.CurrentAccount,
-                                                              {u"usernickname"_s, u"userlevel"_s});
-        usernickname->setText(row.at(0));
-        usernickname->setCursorPosition(0);
-        Label5->setText(NumberText(NumericValue(row.at(1))) + u" 级"_s);
-    } catch (const DataStoreError& e) {
-        m_client.ShowToast(e.toText());
-    }
+    // The nickname and level come from the store; the pop-up shows at once and fills them in.
+    const QString account = m_client.CurrentAccount;
+    m_client.store().Ask(
+        this,
+        [account](DataStore& store) {
+            return store.LookupFields(u"user", u"username", account, {u"usernickname"_s, u"userlevel"_s});
+        },
+        [this](const DataStore::Answer<QStringList>& answer) {
+            if (!answer.ok()) {
+                m_client.ShowToast(answer.error->toText());
+                return;
+            }
+            // Typing has begun meanwhile: what the user types wins.
+            if (!editing()) {
+                usernickname->setText(answer.value->at(0));
+                usernickname->setCursorPosition(0);
+            }
+            Label5->setText(NumberText(NumericValue(answer.value->at(1))) + u" 级"_s);
+        });
 }
 
 void UserPopup::MoveTo(QPoint topLeftTwips)
@@ -315,39 +327,44 @@ void UserPopup::lockNickname()
     m_savedNickname = usernickname->text();
 }
 
-bool UserPopup::saveNickname()
+void UserPopup::saveNickname()
 {
     // Both ways find the account's row by its number; on a failure the box stays open with the
-    // text as typed, so nothing the user wrote is lost.
+    // text as typed, so nothing the user wrote is lost. While a save is under way, another
+    // starts nothing.
     const QString text = usernickname->text();
-    try {
-        if (m_client.store().UpdateFields(u"user", u"username", m_client.CurrentAccount,
-                                          {{u"usernickname"_s, text}}) == 0)
-            throw DataStoreError(
-                DataStoreError::NoCurrentRow,
-                u"找不到记录：[user] 中 username 为 '%1' 的行不存在"_s.arg(m_client.CurrentAccount));
-    } catch (const DataStoreError& e) {
-        m_client.ShowToast(u"昵称没有保存："_s + e.toText());
-        return false;
-    }
-    qCInfo(lcUserPopup) << "nickname saved";
-    return true;
+    const QString account = m_client.CurrentAccount;
+    m_saving->ask(
+        m_client.store(),
+        [account, text](DataStore& store) {
+            if (store.UpdateFields(u"user", u"username", account, {{u"usernickname"_s, text}}) == 0)
+                throw DataStoreError(DataStoreError::NoCurrentRow,
+                                     u"找不到记录：[user] 中 username 为 '%1' 的行不存在"_s.arg(account));
+        },
+        [this, text](const DataStore::Answer<std::monostate>& answer) {
+            if (!answer.ok()) {
+                m_client.ShowToast(u"昵称没有保存："_s + answer.error->toText());
+                return;
+            }
+            qCInfo(lcUserPopup) << "nickname saved";
+            // Only what was saved is locked in; text typed since stays open for the next save.
+            if (usernickname->text() == text)
+                lockNickname();
+        });
 }
 
 void UserPopup::SaveByEnter()
 {
     if (xiugai->isVisible() || usernickname->text() == m_savedNickname)
         return;
-    if (saveNickname())
-        lockNickname();
+    saveNickname();
 }
 
 void UserPopup::SaveByBackgroundClick()
 {
     if (usernickname->text() == m_savedNickname)
         return;
-    if (saveNickname())
-        lockNickname();
+    saveNickname();
 }
 
 void UserPopup::RefreshCheckBoxes(int hovered)

@@ -11,6 +11,7 @@
 namespace vela {
 
 class Client;
+class PendingAction;
 
 // The user pop-up ("userpop") under the bar's avatar: the account, its nickname (edited in
 // place), its balances and level, the two account settings, the way to the points centre, and
@@ -86,12 +87,13 @@ private:
     QLabel* label(const QString& name, const QString& text, const QRect& twips, QWidget* parent = nullptr);
     void setHeightTwips(int height);
     // Both ways of saving, once the text differs; false when the store refused it.
-    bool saveNickname();
+    void saveNickname();
     void lockNickname();
 
     Client& m_client;
     QRect m_twips;
     QString m_savedNickname;
+    PendingAction* m_saving = nullptr;
     bool m_rollingUp = false;
     int m_leftMs = LeftMs;
 };

@@ -1,6 +1,7 @@
 #include "NavigationScreen.h"
 
 #include "core/Client.h"
+#include "core/PendingAction.h"
 #include "files/SkinPictures.h"
 #include "ui/DesignFont.h"
 #include "ui/DesktopLayer.h"
@@ -152,6 +153,7 @@ NavigationScreen::NavigationScreen(Client& client)
 {
     setObjectName(u"daohang"_s);
     setAccessibleName(u"导航"_s);
+    m_action = PendingAction::of(this);
     setWindowTitle(u"导航"_s);
 
     m_bgimg = new FittedPicture(this);
@@ -423,15 +425,27 @@ void NavigationScreen::Load()
 
 void NavigationScreen::placeHeadlines(int boxLeft, int headlineTop, int fitEnd)
 {
-    // One round trip for the four headlines. A missing row, or a data store out of reach, leaves
-    // that headline empty; a click on it then says so.
-    QHash<QString, QString> texts;
-    try {
-        texts = m_client.store().LookupMany(u"news", u"id", {u"1"_s, u"2"_s, u"3"_s, u"4"_s}, u"newname");
-    } catch (const DataStoreError&) {
-        texts.clear();
-    }
+    m_headlinePlace = {boxLeft, headlineTop, fitEnd};
+    layOutHeadlines(m_headlineTexts);
+    // One round trip for the four headlines, which come in once the store has answered. A
+    // missing row, or a data store out of reach, leaves that headline empty; a click on it then
+    // says so.
+    m_client.store().Ask(
+        this,
+        [](DataStore& store) {
+            return store.LookupMany(u"news", u"id", {u"1"_s, u"2"_s, u"3"_s, u"4"_s}, u"newname");
+        },
+        [this](const DataStore::Answer<QHash<QString, QString>>& answer) {
+            if (!answer.ok())
+                return;
+            m_headlineTexts = *answer.value;
+            layOutHeadlines(m_headlineTexts);
+        });
+}
 
+void NavigationScreen::layOutHeadlines(const QHash<QString, QString>& texts)
+{
+    const auto [boxLeft, headlineTop, fitEnd] = m_headlinePlace;
     SetTwipsGeometry(m_label2, QRect(QPoint(boxLeft, headlineTop), CaptionSize));
     int left = boxLeft + FirstHeadlineOffset;
     for (int k = 0; k < HeadlineCount; ++k) {
@@ -518,19 +532,24 @@ QUrl NavigationScreen::BrowserAddress(const QString& stored)
 void NavigationScreen::openStored(QStringView table, QStringView keyField, const QString& key,
                                   QStringView field)
 {
-    QString stored;
-    try {
-        stored = m_client.store().LookupField(table, keyField, key, field);
-    } catch (const DataStoreError& e) {
-        if (e.number() == DataStoreError::NoCurrentRow)
-            m_client.ShowToast(u"没有找到“%1”的网址"_s.arg(key));
-        else
-            m_client.ShowToast(e.toText());
-        return;
-    }
-    const QUrl url = BrowserAddress(stored);
-    if (!url.isValid() || !m_client.platform().browser->open(url))
-        m_client.ShowToast(u"打不开“%1”的网址"_s.arg(key));
+    m_action->ask(
+        m_client.store(),
+        [table = table.toString(), keyField = keyField.toString(), key, field = field.toString()](DataStore& store) {
+            return store.LookupField(table, keyField, key, field);
+        },
+        [this, key](const DataStore::Answer<QString>& answer) {
+            if (!answer.ok()) {
+                const DataStoreError& e = *answer.error;
+                if (e.number() == DataStoreError::NoCurrentRow)
+                    m_client.ShowToast(u"没有找到“%1”的网址"_s.arg(key));
+                else
+                    m_client.ShowToast(e.toText());
+                return;
+            }
+            const QUrl url = BrowserAddress(*answer.value);
+            if (!url.isValid() || !m_client.platform().browser->open(url))
+                m_client.ShowToast(u"打不开“%1”的网址"_s.arg(key));
+        });
 }
 
 void NavigationScreen::OpenLink(int i)

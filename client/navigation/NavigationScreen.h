@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <QHash>
 #include <QWidget>
 #include <array>
 
@@ -17,6 +18,7 @@ class QLineEdit;
 namespace vela {
 
 class Client;
+class PendingAction;
 
 // The navigation screen ("daohang"): a full-screen page of web links in the desktop layer, with a
 // web-search box, four headlines, ten well-known sites and a directory of 51 sites in seven
@@ -114,6 +116,16 @@ private:
     QRect screenTwips() const;
     QLabel* makeLabel(const QString& name, const QString& text, double points, bool bold = false);
     void placeHeadlines(int boxLeft, int headlineTop, int fitEnd);
+    void layOutHeadlines(const QHash<QString, QString>& texts);
+    struct HeadlinePlace
+    {
+        int boxLeft = 0;
+        int top = 0;
+        int fitEnd = 0;
+    };
+    HeadlinePlace m_headlinePlace;
+    QHash<QString, QString> m_headlineTexts;
+    PendingAction* m_action = nullptr;
     // The widest text among the links that end a row.
     int widestLastLink() const;
     void openStored(QStringView table, QStringView keyField, const QString& key, QStringView field);

@@ -1,6 +1,7 @@
 #include "SkinCentre.h"
 
 #include "core/Client.h"
+#include "core/PendingAction.h"
 #include "files/SkinPictures.h"
 #include "kit/DragWindow.h"
 #include "kit/SkinButton.h"
@@ -61,6 +62,7 @@ SkinCentre::SkinCentre(Client& client)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), m_client(client)
 {
     setObjectName(u"huanfuform"_s);
+    m_action = PendingAction::of(this);
     setWindowTitle(u"皮肤中心"_s);
     setAccessibleName(u"皮肤中心"_s);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -143,17 +145,65 @@ SkinCentre::SkinCentre(Client& client)
     KeepRoundedCorners(this, 15, 15);
 }
 
+// A group as the store holds it: the skins it shows and their thumbnails' addresses.
+struct SkinCentre::GroupFound
+{
+    int groups = 1; // the number of groups, when asked for
+    std::optional<DataStoreError> groupsError;
+    int last = 0; // the last thumbnail's index
+    QHash<QString, QString> addresses;
+};
+
+namespace {
+
+SkinCentre::GroupFound FindGroup(DataStore& store, int g)
+{
+    SkinCentre::GroupFound found;
+    // The group shows picshu + 1 skins; the box has room for GroupSize of them.
+    const double n = NumericValue(store.LookupField(u"skin", u"zushu", QString::number(g), u"picshu"));
+    found.last = std::min<int>(SkinCentre::GroupSize - 1, ToInt16Clamped(n));
+    QStringList pids;
+    for (int i = 0; i <= found.last; ++i)
+        pids << QString::number(SkinCentre::SkinNumber(g, i));
+    found.addresses = store.LookupMany(u"skin", u"pid", pids, u"minipic");
+    for (const QString& pid : std::as_const(pids))
+        if (!found.addresses.contains(pid))
+            throw DataStoreError(DataStoreError::NoCurrentRow, u"没有皮肤 "_s + pid);
+    return found;
+}
+
+} // namespace
+
 void SkinCentre::Load()
 {
-    try {
-        const double groups =
-            NumericValue(m_client.store().LookupField(u"nubo", u"id", u"00000"_s, u"zongzushu"));
-        // Paging wraps after the last group; a count below one would never wrap.
-        m_groupCount = std::max<int>(1, ToInt16Clamped(groups));
-    } catch (const DataStoreError& e) {
-        m_client.ShowToast(e.toText());
-    }
-    ShowGroup(1);
+    // The number of groups and group 1, in one piece of work on the store's worker.
+    m_action->ask(
+        m_client.store(),
+        [](DataStore& store) {
+            int groups = 1;
+            std::optional<DataStoreError> groupsError;
+            try {
+                groups = ToInt16Clamped(NumericValue(store.LookupField(u"nubo", u"id", u"00000"_s, u"zongzushu")));
+            } catch (const DataStoreError& e) {
+                groupsError = e;
+            }
+            GroupFound found = FindGroup(store, 1);
+            found.groups = groups;
+            found.groupsError = groupsError;
+            return found;
+        },
+        [this](const DataStore::Answer<GroupFound>& answer) {
+            if (!answer.ok()) {
+                m_client.ShowToast(answer.error->toText());
+                return;
+            }
+            if (answer.value->groupsError)
+                m_client.ShowToast(answer.value->groupsError->toText());
+            else
+                // Paging wraps after the last group; a count below one would never wrap.
+                m_groupCount = std::max(1, answer.value->groups);
+            showGroup(1, *answer.value);
+        });
 }
 
 qint32 SkinCentre::ColourNumber(const QString& text)
@@ -176,25 +226,21 @@ bool SkinCentre::ShowGroup(int g)
 {
     if (g < 1)
         return false;
-    int last = 0;
-    QStringList pids;
-    QHash<QString, QString> addresses;
-    try {
-        // The group shows picshu + 1 skins; the box has room for GroupSize of them.
-        const double n =
-            NumericValue(m_client.store().LookupField(u"skin", u"zushu", QString::number(g), u"picshu"));
-        last = std::min<int>(GroupSize - 1, ToInt16Clamped(n));
-        for (int i = 0; i <= last; ++i)
-            pids << QString::number(SkinNumber(g, i));
-        addresses = m_client.store().LookupMany(u"skin", u"pid", pids, u"minipic");
-        for (const QString& pid : std::as_const(pids))
-            if (!addresses.contains(pid))
-                throw DataStoreError(DataStoreError::NoCurrentRow, u"没有皮肤 "_s + pid);
-    } catch (const DataStoreError& e) {
-        m_client.ShowToast(e.toText());
-        return false;
-    }
+    return m_action->ask(
+        m_client.store(), [g](DataStore& store) { return FindGroup(store, g); },
+        [this, g](const DataStore::Answer<GroupFound>& answer) {
+            if (!answer.ok()) {
+                m_client.ShowToast(answer.error->toText());
+                return;
+            }
+            showGroup(g, *answer.value);
+        });
+}
 
+void SkinCentre::showGroup(int g, const GroupFound& found)
+{
+    const int last = found.last;
+    const QHash<QString, QString>& addresses = found.addresses;
     qDeleteAll(m_thumbnails);
     m_thumbnails.clear();
     m_group = g;
@@ -223,32 +269,39 @@ bool SkinCentre::ShowGroup(int g)
     }
     qCInfo(lcSkins) << "group" << g << "shows" << m_thumbnails.size() << "skins";
     runDownloads(std::move(fetches), {});
-    return true;
 }
 
 void SkinCentre::NextGroup()
 {
-    if (m_busy)
+    if (busy())
         return;
     ShowGroup(m_group >= m_groupCount ? 1 : m_group + 1);
 }
 
 void SkinCentre::Preview(int i)
 {
-    if (m_busy || i < 0 || i >= m_thumbnails.size())
+    if (busy() || i < 0 || i >= m_thumbnails.size())
         return;
     const int pid = SkinNumber(m_group, i);
     const QString file = installPath(skin::PreviewFile(pid));
-    const bool kept = QFileInfo::exists(file);
-    QString address;
-    if (!kept) {
-        try {
-            address = m_client.store().LookupField(u"skin", u"pid", QString::number(pid), u"yulanpic");
-        } catch (const DataStoreError& e) {
-            m_client.ShowToast(e.toText());
-            return;
-        }
+    if (QFileInfo::exists(file)) {
+        showPreview(i, file, QString());
+        return;
     }
+    m_action->ask(
+        m_client.store(),
+        [pid](DataStore& store) { return store.LookupField(u"skin", u"pid", QString::number(pid), u"yulanpic"); },
+        [this, i, file](const DataStore::Answer<QString>& answer) {
+            if (!answer.ok()) {
+                m_client.ShowToast(answer.error->toText());
+                return;
+            }
+            showPreview(i, file, *answer.value);
+        });
+}
+
+void SkinCentre::showPreview(int i, const QString& file, const QString& address)
+{
     m_selected = i + 1;
     m_yulanimage->clear();
     setPreviewMode(true);
@@ -258,7 +311,7 @@ void SkinCentre::Preview(int i)
             m_yulanimage->setPixmap(picture);
         showPreviewButtons(true);
     };
-    if (kept) {
+    if (address.isEmpty()) {
         show();
         return;
     }
@@ -291,14 +344,14 @@ void SkinCentre::showPreviewButtons(bool on)
 
 void SkinCentre::BackToBrowsing()
 {
-    if (m_busy)
+    if (busy())
         return;
     setPreviewMode(false);
 }
 
 void SkinCentre::ApplyPreviewed()
 {
-    if (m_busy || m_selected < 1)
+    if (busy() || m_selected < 1)
         return;
     setPreviewMode(false);
     ApplySkin(SkinNumber(m_group, m_selected - 1));
@@ -306,15 +359,22 @@ void SkinCentre::ApplyPreviewed()
 
 void SkinCentre::ApplySkin(int pid)
 {
-    if (m_busy || pid < 1)
+    if (busy() || pid < 1)
         return;
-    QStringList row;
-    try {
-        row = m_client.store().LookupFields(u"skin", u"pid", QString::number(pid), ApplyFields());
-    } catch (const DataStoreError& e) {
-        m_client.ShowToast(e.toText());
-        return;
-    }
+    m_action->ask(
+        m_client.store(),
+        [pid](DataStore& store) { return store.LookupFields(u"skin", u"pid", QString::number(pid), ApplyFields()); },
+        [this, pid](const DataStore::Answer<QStringList>& answer) {
+            if (!answer.ok()) {
+                m_client.ShowToast(answer.error->toText());
+                return;
+            }
+            fetchSkin(pid, *answer.value);
+        });
+}
+
+void SkinCentre::fetchSkin(int pid, const QStringList& row)
+{
     // The pictures wait beside the installed ones until all seven came.
     QDir().mkpath(QFileInfo(installPath(skin::InstalledPictureFile(0))).absolutePath());
     auto incoming = std::make_shared<QTemporaryDir>(installPath(skin::IncomingFolderPattern()));
@@ -396,6 +456,11 @@ void SkinCentre::runDownloads(std::vector<Fetch> fetches, std::function<void(boo
     // A download that cannot start ends inside add(), so every id is known before it can end.
     for (const Fetch& fetch : run->fetches)
         batch->add(fetch.url, fetch.path);
+}
+
+bool SkinCentre::busy() const
+{
+    return m_busy || m_action->isPending();
 }
 
 void SkinCentre::setBusy(bool on)

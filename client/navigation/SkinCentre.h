@@ -13,6 +13,7 @@
 namespace vela {
 
 class Client;
+class PendingAction;
 class PictureButton;
 
 // The skin centre ("huanfuform"): the skins of the [skin] table in groups of up to 16 thumbnails,
@@ -34,6 +35,7 @@ public:
     static constexpr int RowPitch = 1440;
 
     explicit SkinCentre(Client& client);
+    struct GroupFound;
 
     // Creation: reads the number of groups and shows group 1.
     void Load();
@@ -45,8 +47,9 @@ public:
     // The toast when a skin's pictures could not all be fetched.
     static QString ApplyFailedText();
 
-    // Shows group g: its thumbnails replace the ones shown, each downloaded anew. A failed lookup
-    // is told with a toast and leaves the window as it was; false then.
+    // Shows group g once the store has answered: its thumbnails replace the ones shown, each
+    // downloaded anew. A failed lookup is told with a toast and leaves the window as it was. False
+    // when nothing started (the window is busy).
     bool ShowGroup(int g);
     // "换一组": the next group, after the last the first.
     void NextGroup();
@@ -64,7 +67,8 @@ public:
     int groupCount() const { return m_groupCount; }
     int selected() const { return m_selected; }
     bool previewing() const { return m_yulanimage->isVisible(); }
-    bool busy() const { return m_busy; }
+    // Downloads run or the store is asked: clicks that would start other work do nothing.
+    bool busy() const;
     int thumbnailCount() const { return int(m_thumbnails.size()); }
     QLabel* thumbnail(int i) const { return m_thumbnails.value(i); }
 
@@ -100,6 +104,9 @@ private:
     void setPreviewMode(bool on);
     void showPreviewButtons(bool on);
     QString installPath(const QString& relative) const;
+    void showGroup(int g, const GroupFound& found);
+    void showPreview(int i, const QString& file, const QString& address);
+    void fetchSkin(int pid, const QStringList& row);
     void finishApply(int pid, const QStringList& row, const QString& incoming, bool allOk);
 
     Client& m_client;
@@ -107,6 +114,7 @@ private:
     int m_groupCount = 1;
     int m_selected = 0;
     bool m_busy = false;
+    PendingAction* m_action = nullptr;
     QList<QLabel*> m_thumbnails;
     QLabel* m_bgimg;
     QLabel* m_label1;

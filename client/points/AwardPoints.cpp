@@ -7,6 +7,13 @@ using namespace Qt::StringLiterals;
 
 namespace vela {
 
+namespace {
+QString& runningBalance(Client& client, Award kind)
+{
+    return kind == Award::Coins ? client.CoinBalance : client.PointsBalance;
+}
+} // namespace
+
 void AwardPoints(Client& client, Award kind, AwardOperation operation, int amount)
 {
     // The values come from callers as numbers too, so ones outside the enums are refused here.
@@ -14,7 +21,7 @@ void AwardPoints(Client& client, Award kind, AwardOperation operation, int amoun
         client.ShowToast(u"无效的基带调用！"_s);
         return;
     }
-    QString& running = kind == Award::Coins ? client.CoinBalance : client.PointsBalance;
+    QString& running = runningBalance(client, kind);
     double delta = 0;
     if (operation == AwardOperation::Add)
         delta = amount;
@@ -24,10 +31,20 @@ void AwardPoints(Client& client, Award kind, AwardOperation operation, int amoun
         client.ShowToast(u"调用方法错误！"_s);
     // The balance the user sees moves at once, even if the store then fails.
     running = NumberText(NumericValue(running) + delta);
-    if (client.CurrentAccount.isEmpty())
+    const QString account = client.CurrentAccount;
+    if (account.isEmpty())
         return;
-    if (const auto stored = StoreAward(client.store(), client.CurrentAccount, kind, delta))
-        running = NumberText(*stored);
+    client.store().Ask(
+        &client, [account, kind, delta](DataStore& store) { return StoreAward(store, account, kind, delta); },
+        [&client, kind, account](const DataStore::Answer<std::optional<double>>& answer) {
+            // An answer for an account that has gone since is not this account's balance.
+            if (client.CurrentAccount != account)
+                return;
+            if (!answer.ok())
+                client.ShowToast(answer.error->toText());
+            else if (*answer.value)
+                runningBalance(client, kind) = NumberText(**answer.value);
+        });
 }
 
 std::optional<double> StoreAward(DataStore& store, const QString& account, Award kind, double delta)
@@ -43,14 +60,23 @@ std::optional<double> StoreAward(DataStore& store, const QString& account, Award
     return std::nullopt;
 }
 
-void AwardInstallRequest(Client& client)
+void ApplyAward(Client& client, Award kind, double delta, std::optional<double> stored)
 {
-    if (client.CurrentAccount.isEmpty())
-        return;
-    const QString limit =
-        client.store().LookupField(u"user", u"username", client.CurrentAccount, u"anzhuangyingyong");
-    if (NumericValue(limit) <= 15)
-        AwardPoints(client, Award::Points, AwardOperation::Add, 2);
+    QString& running = runningBalance(client, kind);
+    running = NumberText(stored ? *stored : NumericValue(running) + delta);
+}
+
+InstallAward StoreInstallAward(DataStore& store, const QString& account)
+{
+    InstallAward award;
+    if (account.isEmpty())
+        return award;
+    const QString limit = store.LookupField(u"user", u"username", account, u"anzhuangyingyong");
+    if (NumericValue(limit) > 15)
+        return award;
+    award.awarded = true;
+    award.stored = StoreAward(store, account, Award::Points, InstallAwardPoints);
+    return award;
 }
 
 } // namespace vela

@@ -3,6 +3,7 @@
 #include "channel/ChannelServer.h"
 #include "channel/LocalChannel.h"
 #include "core/Client.h"
+#include "core/PendingAction.h"
 #include "datastore/Accounts.h"
 #include "kit/DragWindow.h"
 #include "kit/SkinButton.h"
@@ -71,6 +72,8 @@ PointsCentre::PointsCentre(Client& client)
 {
     setObjectName(u"goldcenter"_s);
     setAccessibleName(u"积分中心"_s);
+    // The exchange and the companion's links wait for the store; one at a time.
+    m_action = PendingAction::of(this);
     setWindowTitle(u"积分中心"_s);
     setAttribute(Qt::WA_DeleteOnClose);
     setMouseTracking(true);
@@ -109,12 +112,16 @@ PointsCentre::PointsCentre(Client& client)
     Label25->setCursor(Qt::PointingHandCursor);
     usernamelabel->setText(client.CurrentAccount.isEmpty() ? usernamelabel->text() : client.CurrentAccount);
     if (!client.CurrentAccount.isEmpty()) {
-        try {
-            Label24->setText(
-                client.store().LookupField(u"user", u"username", client.CurrentAccount, u"usernickname"));
-        } catch (const DataStoreError& e) {
-            qCWarning(lcPoints).noquote() << "nickname not read:" << e.toText();
-        }
+        const QString account = client.CurrentAccount;
+        client.store().Ask(
+            this,
+            [account](DataStore& store) { return store.LookupField(u"user", u"username", account, u"usernickname"); },
+            [this](const DataStore::Answer<QString>& answer) {
+                if (answer.ok())
+                    Label24->setText(*answer.value);
+                else
+                    qCWarning(lcPoints).noquote() << "nickname not read:" << answer.error->toText();
+            });
     }
 
     // How to earn: fixed texts, as the operators wrote them.
@@ -379,25 +386,31 @@ void PointsCentre::ConfirmExchange()
         return;
     }
     const int coins = int(n);
-    std::optional<accounts::Balances> after;
-    try {
-        // Judged by the stored points, so a stale balance here or a second computer can never
-        // take the points below zero or lose one side of the exchange.
-        after =
-            accounts::ExchangePointsForCoins(m_client.store(), m_client.CurrentAccount, coins, PointsPerCoin);
-    } catch (const DataStoreError& e) {
-        m_client.ShowToast(e.toText());
-        return;
-    }
-    if (!after) {
-        m_client.ShowToast(u"您没有足够的积分可供兑换！"_s);
-        return;
-    }
-    m_client.CoinBalance = NumberText(after->coins);
-    m_client.PointsBalance = NumberText(after->points);
-    qCInfo(lcPoints) << "exchanged" << coins * PointsPerCoin << "points for" << coins << "coins";
-    showBalances();
-    HideExchange();
+    const QString account = m_client.CurrentAccount;
+    // Judged by the stored points, so a stale balance here or a second computer can never take
+    // the points below zero or lose one side of the exchange. A second confirmation while this
+    // one waits starts nothing.
+    m_action->ask(
+        m_client.store(),
+        [account, coins](DataStore& store) {
+            return accounts::ExchangePointsForCoins(store, account, coins, PointsPerCoin);
+        },
+        [this, coins](const DataStore::Answer<std::optional<accounts::Balances>>& answer) {
+            if (!answer.ok()) {
+                m_client.ShowToast(answer.error->toText());
+                return;
+            }
+            const std::optional<accounts::Balances>& after = *answer.value;
+            if (!after) {
+                m_client.ShowToast(u"您没有足够的积分可供兑换！"_s);
+                return;
+            }
+            m_client.CoinBalance = NumberText(after->coins);
+            m_client.PointsBalance = NumberText(after->points);
+            qCInfo(lcPoints) << "exchanged" << coins * PointsPerCoin << "points for" << coins << "coins";
+            showBalances();
+            HideExchange();
+        });
 }
 
 void PointsCentre::ShowRules()
@@ -421,27 +434,44 @@ void PointsCentre::OpenCompanion(bool mall)
 {
     const QStringView field = mall ? u"jifenzhuangtai" : u"huodongzhuangtai";
     const QString account = m_client.CurrentAccount;
-    QString pwdweishu;
-    try {
-        if (NumericValue(m_client.store().LookupField(u"nubo", u"id", u"00000"_s, field)) == 0) {
-            m_client.ShowToast(mall ? u"Oh,no!积分商城还木有开放呢~攒着积分耐心等积分商城开放吧~"_s
-                                    : u"Oh,no!活动中心还木有开放呢~耐心等待吧~"_s);
-            return;
-        }
-        pwdweishu = m_client.store().LookupField(u"user", u"username", account, u"pwdweishu");
-    } catch (const DataStoreError& e) {
-        m_client.ShowToast(e.toText());
-        return;
-    }
-    const ChannelResult result =
-        m_client.channel().execute(mall ? endpoint::CompanionMall() : endpoint::CompanionActivities(),
-                                   CompanionMessage(account, pwdweishu, m_client.settings().companion));
-    if (result.error == ChannelError::NoAnswer)
-        m_client.ShowToast(u"登录传递遇到未知末端！"_s);
-    else if (result.error == ChannelError::Refused)
-        m_client.ShowToast(u"登录传递遇到未知错误！"_s);
-    else if (!result.ok())
-        qCWarning(lcPoints).noquote() << "the companion did not take the message:" << result.description;
+    struct Opening
+    {
+        bool open = false;
+        QString passwordLength;
+    };
+    m_action->ask(
+        m_client.store(),
+        [field = field.toString(), account](DataStore& store) {
+            Opening o;
+            const QStringList row = store.LookupFields(u"nubo", u"id", u"00000"_s, {field});
+            o.open = NumericValue(row.at(0)) != 0;
+            if (o.open)
+                o.passwordLength = store.LookupField(u"user", u"username", account, u"pwdweishu");
+            return o;
+        },
+        [this, mall, account](const DataStore::Answer<Opening>& answer) {
+            if (!answer.ok()) {
+                m_client.ShowToast(answer.error->toText());
+                return;
+            }
+            if (!answer.value->open) {
+                m_client.ShowToast(mall ? u"Oh,no!积分商城还木有开放呢~攒着积分耐心等积分商城开放吧~"_s
+                                        : u"Oh,no!活动中心还木有开放呢~耐心等待吧~"_s);
+                return;
+            }
+            m_client.channel().execute(
+                mall ? endpoint::CompanionMall() : endpoint::CompanionActivities(),
+                CompanionMessage(account, answer.value->passwordLength, m_client.settings().companion), this,
+                [this](const ChannelResult& result) {
+                    if (result.error == ChannelError::NoAnswer)
+                        m_client.ShowToast(u"登录传递遇到未知末端！"_s);
+                    else if (result.error == ChannelError::Refused)
+                        m_client.ShowToast(u"登录传递遇到未知错误！"_s);
+                    else if (!result.ok())
+                        qCWarning(lcPoints).noquote()
+                            << "the companion did not take the message:" << result.description;
+                });
+        });
 }
 
 void PointsCentre::resetHover()

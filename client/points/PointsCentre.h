@@ -13,6 +13,7 @@
 namespace vela {
 
 class Client;
+class PendingAction;
 class ChannelServer;
 class PictureButton;
 
@@ -75,6 +76,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
+    PendingAction* m_action = nullptr;
     QLabel* label(const QString& name, const QString& text, const QRect& twips, double points = 9,
                   bool bold = false);
     void setColour(QLabel* label, QColor colour);

@@ -42,38 +42,61 @@ void ServiceForm::Load()
 
     emit prefillRequested();
     steps << u"prefill"_s;
+    m_prefilled = true;
+    if (m_holds == 0)
+        finishStartUp();
+}
 
+void ServiceForm::HoldStartUp()
+{
+    ++m_holds;
+}
+
+void ServiceForm::ReleaseStartUp()
+{
+    if (m_holds > 0 && --m_holds == 0 && m_prefilled)
+        finishStartUp();
+}
+
+void ServiceForm::finishStartUp()
+{
     refreshLoginBanner();
-    steps << u"banner"_s;
-
-    checkVersion();
-    steps << u"version"_s;
 }
 
 void ServiceForm::refreshLoginBanner()
 {
     const QString file = QDir(m_client.installRoot()).filePath(u"res/pic/png/loginbanner.png"_s);
-    DownloadBatch downloads(8000);
-    downloads.waitFor(
-        downloads.add(QUrl(m_client.settings().siteAddress(u"/api/nubo/loginbanner.png")), file));
-    // A failed download leaves the earlier file, which is shown instead.
-    emit loginBannerReady(file);
+    DownloadToFile(
+        m_client.settings().siteAddress(u"/api/nubo/loginbanner.png"), file, this,
+        [this, file](bool) {
+            // A failed download leaves the earlier file, which is shown instead.
+            emit loginBannerReady(file);
+            steps << u"banner"_s;
+            checkVersion();
+        },
+        8000);
 }
 
 void ServiceForm::checkVersion()
 {
-    try {
-        if (NumericValue(m_client.store().LookupField(u"nubo", u"id", u"00000"_s, u"gengxin")) != 1)
-            return;
-        if (NumericValue(m_client.store().LookupField(u"nubo", u"id", u"00000"_s, u"ver")) == ClientVersion)
-            return;
-    } catch (const DataStoreError& e) {
-        m_client.ShowToast(e.toText());
-        return;
-    }
-    m_client.ShowTip(
-        u"很抱歉，您的Vela版本已成了过去时，新版本有更多精彩功能，并修复了更多bug，单击此消息前往官网下载吧~"_s,
-        m_client.settings().siteAddress(u"/"));
+    m_client.store().Ask(
+        this,
+        [](DataStore& store) {
+            return store.LookupFields(u"nubo", u"id", u"00000"_s, {u"gengxin"_s, u"ver"_s});
+        },
+        [this](const DataStore::Answer<QStringList>& answer) {
+            steps << u"version"_s;
+            if (!answer.ok()) {
+                m_client.ShowToast(answer.error->toText());
+                return;
+            }
+            const QStringList& row = *answer.value;
+            if (NumericValue(row.at(0)) != 1 || NumericValue(row.at(1)) == ClientVersion)
+                return;
+            m_client.ShowTip(
+                u"很抱歉，您的Vela版本已成了过去时，新版本有更多精彩功能，并修复了更多bug，单击此消息前往官网下载吧~"_s,
+                m_client.settings().siteAddress(u"/"));
+        });
 }
 
 void ServiceForm::Timer1Tick()

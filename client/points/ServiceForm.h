@@ -20,8 +20,13 @@ public:
     explicit ServiceForm(Client& client);
     ~ServiceForm() override;
 
-    // The start-up steps, in their order.
+    // The start-up steps, in their order. The steps after the pre-filling wait while the
+    // start-up is held.
     void Load();
+    // A handler of prefillRequested that starts work the later steps must wait for (an automatic
+    // sign-in) holds the start-up, and releases it once that work has ended.
+    void HoldStartUp();
+    void ReleaseStartUp();
     // Every five seconds: stay hidden, and start the companion again when it does not answer.
     void Timer1Tick();
 
@@ -35,12 +40,15 @@ signals:
     void loginBannerReady(const QString& file);
 
 private:
+    void finishStartUp();
     void refreshLoginBanner();
     void checkVersion();
 
     Client& m_client;
     std::unique_ptr<ChannelServer> m_topic;
     std::unique_ptr<CompanionWatchdog> m_watchdog;
+    int m_holds = 0;
+    bool m_prefilled = false;
 };
 
 } // namespace vela

@@ -2,6 +2,7 @@
 // page installs, app windows share; the awards that follow are the points room's.
 #include "Shell.h"
 #include "core/Client.h"
+#include "core/PendingAction.h"
 #include "desktop/AppInstall.h"
 #include "desktop/AppOpening.h"
 #include "desktop/AppWindow.h"
@@ -14,6 +15,8 @@
 #include "web/WebLayer.h"
 
 #include <QLoggingCategory>
+#include <QPointer>
+#include <optional>
 #include <QWebEngineView>
 
 using namespace Qt::StringLiterals;
@@ -43,18 +46,18 @@ AppBrowser Shell::makeBrowser(QWidget* parent)
     return {view, [view](const QUrl& url) { view->load(url); }, [view] { return view->url(); }};
 }
 
-AppWindow* Shell::OpenIcon(ScreenWindow* screen, int i)
+bool Shell::OpenIcon(ScreenWindow* screen, int i)
 {
     if (!screen)
-        return nullptr;
-    AppWindow* window =
-        vela::OpenIcon(m_client, *screen, i, [this](QWidget* parent) { return makeBrowser(parent); });
-    if (window) {
-        qCDebug(lcApps).noquote() << "app window opened" << window->appname()->text();
-        connect(window, &AppWindow::shareRequested, this, &Shell::ShowShareDialog);
-        connect(window, &QObject::destroyed, this, [] { qCDebug(lcApps) << "app window closed"; });
-    }
-    return window;
+        return false;
+    return vela::OpenIcon(
+        m_client, *screen, i, [this](QWidget* parent) { return makeBrowser(parent); },
+        [this](AppWindow* window) {
+            qCDebug(lcApps).noquote() << "app window opened" << window->appname()->text();
+            connect(window, &AppWindow::shareRequested, this, &Shell::ShowShareDialog);
+            connect(window, &QObject::destroyed, this, [] { qCDebug(lcApps) << "app window closed"; });
+            emit appWindowOpened(window);
+        });
 }
 
 IconMenu* Shell::iconMenu() const
@@ -72,16 +75,7 @@ IconMenu* Shell::ShowIconMenu(QPoint pointerPixels, int i)
                 m_client.CurrentScreen >= 1 && m_client.CurrentScreen <= 5 ? m_client.CurrentScreen : 1;
             OpenIcon(screen(n), m_client.SelectedIcon);
         });
-        connect(m_menu.data(), &IconMenu::deleteRequested, this, [this](int n, int icon) {
-            if (!DeleteAppFromScreen(m_client, *screen(n), icon))
-                return;
-            qCDebug(lcApps) << "app deleted from screen" << n;
-            try {
-                AwardPoints(m_client, Award::Points, AwardOperation::Subtract, 5);
-            } catch (const DataStoreError& e) {
-                m_client.ShowToast(e.toText());
-            }
-        });
+        connect(m_menu.data(), &IconMenu::deleteRequested, this, &Shell::DeleteIcon);
     }
     m_menu->MoveToPointer(pointerPixels);
     m_menu->show();
@@ -101,17 +95,108 @@ ShareDialog* Shell::ShowShareDialog(const QString& name)
     return dialog;
 }
 
-void Shell::InstallRequested(const QString& name)
+void Shell::DeleteIcon(int n, int i)
 {
+    ScreenWindow* target = screen(n);
+    const QString account = m_client.CurrentAccount;
+    if (i < 1 || i > m_client.IconCount[size_t(n)] || account.isEmpty())
+        return;
+    const QString expected = target->iconAppId(i);
+    struct Deleted
+    {
+        bool deleted = false;
+        std::optional<double> points;
+        std::optional<DataStoreError> awardError;
+    };
+    target->action()->ask(
+        m_client.store(),
+        [account, n, i, expected](DataStore& store) {
+            Deleted d;
+            d.deleted = RecordDelete(store, account, n, i, expected);
+            if (!d.deleted)
+                return d;
+            // A delete costs 5 points.
+            try {
+                d.points = StoreAward(store, account, Award::Points, -5);
+            } catch (const DataStoreError& e) {
+                d.awardError = e;
+            }
+            return d;
+        },
+        [this, target, n, i](const DataStore::Answer<Deleted>& answer) {
+            if (!answer.ok()) {
+                m_client.ShowToast(DeleteFailureText(*answer.error));
+                return;
+            }
+            if (!answer.value->deleted) {
+                // Another computer changed the screen: what the user pressed is not there any more.
+                m_client.ShowToast(u"这个桌面刚在别处改动过，没有删除，请再看一眼"_s);
+                return;
+            }
+            target->RemoveIcon(i);
+            qCDebug(lcApps) << "app deleted from screen" << n;
+            ApplyAward(m_client, Award::Points, -5, answer.value->points);
+            if (answer.value->awardError)
+                m_client.ShowToast(answer.value->awardError->toText());
+        });
+}
+
+void Shell::InstallRequested(const QString& name, QWidget* asking)
+{
+    const QString account = m_client.CurrentAccount;
+    if (account.isEmpty())
+        return;
     const int n = m_client.CurrentScreen;
-    if (n >= 1 && n <= 5 && InstallFromPage(m_client, *screen(n), name))
-        qCDebug(lcApps).noquote() << "app installed" << name << "on screen" << n;
-    // The award follows every request from the store, whether the app was added or not.
-    try {
-        AwardInstallRequest(m_client);
-    } catch (const DataStoreError& e) {
-        m_client.ShowToast(e.toText());
-    }
+    ScreenWindow* target = n >= 1 && n <= 5 ? screen(n) : nullptr;
+    // The request is the asking window's action (the store page): while it is pending, another
+    // request from there starts nothing.
+    PendingAction* action = asking ? PendingAction::of(asking) : (target ? target->action() : nullptr);
+    if (!action)
+        return;
+    const int shown = target ? m_client.IconCount[size_t(n)] : 0;
+    const int last = m_client.Grid.GridMaxIndex;
+    struct Requested
+    {
+        std::optional<InstallStep> step;
+        std::optional<DataStoreError> installError;
+        InstallAward award;
+        std::optional<DataStoreError> awardError;
+    };
+    action->ask(
+        m_client.store(),
+        [account, n, name, shown, last, toScreen = target != nullptr](DataStore& store) {
+            Requested r;
+            if (toScreen) {
+                try {
+                    r.step = RecordInstall(store, account, n, name, shown, last);
+                } catch (const DataStoreError& e) {
+                    r.installError = e;
+                }
+            }
+            // The award follows every request from the store, whether the app was added or not.
+            try {
+                r.award = StoreInstallAward(store, account);
+            } catch (const DataStoreError& e) {
+                r.awardError = e;
+            }
+            return r;
+        },
+        [this, name, n, target = QPointer<ScreenWindow>(target)](const DataStore::Answer<Requested>& answer) {
+            if (!answer.ok()) {
+                m_client.ShowToast(InstallFailureText(*answer.error));
+                return;
+            }
+            const Requested& r = *answer.value;
+            if (r.installError)
+                m_client.ShowToast(InstallFailureText(*r.installError));
+            else if (r.step && target && ShowInstall(m_client, *target, name, *r.step))
+                qCDebug(lcApps).noquote() << "app installed" << name << "on screen" << n;
+            if (r.award.awarded)
+                ApplyAward(m_client, Award::Points, InstallAwardPoints, r.award.stored);
+            // One failure, one message: a store that is down fails both, and the first says so.
+            if (r.awardError && !r.installError)
+                m_client.ShowToast(r.awardError->toText());
+        });
 }
 
 } // namespace vela

@@ -11,7 +11,8 @@
 #include "points/AwardPoints.h"
 #include "values/Numbers.h"
 
-#include <QThread>
+#include <QDate>
+#include <memory>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -20,56 +21,55 @@ namespace vela {
 
 namespace {
 
-// The session's work on the store's worker, in the order of its steps; each step's failure is
-// kept for the user interface to tell, and the steps that do not depend on it still run.
-struct SessionWork
+// What the session start reads of the store, in one piece of work on its worker.
+struct SessionRow
 {
     std::optional<DataStoreError> onlineError;
-    bool rowRead = false;
-    QString coins;
-    QString points;
-    QString passwordLength;
-    QString dateError;
-    bool awarded = false;
-    std::optional<double> pointsStored;
+    std::optional<QStringList> row; // userebi, userjifen, lastdate, pwdweishu
     std::optional<DataStoreError> rowError;
 };
 
-SessionWork RunSessionWork(DataStore& store, const Client& client, const QString& account,
-                           const QUrl& dateServer)
+SessionRow ReadSessionRow(DataStore& store, const Client& client, const QString& account)
 {
-    SessionWork w;
+    SessionRow r;
     try {
         store.IncrementOnlineCount();
     } catch (const DataStoreError& e) {
-        w.onlineError = e;
+        r.onlineError = e;
     }
     client.WriteMarker(); // where the marker cannot be written the session goes on silently
     if (account.isEmpty())
-        return w;
+        return r;
     try {
         // Everything the session needs of the account's row, in one statement.
-        const QStringList row = store.LookupFields(
-            u"user", u"username", account, {u"userebi"_s, u"userjifen"_s, u"lastdate"_s, u"pwdweishu"_s});
-        w.rowRead = true;
-        w.coins = row.at(0);
-        w.points = row.at(1);
-        w.passwordLength = row.at(3);
-        const auto date = FetchServerDate(dateServer, 8000, &w.dateError);
-        const QString today = date ? date->toString(u"yyyy-MM-dd"_s) : QString();
-        // Without a date there is no daily award, but the session goes on.
-        if (!today.isEmpty() && today != row.at(2)) {
-            store.UpdateFields(u"user", u"username", account, {{u"lastdate"_s, today}});
-            w.awarded = true;
-            w.pointsStored = StoreAward(store, account, Award::Points, 5);
-        }
+        r.row = store.LookupFields(u"user", u"username", account,
+                                   {u"userebi"_s, u"userjifen"_s, u"lastdate"_s, u"pwdweishu"_s});
     } catch (const DataStoreError& e) {
-        w.rowError = e;
+        r.rowError = e;
     }
-    return w;
+    return r;
+}
+
+// The daily award: the day is stored and 5 points go to the account.
+std::optional<double> StoreDailyAward(DataStore& store, const QString& account, const QString& today)
+{
+    store.UpdateFields(u"user", u"username", account, {{u"lastdate"_s, today}});
+    return StoreAward(store, account, Award::Points, 5);
 }
 
 } // namespace
+
+// The session's steps: the store's row and the server's date are asked for side by side (the
+// date on the network, never on the store's worker); screen 1 loads once the row is in; the daily
+// award follows once both are in. The session is ready when every step has ended.
+struct Shell::SessionStart
+{
+    QString account;
+    std::optional<SessionRow> row;
+    bool dateIn = false;
+    QString today;
+    QString dateError;
+};
 
 void Shell::StartSession()
 {
@@ -86,52 +86,81 @@ void Shell::StartSession()
     client.PrepareAccountFiles(account);
     client.files().write(statefile::LastAccount, account);
 
-    // The round trips and the date request run on the store's worker; the screen keeps painting.
-    m_sessionRunning = true;
-    const QUrl dateServer = client.settings().dateServer;
+    auto start = std::make_shared<SessionStart>();
+    start->account = account;
     client.store().Ask(
-        this,
-        [&client, account, dateServer](DataStore& store) {
-            return RunSessionWork(store, client, account, dateServer);
-        },
-        [this, account](const DataStore::Answer<SessionWork>& answer) {
-            Client& c = m_client;
-            auto report = [&c](const DataStoreError& e) { c.ShowToast(e.toText()); };
-            if (answer.error) {
-                report(*answer.error);
+        this, [&client, account](DataStore& store) { return ReadSessionRow(store, client, account); },
+        [this, start](const DataStore::Answer<SessionRow>& answer) {
+            if (!answer.ok()) {
+                m_client.ShowToast(answer.error->toText());
+                start->row = SessionRow{};
             } else {
-                const SessionWork& w = *answer.value;
-                if (w.onlineError)
-                    report(*w.onlineError);
-                if (w.rowRead) {
-                    c.CoinBalance = w.coins;
-                    c.PointsBalance = w.points;
-                    if (!w.dateError.isEmpty())
-                        c.ShowToast(w.dateError);
-                }
-                if (w.awarded) {
-                    // The balance shown moves at once, then takes the stored value.
-                    c.PointsBalance = NumberText(NumericValue(c.PointsBalance) + 5);
-                    if (w.pointsStored)
-                        c.PointsBalance = NumberText(*w.pointsStored);
-                }
-                if (w.rowError)
-                    report(*w.rowError);
-                // The companion is told on a thread of its own, so the screen loads while it answers.
-                if (account.isEmpty() || w.rowRead) {
-                    const LocalChannel channel = c.channel();
-                    const QString length = w.passwordLength;
-                    QThread* relay = QThread::create(
-                        [channel, account, length] { RelayLoginWithLength(account, length, channel); });
-                    connect(relay, &QThread::finished, relay, &QObject::deleteLater);
-                    relay->start();
-                }
+                start->row = *answer.value;
             }
-            m_sessionStarted = true;
-            m_sessionRunning = false;
+            const SessionRow& r = *start->row;
+            if (r.onlineError)
+                m_client.ShowToast(r.onlineError->toText());
+            if (r.row) {
+                m_client.CoinBalance = r.row->at(0);
+                m_client.PointsBalance = r.row->at(1);
+            }
+            if (r.rowError)
+                m_client.ShowToast(r.rowError->toText());
+            // The companion learns who signed in; the screen loads meanwhile.
+            if (answer.ok() && (start->account.isEmpty() || r.row))
+                RelayLogin(start->account, r.row ? r.row->at(3) : QString(), m_client.channel(), this);
             screen(1)->LoadScreenApps();
             raiseBar();
+            continueSession(start);
         });
+    if (account.isEmpty()) {
+        start->dateIn = true;
+        return;
+    }
+    FetchServerDate(client.settings().dateServer, this,
+                    [this, start](std::optional<QDate> date, const QString& error) {
+                        start->dateIn = true;
+                        start->today = date ? date->toString(u"yyyy-MM-dd"_s) : QString();
+                        start->dateError = error;
+                        continueSession(start);
+                    });
+}
+
+void Shell::continueSession(const std::shared_ptr<SessionStart>& start)
+{
+    if (!start->row || !start->dateIn)
+        return;
+    const SessionRow& r = *start->row;
+    if (!r.row) {
+        finishSession();
+        return;
+    }
+    // Without a date there is no daily award, but the session goes on.
+    if (!start->dateError.isEmpty())
+        m_client.ShowToast(start->dateError);
+    if (start->today.isEmpty() || start->today == r.row->at(2)) {
+        finishSession();
+        return;
+    }
+    const QString account = start->account;
+    const QString today = start->today;
+    // The balance shown moves at once, then takes the stored value.
+    m_client.PointsBalance = NumberText(NumericValue(m_client.PointsBalance) + 5);
+    m_client.store().Ask(
+        this, [account, today](DataStore& store) { return StoreDailyAward(store, account, today); },
+        [this](const DataStore::Answer<std::optional<double>>& answer) {
+            if (!answer.ok())
+                m_client.ShowToast(answer.error->toText());
+            else if (*answer.value)
+                m_client.PointsBalance = NumberText(**answer.value);
+            finishSession();
+        });
+}
+
+void Shell::finishSession()
+{
+    m_sessionStarted = true;
+    emit sessionReady();
 }
 
 } // namespace vela

@@ -17,7 +17,6 @@
 #include "values/Twips.h"
 
 #include <QEvent>
-#include <QEventLoop>
 #include <QLoggingCategory>
 #include <QTimer>
 
@@ -76,9 +75,9 @@ SplashWindow* Shell::welcome()
         m_welcome = new SplashWindow(m_client);
         connect(m_welcome.data(), &SplashWindow::finished, this, [this] {
             qCDebug(lcStartup) << "splash closed";
-            if (!navbar()->refused())
-                navbar()->show();
-            qCDebug(lcStartup) << "bar and login panel shown";
+            m_barWanted = true;
+            navbar();
+            showStartedBar();
         });
     }
     return m_welcome;
@@ -110,10 +109,18 @@ void Shell::StartUp()
             notice::EndClient);
         return;
     }
-    if (!m_client.CheckServiceStatus()) {
-        m_navbar->Refuse();
-        return;
-    }
+    // The rest waits for the store's word on the service; the bar shows once it has come.
+    m_client.CheckServiceStatus(this, [this](bool ok) {
+        if (!ok) {
+            m_navbar->Refuse();
+            return;
+        }
+        ContinueStartUp();
+    });
+}
+
+void Shell::ContinueStartUp()
+{
     // The service form: taskbar, companion, the panel's pre-filling (and an automatic login), the
     // panel's banner, the version check.
     apis();
@@ -124,6 +131,17 @@ void Shell::StartUp()
     m_client.Grid = ComputeIconGrid(m_client.platform().screen->screenTwips(), m_client.TaskbarHeight);
     m_client.CurrentView = view::WindowsDesktop;
     SwitchToDesktop(*this);
+    m_startedUp = true;
+    showStartedBar();
+    emit startedUp();
+}
+
+void Shell::showStartedBar()
+{
+    if (m_barWanted && m_startedUp && m_navbar && !m_navbar->refused()) {
+        m_navbar->show();
+        qCDebug(lcStartup) << "bar and login panel shown";
+    }
 }
 
 ServiceForm* Shell::apis()
@@ -131,18 +149,23 @@ ServiceForm* Shell::apis()
     if (!m_apis) {
         m_apis = new ServiceForm(m_client);
         connect(m_apis.data(), &ServiceForm::prefillRequested, this, [this] {
-            loginPanel()->PrefillFromState();
             // An automatic sign-in ends (with its session's steps) before the form goes on to the
-            // banner and the version check; the window keeps painting meanwhile, and the user's
-            // input waits.
-            QEventLoop wait;
-            QTimer check;
-            connect(&check, &QTimer::timeout, &wait, [this, &wait] {
-                if (!loginPanel()->isSigningIn() && !m_sessionRunning)
-                    wait.quit();
+            // banner and the version check: the start-up is held until then.
+            m_apis->HoldStartUp();
+            auto* gate = new QObject(this);
+            const auto release = [this, gate] {
+                delete gate;
+                if (m_apis)
+                    m_apis->ReleaseStartUp();
+            };
+            LoginPanel* panel = loginPanel();
+            connect(panel, &LoginPanel::prefilled, gate, [this, panel, release] {
+                if (!panel->isSigningIn())
+                    release();
             });
-            check.start(5);
-            wait.exec(QEventLoop::ExcludeUserInputEvents);
+            connect(panel, &LoginPanel::signInRefused, gate, release);
+            connect(this, &Shell::sessionReady, gate, release);
+            panel->PrefillFromState();
         });
         connect(m_apis.data(), &ServiceForm::loginBannerReady, this,
                 [this](const QString& file) { loginPanel()->ShowBanner(file); });

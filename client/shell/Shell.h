@@ -5,6 +5,7 @@
 #include <QUrl>
 #include <array>
 #include <functional>
+#include <memory>
 
 class QWidget;
 
@@ -64,15 +65,19 @@ public:
     void setWebLayer(WebLayer* web);
     WebLayer* webLayer() const { return m_web; }
 
-    // Opens the app of icon i of a screen in a new app window (null when that failed).
-    AppWindow* OpenIcon(ScreenWindow* screen, int i);
+    // Opens the app of icon i of a screen in a new app window once the store has found it
+    // (appWindowOpened); false when nothing started (the screen's action is pending, say).
+    bool OpenIcon(ScreenWindow* screen, int i);
     // The icon menu at the pointer (screen pixels) for icon i; a menu that is up moves there.
     IconMenu* ShowIconMenu(QPoint pointerPixels, int i);
     IconMenu* iconMenu() const;
     // A new share dialog for the app called name, centred on the display.
     ShareDialog* ShowShareDialog(const QString& name);
-    // A page of the maker's site asked for the app called name: it goes to the current screen.
-    void InstallRequested(const QString& name);
+    // A page of the maker's site, in the window asking, asked for the app called name: it goes to
+    // the current screen, and the request earns its award.
+    void InstallRequested(const QString& name, QWidget* asking = nullptr);
+    // Deletes icon i of screen n (the icon menu's command) and takes the delete's 5 points.
+    void DeleteIcon(int n, int i);
 
     // The user pop-up, made anew under the bar's avatar at every opening (`OpenUserPopup`).
     UserPopup* OpenUserPopup();
@@ -88,20 +93,36 @@ public:
     void RepaintSkin();
 
     // Turns the signed-out client into a signed-in one for CurrentAccount. The store's steps run
-    // in the background; sessionStarted is true once they are done and screen 1's load has begun.
+    // in the background; sessionStarted is true (sessionReady) once they are done and screen 1's
+    // load has begun.
     void StartSession();
     bool sessionStarted() const { return m_sessionStarted; }
+    bool isStartedUp() const { return m_startedUp; }
 
     // The bar is raised over a view that has just come up (without a window manager a new window
     // lands on top of it).
     void raiseBar();
 
+signals:
+    void appWindowOpened(AppWindow* window);
+    // The start-up has passed the service check and put the desktop up.
+    void startedUp();
+    // A session's store steps are done and screen 1's load has begun.
+    void sessionReady();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // The start-up, in its order, once the bar exists.
+    // The start-up, in its order, once the bar exists: the checks, then (the service answered
+    // well) the rest.
     void StartUp();
+    void ContinueStartUp();
+    struct SessionStart;
+    void continueSession(const std::shared_ptr<SessionStart>& start);
+    void finishSession();
+    // The bar shows once the splash has gone and the start-up has passed its checks.
+    void showStartedBar();
     template <typename View> QWidget* view(QPointer<QWidget>& slot);
     void keepBarAbove(QWidget* window);
     void dropBanner(QWidget* screenWindow);
@@ -122,7 +143,8 @@ private:
     QPointer<SkinCentre> m_skinCentre;
     WebLayer* m_web = nullptr;
     bool m_sessionStarted = false;
-    bool m_sessionRunning = false; // its store steps are under way
+    bool m_barWanted = false;
+    bool m_startedUp = false;
 };
 
 } // namespace vela

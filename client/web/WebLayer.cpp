@@ -80,7 +80,8 @@ QWebEngineView* WebLayer::createAppView(QWidget* parent, const QString& account)
     view->setContextMenuPolicy(Qt::NoContextMenu);
     view->setAccessibleName(u"应用"_s);
     page->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
-    connect(page, &AppPage::installRequested, this, &WebLayer::installRequested);
+    connect(page, &AppPage::installRequested, this,
+            [this, view](const QString& name) { emit installRequested(name, view->window()); });
     m_views.removeAll(nullptr);
     m_views.append(view);
     return view;

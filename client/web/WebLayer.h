@@ -41,8 +41,8 @@ public:
     static AppPage* pageOf(QWebEngineView* view);
 
 signals:
-    // A page of the maker's site asked for the app called name.
-    void installRequested(const QString& name);
+    // A page of the maker's site, shown in the window asking, asked for the app called name.
+    void installRequested(const QString& name, QWidget* asking);
     // A download was saved; fileName is the file's name in the download folder.
     void downloadSaved(const QString& fileName);
 

@@ -1,7 +1,6 @@
 #include "Download.h"
 
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -120,31 +119,23 @@ bool DownloadBatch::isFinished(int id) const
     return id >= 0 && id < count() && m_jobs[size_t(id)]->done;
 }
 
-bool DownloadBatch::waitFor(int id)
+bool DownloadBatch::succeeded(int id) const
 {
-    if (id < 0 || id >= count())
-        return false;
-    if (!m_jobs[size_t(id)]->done) {
-        QEventLoop loop;
-        connect(this, &DownloadBatch::downloadFinished, &loop, [&loop, id](int ended, bool) {
-            if (ended == id)
-                loop.quit();
-        });
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    }
-    return m_jobs[size_t(id)]->ok;
+    return isFinished(id) && m_jobs[size_t(id)]->ok;
 }
 
-void DownloadBatch::waitForAll()
+void DownloadToFile(const QString& url, const QString& path, QObject* context, std::function<void(bool ok)> done,
+                    int timeoutMs)
 {
-    for (int id = 0; id < count(); ++id)
-        waitFor(id);
-}
-
-bool DownloadToFile(const QString& url, const QString& path, int timeoutMs)
-{
-    DownloadBatch batch(timeoutMs);
-    return batch.waitFor(batch.add(QUrl(url), path));
+    // The batch lives with the context, so a download whose asker has gone is cut off with it.
+    auto* batch = new DownloadBatch(timeoutMs, context);
+    QObject::connect(batch, &DownloadBatch::downloadFinished, batch,
+                     [batch, done = std::move(done)](int, bool ok) {
+                         batch->deleteLater();
+                         if (done)
+                             done(ok);
+                     }, Qt::QueuedConnection);
+    batch->add(QUrl(url), path);
 }
 
 } // namespace vela

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 #include <QUrl>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -17,8 +18,7 @@ inline constexpr qint64 MaxDownloadBytes = 8 * 1024 * 1024;
 // Downloads that run side by side. Each goes to a file that is replaced only when the download
 // succeeds (an http or https address, a 2xx answer, within the timeout), so a failed or cut-off
 // download never leaves half a file behind. Nothing is cached: every download asks the server.
-// Waiting runs a local event loop that excludes user input, so timers and animations keep moving
-// while no click or key can start other work.
+// Nothing waits: each download's end is told by downloadFinished.
 class DownloadBatch final : public QObject
 {
     Q_OBJECT
@@ -26,12 +26,12 @@ public:
     explicit DownloadBatch(int timeoutMs = DefaultDownloadTimeoutMs, QObject* parent = nullptr);
     ~DownloadBatch() override;
 
-    // Starts downloading url into path at once; returns the download's number for waitFor.
+    // Starts downloading url into path at once; returns the download's number. A download that
+    // cannot start has ended (failed) before add returns.
     int add(const QUrl& url, const QString& path);
-    // Waits until that download has ended; true when its file was written.
-    bool waitFor(int id);
-    void waitForAll();
     bool isFinished(int id) const;
+    // Whether that download has ended with its file written.
+    bool succeeded(int id) const;
     int count() const { return int(m_jobs.size()); }
 
 signals:
@@ -46,8 +46,9 @@ private:
     std::vector<std::unique_ptr<Job>> m_jobs;
 };
 
-// Fetches url into the file at path, replacing it; true when the download succeeded. On failure
-// the file is left as it was.
-bool DownloadToFile(const QString& url, const QString& path, int timeoutMs = DefaultDownloadTimeoutMs);
+// Fetches url into the file at path, replacing it, and tells done whether it succeeded (on failure
+// the file is left as it was), unless context is gone by then. Never waits.
+void DownloadToFile(const QString& url, const QString& path, QObject* context, std::function<void(bool ok)> done,
+                    int timeoutMs = DefaultDownloadTimeoutMs);
 
 } // namespace vela

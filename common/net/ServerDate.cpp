@@ -1,6 +1,5 @@
 #include "ServerDate.h"
 
-#include <QEventLoop>
 #include <QLocale>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -23,33 +22,33 @@ std::optional<QDate> ParseHttpDate(const QString& header)
     return when.date();
 }
 
-std::optional<QDate> FetchServerDate(const QUrl& server, int timeoutMs, QString* error)
+void FetchServerDate(const QUrl& server, QObject* context, ServerDateReply done, int timeoutMs)
 {
-    QNetworkAccessManager manager;
+    // The manager lives with the context: an asker that goes takes its request with it.
+    auto* manager = new QNetworkAccessManager(context);
     QNetworkRequest request(server);
     request.setTransferTimeout(timeoutMs);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    QNetworkReply* reply = manager.head(request);
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    if (!reply->isFinished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    std::optional<QDate> date;
-    if (!reply->isFinished()) {
-        reply->abort();
-        if (error)
-            *error = u"时间服务器没有应答"_s;
-    } else if (reply->error() != QNetworkReply::NoError) {
-        if (error)
-            *error = reply->errorString();
-    } else {
-        date = ParseHttpDate(QString::fromLatin1(reply->rawHeader("Date")));
-        if (!date && error)
-            *error = u"时间服务器的应答没有有效的日期"_s;
-    }
-    reply->deleteLater();
-    return date;
+    QNetworkReply* reply = manager->head(request);
+    // The transfer timeout notices silence only; a server that trickles is cut off here.
+    QTimer::singleShot(timeoutMs, reply, [reply] { reply->abort(); });
+    QObject::connect(reply, &QNetworkReply::finished, manager, [manager, reply, done = std::move(done)] {
+        std::optional<QDate> date;
+        QString error;
+        if (reply->error() == QNetworkReply::OperationCanceledError ||
+            reply->error() == QNetworkReply::TimeoutError) {
+            error = u"时间服务器没有应答"_s;
+        } else if (reply->error() != QNetworkReply::NoError) {
+            error = reply->errorString();
+        } else {
+            date = ParseHttpDate(QString::fromLatin1(reply->rawHeader("Date")));
+            if (!date)
+                error = u"时间服务器的应答没有有效的日期"_s;
+        }
+        manager->deleteLater();
+        if (done)
+            done(date, error);
+    });
 }
 
 } // namespace vela
