@@ -153,6 +153,7 @@ private slots:
         f.client->CoinBalance = u"5"_s;
         f.client->PointsBalance = u"3"_s;
         vela::AwardPoints(*f.client, vela::Award(kind), vela::AwardOperation(operation), 5);
+        QVERIFY(f.settle());
         QTEST(f.client->lastToast(), "toast");
         QTEST(f.store().LookupField(u"user", u"username", u"10001"_s, u"userebi"), "coins");
         QTEST(f.store().LookupField(u"user", u"username", u"10001"_s, u"userjifen"), "points");
@@ -167,8 +168,10 @@ private slots:
         f.client->CurrentAccount = u"10001"_s;
         f.client->PointsBalance = u"20"_s;
         vela::AwardPoints(*f.client, vela::Award::Points, vela::AwardOperation::Add, 5);
+        QVERIFY(f.settle());
         f.store().AddToField(u"user", u"username", u"10001"_s, u"userjifen", 3); // an hour online
         vela::AwardPoints(*f.client, vela::Award::Points, vela::AwardOperation::Add, 2);
+        QVERIFY(f.settle());
         QCOMPARE(f.store().LookupField(u"user", u"username", u"10001"_s, u"userjifen"), u"30"_s);
         QCOMPARE(f.client->PointsBalance, u"30"_s);
     }

@@ -3,6 +3,7 @@
 #include "shell/SplashWindow.h"
 #include "support/ClientFixture.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
 
@@ -26,7 +27,8 @@ private slots:
         QVERIFY(!f.shell->hasNavbar());
         splash->Timer1Tick();
         QVERIFY(f.shell->hasNavbar());
-        QVERIFY(f.shell->navbar()->isVisible());
+        // The bar shows once the store has said the service runs.
+        QTRY_VERIFY(f.shell->navbar()->isVisible());
         QCOMPARE(f.client->LoginHotKey, 2);
     }
 
@@ -50,6 +52,7 @@ private slots:
         ClientFixture f;
         f.store().UpdateFields(u"nubo", u"id", u"00000"_s, {{u"fuwuqi"_s, status}});
         auto* bar = f.shell->navbar();
+        QTRY_VERIFY(bar->refused() || f.shell->isStartedUp());
         QCOMPARE(bar->refused(), refused);
         if (refused) {
             QCOMPARE(f.client->lastNotice().title, u"致命错误！服务器连接失败！"_s);
@@ -69,7 +72,7 @@ private slots:
         f.root.writeSettings("[database]\ndriver=postgresql\n[postgresql]\nhost=127.0.0.1\nport=1\nname=x\n"
                              "[web]\nsite=http://127.0.0.1:9/\n");
         auto client = f.make();
-        QVERIFY(client.shell->navbar()->refused());
+        QTRY_VERIFY_WITH_TIMEOUT(client.shell->navbar()->refused(), 20000);
         QCOMPARE(client->lastNotice().iconKind, 2);
         QVERIFY(!client->lastNotice().content.isEmpty());
     }
@@ -80,7 +83,7 @@ private slots:
         const QString file = f.root.file(u"bin/vela.db"_s);
         QVERIFY(QFile::remove(file));
         auto client = f.make();
-        QVERIFY(client.shell->navbar()->refused());
+        QTRY_VERIFY(client.shell->navbar()->refused());
         QCOMPARE(client->lastNotice().title, u"致命错误！服务器连接失败！"_s);
         QVERIFY2(client->lastNotice().content.contains(u"找不到数据库文件"_s),
                  qPrintable(client->lastNotice().content));
@@ -91,6 +94,7 @@ private slots:
     {
         ClientFixture f;
         f.shell->navbar();
+        QTRY_VERIFY(f.shell->isStartedUp());
         auto second = f.make();
         second->LoginHotKey = 1;
         auto* bar = second.shell->navbar();
@@ -136,15 +140,35 @@ private slots:
         else
             f.client->QuitClient(f.shell->navbar());
 
+        // The count goes down on the store's worker; the process ends once it has.
+        QTRY_COMPARE(f.fake.exits, QList<int>{0});
         QTEST(f.nubo(u"zaixian"), "zaixian");
         QVERIFY(!QFile::exists(f.client->markerPath()));
         QVERIFY(!screen.isVisible());
-        QCOMPARE(f.fake.exits, QList<int>{0});
         QCOMPARE(f.client->files().read(vela::statefile::AutoLogin), restart ? u"0"_s : u"1"_s);
         const QString vela = QDir(f.root.path()).filePath(u"Vela"_s);
         const auto startedVela = std::count_if(f.fake.started.begin(), f.fake.started.end(),
                                                [&](const auto& s) { return s.first == vela; });
         QCOMPARE(int(startedVela), restart ? 1 : 0);
+    }
+
+    void quittingEndsWhileTheStoreDoesNotAnswer()
+    {
+        ClientFixture f;
+        f.client->SignedIn = true;
+        QElapsedTimer clock;
+        // The test's own connection holds the database's write lock: the count cannot go down.
+        bool ended = false;
+        f.store().InTransaction([&] {
+            f.store().LockRow(u"nubo", u"id", u"00000"_s);
+            clock.start();
+            f.client->QuitClient(nullptr);
+            QVERIFY(f.fake.exits.isEmpty()); // never at once: the count goes down first
+            ended = QTest::qWaitFor([&f] { return !f.fake.exits.isEmpty(); }, 8000);
+        });
+        QVERIFY(ended);
+        QVERIFY2(clock.elapsed() < vela::Client::LeaveGraceMs + 2000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(f.fake.exits, QList<int>{0});
     }
 
     void markerContentIsExact()

@@ -250,7 +250,7 @@ private slots:
         // Next start: the panel fills itself and signs in without the password.
         auto next = l.f.make();
         next.shell->adFactory = l.f.shell->adFactory;
-        next.shell->loginPanel()->PrefillFromState();
+        QVERIFY(vela::test::Prefill(next.shell->loginPanel()));
         QVERIFY(vela::test::SessionSettled(*next.shell));
         QVERIFY(next->SignedIn);
         QCOMPARE(next->CurrentAccount, l.account);
@@ -260,7 +260,7 @@ private slots:
         vela::accounts::ForgetToken(l.f.root.path());
         auto third = l.f.make();
         third.shell->adFactory = l.f.shell->adFactory;
-        third.shell->loginPanel()->PrefillFromState();
+        QVERIFY(vela::test::Prefill(third.shell->loginPanel()));
         QVERIFY(vela::test::SessionSettled(*third.shell));
         QVERIFY(!third->SignedIn);
         QCOMPARE(third->lastToast(), u"V号或密码错误！"_s);

@@ -20,7 +20,12 @@ struct BarFixture
 {
     ClientFixture f;
     NavBar* bar;
-    BarFixture() : bar(f.shell->navbar()) {}
+    BarFixture() : bar(f.shell->navbar())
+    {
+        // The start-up goes on once the store has said the service runs.
+        if (!QTest::qWaitFor([this] { return f.shell->isStartedUp() || bar->refused(); }, vela::test::SettleMs))
+            qWarning("the start-up did not end");
+    }
     vela::Client& c() { return *f.client; }
     vela::Shell& s() { return *f.shell; }
 };

@@ -37,7 +37,7 @@ private slots:
     {
         ServiceFixture s;
         auto* form = s.f.shell->apis();
-        QCOMPARE(form->steps,
+        QTRY_COMPARE(form->steps,
                  (QStringList{u"taskbar"_s, u"companion"_s, u"prefill"_s, u"banner"_s, u"version"_s}));
         QCOMPARE(s.f.client->TaskbarHeight, 40 * 15);
         QCOMPARE(s.f.fake.started.first().first, QDir(s.f.root.path()).filePath(u"Parlo"_s));
@@ -58,7 +58,8 @@ private slots:
         bool signedInAtTip = false;
         s.f.client->tipSink = [&](const QString&, const QString&) { signedInAtTip = s.f.client->SignedIn; };
 
-        s.f.shell->apis();
+        auto* form = s.f.shell->apis();
+        QTRY_VERIFY(form->steps.contains(u"version"_s));
         QVERIFY(s.f.client->SignedIn);
         QCOMPARE(s.f.client->CurrentAccount, account);
         QVERIFY(signedInAtTip);
@@ -87,7 +88,8 @@ private slots:
         s.f.store().UpdateFields(u"nubo", u"id", u"00000"_s, {{u"gengxin"_s, gengxin}, {u"ver"_s, ver}});
         QString link;
         s.f.client->tipSink = [&](const QString&, const QString& l) { link = l; };
-        s.f.shell->apis();
+        auto* form = s.f.shell->apis();
+        QTRY_VERIFY(form->steps.contains(u"version"_s));
         QCOMPARE(!s.f.client->lastTip().isEmpty(), tip);
         if (tip) {
             QVERIFY(s.f.client->lastTip().startsWith(u"很抱歉，您的Vela版本已成了过去时"_s));
@@ -103,7 +105,7 @@ private slots:
         form->show();
         form->Timer1Tick();
         QVERIFY(form->isHidden());
-        QCOMPARE(s.f.fake.started.size(), before + 1); // nobody answers for the companion here
+        QTRY_COMPARE(s.f.fake.started.size(), before + 1); // nobody answers for the companion here
     }
 };
 

@@ -42,6 +42,7 @@ struct PopupFixture
     UserPopup* open()
     {
         popup = f.shell->OpenUserPopup();
+        f.settle(); // its nickname and level are in
         return popup;
     }
     void unroll()
@@ -76,7 +77,8 @@ private slots:
         QVERIFY(popup->isVisible());
         QCOMPARE(popup->geometryTwips().top(), vela::TwipsGeometry(bar).bottom() + 1);
         QCOMPARE(popup->usernamelabel->text(), u"10000"_s);
-        QCOMPARE(popup->usernickname->text(), u"小帆"_s);
+        // The nickname and level follow once the store has answered.
+        QTRY_COMPARE(popup->usernickname->text(), u"小帆"_s);
         QCOMPARE(popup->Label1->text(), u"V币： 7"_s);
         QCOMPARE(popup->Label2->text(), u"积分： 80"_s);
         QCOMPARE(popup->Label5->text(), u"3 级"_s);
@@ -86,6 +88,7 @@ private slots:
 
         // An award while it is open changes the row, not what the pop-up shows.
         vela::AwardPoints(*p.f.client, vela::Award::Points, vela::AwardOperation::Add, 3);
+        QVERIFY(p.f.settle());
         QCOMPARE(p.f.client->PointsBalance, u"83"_s);
         QCOMPARE(popup->Label2->text(), u"积分： 80"_s);
 
@@ -182,7 +185,8 @@ private slots:
             QTest::keyClick(popup->usernickname, Qt::Key_Return);
         else
             QTest::mouseClick(popup, Qt::LeftButton, {}, QPoint(10, popup->height() - 10));
-        QCOMPARE(p.storedNickname(), u"远航"_s);
+        QTRY_COMPARE(p.storedNickname(), u"远航"_s);
+        QTRY_VERIFY(!popup->editing());
         QCOMPARE(p.f.store().LookupField(u"user", u"username", u"10001"_s, u"usernickname"), u"别人"_s);
         QVERIFY(!popup->editing());
         QCOMPARE(popup->savedNickname(), u"远航"_s);
@@ -198,7 +202,7 @@ private slots:
         popup->StartEditing();
         popup->usernickname->setText(u"远航"_s);
         QTest::keyClick(popup->usernickname, Qt::Key_Return);
-        QVERIFY(p.f.client->lastToast().startsWith(u"昵称没有保存："_s));
+        QTRY_VERIFY(p.f.client->lastToast().startsWith(u"昵称没有保存："_s));
         QVERIFY(popup->editing());
         QCOMPARE(popup->usernickname->text(), u"远航"_s);
     }

@@ -74,6 +74,16 @@ struct ClientFixture
     }
 
     DataStore& store() { return *direct; }
+    // Waits until the client's store has answered all the work handed to it so far (answers come
+    // in the order asked, so the answer to this last one comes last).
+    bool settle()
+    {
+        QObject context;
+        bool answered = false;
+        client->store().Ask(
+            &context, [](DataStore&) {}, [&answered](const DataStore::Answer<std::monostate>&) { answered = true; });
+        return QTest::qWaitFor([&answered] { return answered; }, 15000);
+    }
     // Statements the client has sent.
     quint64 clientStatements() const { return client->store().StatementCount(); }
     QString nubo(QStringView field)
@@ -108,6 +118,15 @@ inline bool LoadApps(ScreenWindow* s)
 inline bool SignInSettled(LoginPanel* panel)
 {
     return QTest::qWaitFor([panel] { return !panel->isSigningIn(); }, SettleMs);
+}
+
+// Pre-fills the panel from the state files and waits until it is filled (an automatic sign-in it
+// starts is under way then).
+inline bool Prefill(LoginPanel* panel)
+{
+    QSignalSpy filled(panel, &LoginPanel::prefilled);
+    panel->PrefillFromState();
+    return QTest::qWaitFor([&filled] { return !filled.isEmpty(); }, SettleMs);
 }
 
 // True once a started session has loaded screen 1 (or, signed out, at once).
