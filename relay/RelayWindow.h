@@ -72,6 +72,7 @@ public:
     const QString& lastAccountTitleShown() const;
 
     RelayMessages& messages() { return *m_messages; }
+    MessagePollers& pollers() { return *m_pollers; }
     OnlineTime& onlineTime() { return *m_online; }
 
     QTimer* Timer2;
