@@ -16,8 +16,8 @@ bool IsNewMessage(const QString& current, const QString& lastShown)
     return lastShown.isEmpty() || !current.contains(lastShown);
 }
 
-MessagePollers::MessagePollers(vela::DataStore& store, RelayMessages& messages)
-    : m_store(store), m_messages(messages)
+MessagePollers::MessagePollers(vela::DataStore& store, RelayMessages& messages, QObject* parent)
+    : QObject(parent), m_store(store), m_messages(messages)
 {
 }
 
@@ -37,17 +37,30 @@ void MessagePollers::reportRecovery(bool& down, const char* what)
 
 void MessagePollers::PollGlobal()
 {
-    QStringList row;
-    try {
-        // What one tick needs, in one statement.
-        row = m_store.LookupFields(u"nubo", u"id", QString::fromUtf16(vela::SettingsRowId),
-                                   {u"topis"_s, u"topisurl"_s, u"rightfootbiaoti"_s, u"rightfooturl"_s,
-                                    u"rightfootname"_s, u"rightfootneirong"_s});
-    } catch (const vela::DataStoreError& e) {
-        reportFailure(m_globalDown, "the messages to everybody", e);
+    if (m_globalPending)
         return;
-    }
-    reportRecovery(m_globalDown, "the messages to everybody");
+    m_globalPending = true;
+    m_store.Ask(
+        this,
+        [](vela::DataStore& store) {
+            // What one tick needs, in one statement.
+            return store.LookupFields(u"nubo", u"id", QString::fromUtf16(vela::SettingsRowId),
+                                      {u"topis"_s, u"topisurl"_s, u"rightfootbiaoti"_s, u"rightfooturl"_s,
+                                       u"rightfootname"_s, u"rightfootneirong"_s});
+        },
+        [this](const vela::DataStore::Answer<QStringList>& answer) {
+            m_globalPending = false;
+            if (!answer.ok()) {
+                reportFailure(m_globalDown, "the messages to everybody", *answer.error);
+                return;
+            }
+            reportRecovery(m_globalDown, "the messages to everybody");
+            showGlobal(*answer.value);
+        });
+}
+
+void MessagePollers::showGlobal(const QStringList& row)
+{
     vela::MessageState& state = m_messages.state();
 
     const QString& tip = row.at(0);
@@ -68,18 +81,32 @@ void MessagePollers::PollGlobal()
 
 void MessagePollers::PollAccount(const QString& account)
 {
-    if (account.isEmpty())
+    if (account.isEmpty() || m_accountPending)
         return;
-    QStringList row;
-    try {
-        row = m_store.LookupFields(u"user", u"username", account,
-                                   {u"userrightfootbiaoti"_s, u"userrightfooturl"_s, u"userrightfootname"_s,
-                                    u"userrightfootneirong"_s});
-    } catch (const vela::DataStoreError& e) {
-        reportFailure(m_accountDown, "the account's messages", e);
-        return;
-    }
-    reportRecovery(m_accountDown, "the account's messages");
+    m_accountPending = true;
+    m_store.Ask(
+        this,
+        [account](vela::DataStore& store) {
+            return store.LookupFields(u"user", u"username", account,
+                                      {u"userrightfootbiaoti"_s, u"userrightfooturl"_s,
+                                       u"userrightfootname"_s, u"userrightfootneirong"_s});
+        },
+        [this, account](const vela::DataStore::Answer<QStringList>& answer) {
+            m_accountPending = false;
+            // Another login came in the meantime: this message is not for the account signed in now.
+            if (account != m_messages.state().account)
+                return;
+            if (!answer.ok()) {
+                reportFailure(m_accountDown, "the account's messages", *answer.error);
+                return;
+            }
+            reportRecovery(m_accountDown, "the account's messages");
+            showAccount(*answer.value);
+        });
+}
+
+void MessagePollers::showAccount(const QStringList& row)
+{
     vela::MessageState& state = m_messages.state();
 
     const QString& title = row.at(0);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QObject>
 #include <QString>
 
 namespace vela {
@@ -16,8 +18,14 @@ class RelayMessages;
 //
 // The score is points + 3 × coins: a coin costs 30 points in the points centre, so coins weigh
 // in, but a balance of points alone can still carry an account up.
-class OnlineTime final
+//
+// The ticks count on the interface thread; what the store has to do goes to its worker, one piece
+// of work per award and per level check, and is acted on when the answer arrives. One level check
+// waits at a time: a tick that comes while it waits checks nothing. A full hour always earns its
+// award; one that comes while the previous hour's award still waits goes out after it.
+class OnlineTime final : public QObject
 {
+    Q_OBJECT
 public:
     static constexpr int SecondsPerHour = 3600;
     static constexpr int HoursPerBonus = 3;
@@ -25,21 +33,29 @@ public:
     static constexpr double HourlyCap = 10;
     static constexpr double BonusCap = 3;
 
-    OnlineTime(vela::DataStore& store, RelayMessages& messages);
+    OnlineTime(vela::DataStore& store, RelayMessages& messages, QObject* parent = nullptr);
 
     // One tick of Timer1 for the relayed account.
     void Tick(const QString& account);
 
     int seconds() const { return m_seconds; }
     int hours() const { return m_hours; }
+    // Whether a level check or an hour's award waits for the store.
+    bool isCheckingLevel() const { return m_levelCheckPending; }
+    bool isAwarding() const { return m_awardPending; }
 
     static double Score(double points, double coins) { return points + 3 * coins; }
 
 private:
-    void fullHour(const QString& account);
+    // One full hour's award: the three-hour bonus or the hourly points.
+    struct HourAward
+    {
+        QString account;
+        bool bonus = false;
+    };
+
+    void sendNextAward();
     void checkLevel(const QString& account);
-    // Adds to the stored balance in one statement; false when nothing was stored.
-    bool award(const QString& account, int kind, int amount) noexcept;
 
     vela::DataStore& m_store;
     RelayMessages& m_messages;
@@ -48,6 +64,9 @@ private:
     // Full hours since the start, and the one at which the top-level toast was shown last.
     int m_hourMarks = 0;
     int m_topLevelToastMark = -1;
+    QList<HourAward> m_owedAwards;
+    bool m_awardPending = false;
+    bool m_levelCheckPending = false;
 };
 
 } // namespace parlo

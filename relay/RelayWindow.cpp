@@ -122,19 +122,22 @@ void RelayWindow::Timer2Tick()
 {
     if (isVisible())
         hide();
-    // The presence test waits in a local event loop where the next tick could arrive.
-    if (m_watching)
+    // One presence test at a time: a client slow to answer is asked again once it has.
+    if (m_checkingClient)
         return;
-    m_watching = true;
-    const vela::ChannelResult client = m_context.channel.probe(vela::endpoint::ClientPresence());
-    m_watching = false;
-    // Only "nobody answered" means the client is gone; a slow client is still there.
-    if (client.error != vela::ChannelError::NoAnswer)
-        return;
-    qCDebug(lcRelay) << "the client no longer answers; ending";
-    m_auth->withdraw();
-    if (m_context.platform.process)
-        m_context.platform.process->exitNow(0);
+    m_checkingClient = true;
+    m_context.channel.probe(vela::endpoint::ClientPresence(), this,
+                            [this](const vela::ChannelResult& client) {
+                                m_checkingClient = false;
+                                // Only "nobody answered" means the client is gone; a slow client is still
+                                // there.
+                                if (client.error != vela::ChannelError::NoAnswer)
+                                    return;
+                                qCDebug(lcRelay) << "the client no longer answers; ending";
+                                m_auth->withdraw();
+                                if (m_context.platform.process)
+                                    m_context.platform.process->exitNow(0);
+                            });
 }
 
 void RelayWindow::jianceTick()

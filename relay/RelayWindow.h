@@ -59,7 +59,8 @@ public:
     // confirmed its proof (in the background).
     bool HandleExecute(const QString& command, const QByteArray& seal);
 
-    // Timer handlers, callable tick by tick.
+    // Timer handlers, callable tick by tick. Each hands its work to the store's worker or the
+    // channel and returns at once; what follows runs when the answer arrives.
     void Timer2Tick();  // keep hidden; end when the client no longer answers
     void jianceTick();  // messages to everybody
     void jiance1Tick(); // messages to the relayed account
@@ -71,7 +72,11 @@ public:
     const QString& lastGlobalTitleShown() const;
     const QString& lastAccountTitleShown() const;
 
+    // Whether the presence test of the client waits for its answer.
+    bool isCheckingClient() const { return m_checkingClient; }
+
     RelayMessages& messages() { return *m_messages; }
+    MessagePollers& pollers() { return *m_pollers; }
     OnlineTime& onlineTime() { return *m_online; }
 
     QTimer* Timer2;
@@ -88,7 +93,7 @@ private:
     std::unique_ptr<MessagePollers> m_pollers;
     std::unique_ptr<OnlineTime> m_online;
     QString m_relayedAccount;
-    bool m_watching = false;
+    bool m_checkingClient = false;
 };
 
 } // namespace parlo

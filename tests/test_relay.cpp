@@ -1,4 +1,3 @@
-#include "support/ChannelWaits.h"
 #include "Admin.h"
 #include "RelayMessages.h"
 #include "RelayWindow.h"
@@ -7,10 +6,12 @@
 #include "channel/LoginRelay.h"
 #include "datastore/DataStore.h"
 #include "files/StateFiles.h"
+#include "support/ChannelWaits.h"
 #include "support/FakePlatform.h"
 #include "support/Fixtures.h"
 
 #include <QLocalServer>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <memory>
@@ -27,15 +28,28 @@ namespace {
 struct RelayFixture
 {
     vela::test::TempInstallRoot root;
+    // The test's own way into the database (what the client reads), beside the companion's store,
+    // which answers only on its worker.
+    vela::DataStore direct{root.sqlite()};
     vela::DataStore store{root.sqlite()};
     LocalChannel channel{root.path()};
     vela::FakePlatform platform;
 
     RelayFixture()
     {
-        vela::admin::InitDatabase(store);
-        store.InsertRow(u"user", {{u"username"_s, u"10001"_s}, {u"pwdweishu"_s, 6.0}});
-        store.InsertRow(u"user", {{u"username"_s, u"40000"_s}, {u"pwdweishu"_s, 8.0}});
+        vela::admin::InitDatabase(direct);
+        direct.InsertRow(u"user", {{u"username"_s, u"10001"_s}, {u"pwdweishu"_s, 6.0}});
+        direct.InsertRow(u"user", {{u"username"_s, u"40000"_s}, {u"pwdweishu"_s, 8.0}});
+    }
+
+    // The client's side of a login: it reads the account's stored password length and relays the
+    // account with it; true when the companion took the message.
+    bool relayLogin(const QString& account)
+    {
+        const QString length = account.isEmpty()
+                                   ? QString()
+                                   : direct.LookupFieldOrEmpty(u"user", u"username", account, u"pwdweishu");
+        return vela::test::RelayLoginAndWait(account, length, channel);
     }
 
     std::unique_ptr<RelayWindow> window()
@@ -161,7 +175,11 @@ private slots:
         RelayFixture f;
         vela::CompanionWatchdog watchdog(f.channel, f.platform, f.root.path());
         QVERIFY(watchdog.StartCompanion());
-        QVERIFY(watchdog.CheckCompanion()); // nobody answers: started again, with the same key
+        // Nobody answers: started again, with the same key.
+        QSignalSpy checked(&watchdog, &vela::CompanionWatchdog::checked);
+        watchdog.CheckCompanion();
+        QTRY_COMPARE(checked.size(), 1);
+        QVERIFY(checked.constFirst().constFirst().toBool());
         QCOMPARE(f.platform.started.size(), 2);
         const QString key = QString::fromLatin1(f.channel.runKey().toHex());
         for (int i = 0; i < 2; ++i) {
@@ -181,16 +199,18 @@ private slots:
             return true;
         });
 
-        // Nobody there, or a row that cannot be read: nothing happens to the session.
-        QVERIFY(!vela::RelayLogin(u"10001"_s, f.store, f.channel));
-        QVERIFY(parlo.publish());
-        QVERIFY(!vela::RelayLogin(u"55555"_s, f.store, f.channel));
+        // Nobody there: the message is lost, and nothing happens to the session.
+        QVERIFY(!f.relayLogin(u"10001"_s));
         QVERIFY(received.isEmpty());
+        QVERIFY(parlo.publish());
 
-        QVERIFY(vela::RelayLogin(u"10001"_s, f.store, f.channel));
-        QVERIFY(vela::RelayLogin(QString(), f.store, f.channel));
-        // M = 7919, A = 52361, D = 8: (10001 * 7919 + 52361) / 8 and (0 * 7919 + 52361) / 8.
-        QCOMPARE(received, (QStringList{u"3|9906285|48"_s, u"3|6545.125|"_s}));
+        QVERIFY(f.relayLogin(u"10001"_s));
+        QVERIFY(f.relayLogin(QString()));
+        // A row that could not be read: the account goes with nothing to prove it.
+        QVERIFY(f.relayLogin(u"55555"_s));
+        // M = 7919, A = 52361, D = 8: (10001 * 7919 + 52361) / 8, (0 * 7919 + 52361) / 8 and
+        // (55555 * 7919 + 52361) / 8.
+        QCOMPARE(received, (QStringList{u"3|9906285|48"_s, u"3|6545.125|"_s, u"3|54999050.75|"_s}));
     }
 
     void relayEndToEndInOneProcess()
@@ -198,15 +218,15 @@ private slots:
         RelayFixture f;
         auto window = f.window();
         QVERIFY(window->Publish());
-        QVERIFY(vela::RelayLogin(QString(), f.store, f.channel));
+        QVERIFY(f.relayLogin(QString()));
         settle(f.store, window.get());
         QVERIFY(window->relayedAccount().isEmpty());
         QVERIFY(!window->jiance1->isActive());
 
-        QVERIFY(vela::RelayLogin(u"10001"_s, f.store, f.channel));
+        QVERIFY(f.relayLogin(u"10001"_s));
         QTRY_COMPARE(window->relayedAccount(), u"10001"_s);
         // A second login replaces the account; the timers keep running.
-        QVERIFY(vela::RelayLogin(u"40000"_s, f.store, f.channel));
+        QVERIFY(f.relayLogin(u"40000"_s));
         QTRY_COMPARE(window->relayedAccount(), u"40000"_s);
         QVERIFY(window->jiance1->isActive() && window->Timer1->isActive());
     }
@@ -277,8 +297,18 @@ private slots:
         if (client == 2)
             QVERIFY(silent.listen(f.channel.serverName(vela::endpoint::ClientPresence())));
 
+        int connections = 0;
+        QObject::connect(&silent, &QLocalServer::newConnection, &silent, [&connections] { ++connections; });
+        // Ticks that come while the client has not answered yet ask nothing more, and the
+        // companion ends once.
         window->Timer2Tick();
+        QVERIFY(window->isCheckingClient());
+        window->Timer2Tick();
+        window->Timer2Tick();
+        QTRY_VERIFY(!window->isCheckingClient());
         QCOMPARE(f.platform.exits, ends ? QList<int>{0} : QList<int>{});
+        if (client == 2)
+            QCOMPARE(connections, 1);
         // An ending companion leaves no endpoint behind.
         QCOMPARE(vela::test::Probe(f.channel, vela::endpoint::RelayAuth()).ok(), !ends);
     }

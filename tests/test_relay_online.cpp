@@ -1,11 +1,13 @@
 // Time online and levels: a manual clock runs the companion's Timer1 through hours of ticks.
 #include "OnlineTime.h"
 #include "support/RelayFixture.h"
+#include "support/StoreGate.h"
 #include "ui/Toast.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QTest>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 using vela::test::RelayFixture;
@@ -15,13 +17,15 @@ namespace {
 constexpr qint64 Second = 1000;
 constexpr qint64 Hour = 3600 * Second;
 
-// Runs the clock second by second and collects the toasts that came up on the way (each is taken
-// down at once, so a toast shown twice is counted twice).
-QStringList ToastsDuring(RelayFixture& f, qint64 seconds)
+// Runs the clock a step at a time, letting the store work of each step come back, and collects
+// the toasts that came up on the way (each is taken down at once, so a toast shown twice is
+// counted twice).
+QStringList ToastsDuring(RelayFixture& f, qint64 seconds, qint64 step = 1)
 {
     QStringList toasts;
-    for (qint64 i = 0; i < seconds; ++i) {
-        f.clock.advance(Second);
+    for (qint64 done = 0; done < seconds; done += step) {
+        if (!f.advance(std::min(step, seconds - done) * Second))
+            return {u"the store did not answer"_s};
         if (vela::Toast* toast = f.window->messages().toaster().toast()) {
             toasts << toast->text();
             delete toast;
@@ -43,10 +47,10 @@ private slots:
         RelayFixture f;
         f.start();
         f.relay();
-        f.clock.advance(3599 * Second);
+        QVERIFY(f.advance(3599 * Second));
         QCOMPARE(f.user(u"userjifen"_s), u"0"_s);
         QCOMPARE(f.window->onlineTime().seconds(), 3599);
-        f.clock.advance(Second);
+        QVERIFY(f.advance(Second));
         QCOMPARE(f.user(u"userjifen"_s), u"3"_s);
         QCOMPARE(f.window->onlineTime().seconds(), 0);
         QCOMPARE(f.window->onlineTime().hours(), 1);
@@ -56,7 +60,7 @@ private slots:
     {
         RelayFixture f;
         f.start();
-        f.clock.advance(4 * Hour);
+        QVERIFY(f.advance(4 * Hour));
         QCOMPARE(f.user(u"userjifen"_s), u"0"_s);
         QCOMPARE(f.window->onlineTime().seconds(), 0);
     }
@@ -96,7 +100,8 @@ private slots:
         f.relay();
         QElapsedTimer took;
         took.start();
-        const QStringList shown = ToastsDuring(f, hours * 3600);
+        // An hour at a time: each step ends on a full hour, whose award comes back before the next.
+        const QStringList shown = ToastsDuring(f, hours * 3600, 3600);
         qInfo("%d hours online took %lld ms", hours, took.elapsed());
 
         QCOMPARE(f.user(u"userjifen"_s), points);
@@ -113,10 +118,10 @@ private slots:
         RelayFixture f;
         f.start();
         f.relay();
-        f.clock.advance(3599 * Second);
+        QVERIFY(f.advance(3599 * Second));
         // The client awards 5 points for the day's first login in the meantime.
-        f.store.AddToField(u"user", u"username", u"10001"_s, u"userjifen", 5);
-        f.clock.advance(Second);
+        f.direct.AddToField(u"user", u"username", u"10001"_s, u"userjifen", 5);
+        QVERIFY(f.advance(Second));
         QCOMPARE(f.user(u"userjifen"_s), u"8"_s);
     }
 
@@ -150,8 +155,9 @@ private slots:
             f.setSettings({{u"dianshu"_s + QString::number(level + 1), threshold}});
         f.start();
         f.relay();
-        // Several ticks: the level rises by one at most, since the next threshold is higher.
-        f.clock.advance(5 * Second);
+        // Several checks: the level rises by one at most, since the next threshold is higher.
+        for (int i = 0; i < 5; ++i)
+            QVERIFY(f.advance(Second));
         QCOMPARE(f.user(u"userlevel"_s), levelAfter);
 
         const QList<vela::MessagePopup*> popups = f.desk().popups();
@@ -177,11 +183,49 @@ private slots:
         f.start();
         f.relay();
         const QString top = u"oh.god!您升级也太快了吧！25级是最高等级哦，亲！"_s;
-        QCOMPARE(ToastsDuring(f, 3599), QStringList{top});
+        // A check every second, one toast in the first hour; the next at the hour mark.
+        QCOMPARE(ToastsDuring(f, 5), QStringList{top});
+        QCOMPARE(ToastsDuring(f, 3594, 3594), QStringList{});
         QCOMPARE(ToastsDuring(f, 1), QStringList{top});
-        QCOMPARE(ToastsDuring(f, 2 * 3600 - 1), QStringList{top});
-        QCOMPARE(ToastsDuring(f, 1), QStringList{top});
+        QCOMPARE(ToastsDuring(f, 5), QStringList{});
         QCOMPARE(f.user(u"userlevel"_s), u"25"_s);
+    }
+
+    // While the store is slow, the ticks go on, but one level check waits at a time and each
+    // answer is acted on once; an hour's award that comes while the last one waits is still paid.
+    void aSlowStoreDoesNotPileChecksUp()
+    {
+        RelayFixture f;
+        // Every check reaches the next threshold: a check that went out twice would raise twice.
+        f.setUser({{u"userjifen"_s, 1000}});
+        f.setSettings({{u"dianshu2"_s, 100}, {u"dianshu3"_s, 100}, {u"dianshu4"_s, 100}});
+        f.start();
+        f.relay();
+        const quint64 before = f.store.StatementCount();
+        {
+            vela::test::StoreGate slow(f.store);
+            // Two full hours of ticks while the store holds everything up.
+            f.clock.advance(2 * Hour);
+            QCOMPARE(f.window->onlineTime().seconds(), 0);
+            QCOMPARE(f.window->onlineTime().hours(), 2);
+            QVERIFY(f.window->onlineTime().isCheckingLevel());
+            QVERIFY(f.window->onlineTime().isAwarding());
+            QCOMPARE(f.user(u"userlevel"_s), u"1"_s);
+        }
+        QVERIFY(f.settle());
+        // One level check: its row, its threshold and its raise.
+        QCOMPARE(f.user(u"userlevel"_s), u"2"_s);
+        QCOMPARE(f.desk().popups().size(), 1);
+        // Each hour's award once, one after the other: its cap and its points.
+        QCOMPARE(f.user(u"userjifen"_s), u"1006"_s);
+        // What went to the database for those two hours of ticks: that level check, the two awards
+        // and one poll of each of the pollers' kinds.
+        QCOMPARE(f.store.StatementCount() - before, quint64(3 + 2 * 2 + 1 + 1));
+
+        // The store answers again: the next tick checks again.
+        QVERIFY(f.advance(Second));
+        QCOMPARE(f.user(u"userlevel"_s), u"3"_s);
+        QCOMPARE(f.desk().popups().size(), 2);
     }
 };
 

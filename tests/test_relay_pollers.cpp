@@ -3,6 +3,7 @@
 #include "MessagePollers.h"
 #include "files/StateFiles.h"
 #include "support/RelayFixture.h"
+#include "support/StoreGate.h"
 #include "ui/TipBar.h"
 
 #include <QLabel>
@@ -131,7 +132,7 @@ private slots:
                            {u"rightfootbiaoti"_s, titles.at(i)},
                            {u"rightfootname"_s, u"V+团队"_s},
                            {u"rightfootneirong"_s, u"内容"_s}});
-            f.clock.advance(PollMs);
+            QVERIFY(f.advance(PollMs));
             const Shown shown = TakeShown(f.desk());
             QCOMPARE(shown.tip, shownTips.at(i));
             QCOMPARE(shown.popups,
@@ -149,9 +150,9 @@ private slots:
                        {u"rightfootname"_s, u"V+团队"_s},
                        {u"rightfootneirong"_s, u"快来看看"_s},
                        {u"rightfooturl"_s, u"https://example.com/new"_s}});
-        f.clock.advance(PollMs - 1);
+        QVERIFY(f.advance(PollMs - 1));
         QVERIFY(!f.desk().tipBar());
-        f.clock.advance(1);
+        QVERIFY(f.advance(1));
         QVERIFY(f.desk().tipBar());
         QCOMPARE(f.desk().state().tipLink, u"https://example.com/tip"_s);
         QCOMPARE(f.desk().popups().size(), 1);
@@ -179,10 +180,11 @@ private slots:
         // The rows go away: nothing can be read, on every poll, for a minute.
         const vela::FieldValues settingsRow = {
             {u"id"_s, u"00000"_s}, {u"topis"_s, u"周末活动"_s}, {u"rightfootbiaoti"_s, u"新版本"_s}};
-        f.store.DeleteAllRows(u"nubo");
-        f.store.DeleteAllRows(u"user");
+        f.direct.DeleteAllRows(u"nubo");
+        f.direct.DeleteAllRows(u"user");
         vela::test::RelayLog log;
-        f.clock.advance(12 * PollMs);
+        for (int i = 0; i < 12; ++i)
+            QVERIFY(f.advance(PollMs));
         const Shown nothing = TakeShown(f.desk());
         QVERIFY(nothing.tip.isEmpty());
         QVERIFY(nothing.popups.isEmpty());
@@ -190,8 +192,8 @@ private slots:
         QCOMPARE(log.lines().size(), 2);
         QVERIFY(log.lines().at(0).contains(u"cannot read"_s));
 
-        f.store.InsertRow(u"nubo", settingsRow);
-        f.clock.advance(PollMs);
+        f.direct.InsertRow(u"nubo", settingsRow);
+        QVERIFY(f.advance(PollMs));
         const Shown back = TakeShown(f.desk());
         QCOMPARE(back.tip, u"周末活动"_s);
         QCOMPARE(back.popups, QStringList{u"新版本"_s});
@@ -207,7 +209,11 @@ private slots:
         parlo::RelayWindow window(
             {f.root.path(), &unreachable, f.channel, f.platform.platform(), f.clock.factory()});
         vela::test::RelayLog log;
-        f.clock.advance(3 * PollMs);
+        for (int i = 0; i < 3; ++i) {
+            f.clock.advance(PollMs);
+            QVERIFY(window.pollers().isPollingGlobal());
+            QTRY_VERIFY(!window.pollers().isPollingGlobal());
+        }
         QVERIFY(!window.messages().desk().tipBar());
         QVERIFY(window.messages().desk().popups().isEmpty());
         QCOMPARE(log.lines().size(), 1);
@@ -222,11 +228,11 @@ private slots:
                    {u"userrightfootneirong"_s, u"已到账50积分。"_s},
                    {u"userrightfooturl"_s, u"none"_s}});
         // Nothing for the account before a login is relayed.
-        f.clock.advance(2 * PollMs);
+        QVERIFY(f.advance(2 * PollMs));
         QVERIFY(f.desk().popups().isEmpty());
 
         f.relay();
-        f.clock.advance(PollMs);
+        QVERIFY(f.advance(PollMs));
         QCOMPARE(f.desk().popups().size(), 1);
         vela::MessagePopup* popup = f.desk().popups().constFirst();
         QCOMPARE(popup->message().kind, 2);
@@ -242,18 +248,67 @@ private slots:
         Click(popup->findChild<QLabel*>(u"rightfootbiaoti"_s));
         QVERIFY(f.platform.opened.isEmpty());
         // Still the same title on the next polls: no second pop-up.
-        f.clock.advance(3 * PollMs);
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(f.advance(PollMs));
         QCOMPARE(f.desk().popups().size(), 1);
 
         popup->closeAndRecord();
+        QTRY_COMPARE(f.user(u"userrightfootbiaoti"_s), u"none"_s);
         for (const char16_t* field :
              {u"userrightfootbiaoti", u"userrightfootneirong", u"userrightfootname", u"userrightfooturl"})
             QCOMPARE(f.user(QString::fromUtf16(field)), u"none"_s);
         const vela::StateFiles files(f.root.path());
         QCOMPARE(files.read(u"bin/app/10001/userrightfootbiaoti.txt"), u"您的奖励"_s);
         QTRY_VERIFY(f.desk().popups().isEmpty());
-        f.clock.advance(2 * PollMs);
+        QVERIFY(f.advance(2 * PollMs));
         QVERIFY(f.desk().popups().isEmpty());
+    }
+
+    // While the store is slow the ticks go on, but each poller has one poll out at a time, and
+    // what that poll read is shown once.
+    void aSlowStoreDoesNotPilePollsUp()
+    {
+        RelayFixture f;
+        f.start();
+        f.setSettings({{u"topis"_s, u"周末活动"_s}, {u"rightfootbiaoti"_s, u"新版本"_s}});
+        const quint64 before = f.store.StatementCount();
+        {
+            vela::test::StoreGate slow(f.store);
+            f.clock.advance(6 * PollMs);
+            QVERIFY(f.window->pollers().isPollingGlobal());
+            QVERIFY(!f.desk().tipBar());
+        }
+        QVERIFY(f.settle());
+        QCOMPARE(f.store.StatementCount() - before, quint64(1));
+        const Shown shown = TakeShown(f.desk());
+        QCOMPARE(shown.tip, u"周末活动"_s);
+        QCOMPARE(shown.popups, QStringList{u"新版本"_s});
+
+        // The store answers again: the next tick polls again, and shows nothing new.
+        QVERIFY(f.advance(PollMs));
+        QCOMPARE(f.store.StatementCount() - before, quint64(2));
+        QVERIFY(TakeShown(f.desk()).popups.isEmpty());
+    }
+
+    // A poll of the account that was signed in when it went out, answered after another login
+    // took its place, shows nothing: its message is not the new account's.
+    void anAnswerForAReplacedAccountShowsNothing()
+    {
+        RelayFixture f;
+        f.direct.InsertRow(u"user", {{u"username"_s, u"10002"_s}, {u"pwdweishu"_s, 6.0}});
+        f.setUser({{u"userrightfootbiaoti"_s, u"您的奖励"_s}});
+        f.start();
+        f.relay();
+        {
+            vela::test::StoreGate slow(f.store);
+            f.sendLogin(u"10002"_s);
+            f.clock.advance(PollMs);
+            QVERIFY(f.window->pollers().isPollingAccount());
+        }
+        QVERIFY(f.settle());
+        QCOMPARE(f.window->relayedAccount(), u"10002"_s);
+        QVERIFY(f.desk().popups().isEmpty());
+        QCOMPARE(f.window->lastAccountTitleShown(), u"none"_s);
     }
 };
 

@@ -2,6 +2,7 @@
 #include "files/StateFiles.h"
 #include "support/FakePlatform.h"
 #include "support/Fixtures.h"
+#include "support/StoreGate.h"
 #include "ui/MessageDesk.h"
 #include "ui/PictureButton.h"
 #include "ui/WindowFader.h"
@@ -15,20 +16,39 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// A desk on a temporary install with a fresh database and a fake screen.
+// A desk on a temporary install with a fresh database and a fake screen. The desk's store runs
+// its worker, as a program's does; the test reads and writes the database beside it.
 struct DeskFixture
 {
     explicit DeskFixture(int width = 1024, int height = 768, int taskbar = 40)
-        : platform(width, height, taskbar), store(root.sqlite())
+        : platform(width, height, taskbar), direct(root.sqlite()), store(root.sqlite())
     {
-        store.CreateSchema();
+        direct.CreateSchema();
+        store.Connect();
         desk = std::make_unique<vela::MessageDesk>(platform, platform, root.path(), store);
         desk->setTaskbarHeightTwips(vela::PixelsToTwips(taskbar));
     }
     QString line(const QString& relative) const { return vela::StateFiles(root.path()).read(relative); }
+    QStringList accountMessage(const QString& account)
+    {
+        return direct.LookupFields(u"user", u"username", account,
+                                   {u"userrightfootname"_s, u"userrightfootbiaoti"_s,
+                                    u"userrightfootneirong"_s, u"userrightfooturl"_s});
+    }
+    // Every piece of work handed to the desk's store so far has come back.
+    bool settle()
+    {
+        QObject context;
+        bool done = false;
+        store.Ask(
+            &context, [](vela::DataStore&) {},
+            [&done](const vela::DataStore::Answer<std::monostate>&) { done = true; });
+        return QTest::qWaitFor([&done] { return done; }, 15000);
+    }
 
     vela::test::TempInstallRoot root;
     vela::FakePlatform platform;
+    vela::DataStore direct;
     vela::DataStore store;
     std::unique_ptr<vela::MessageDesk> desk;
 };
@@ -233,11 +253,11 @@ private slots:
     {
         DeskFixture f;
         const QString account = u"10001"_s;
-        f.store.InsertRow(u"user", {{u"username"_s, account},
-                                    {u"userrightfootname"_s, u"运营中心"_s},
-                                    {u"userrightfootbiaoti"_s, u"您的积分到账"_s},
-                                    {u"userrightfootneirong"_s, u"已到账50积分。"_s},
-                                    {u"userrightfooturl"_s, u"none"_s}});
+        f.direct.InsertRow(u"user", {{u"username"_s, account},
+                                     {u"userrightfootname"_s, u"运营中心"_s},
+                                     {u"userrightfootbiaoti"_s, u"您的积分到账"_s},
+                                     {u"userrightfootneirong"_s, u"已到账50积分。"_s},
+                                     {u"userrightfooturl"_s, u"none"_s}});
         f.desk->state().account = account;
         vela::MessagePopup* mine = f.desk->OpenMessagePopup(
             Message(2, u"您的积分到账"_s, u"已到账50积分。"_s, u"none"_s, u"亲爱的 10001："_s));
@@ -247,15 +267,18 @@ private slots:
         QCOMPARE(f.desk->popups().size(), 2);
 
         // The account pop-up was not the last shown: closing it still records an account message.
-        ClickAt(mine->findChild<vela::PictureButton*>(u"guanbi"_s));
-        QVERIFY(mine->isVisible()); // fading out
-        QVERIFY(!mine->fader().fadingIn());
-        QCOMPARE(f.line(u"bin/app/10001/userrightfootbiaoti.txt"_s), u"您的积分到账"_s);
-        QCOMPARE(f.desk->state().lastAccountTitle, u"您的积分到账"_s);
-        QCOMPARE(f.store.LookupFields(u"user", u"username", account,
-                                      {u"userrightfootname"_s, u"userrightfootbiaoti"_s,
-                                       u"userrightfootneirong"_s, u"userrightfooturl"_s}),
-                 QStringList(4, u"none"_s));
+        // The store is slow: the pop-up neither waits for it nor needs to be there when it answers.
+        {
+            vela::test::StoreGate slow(f.store);
+            ClickAt(mine->findChild<vela::PictureButton*>(u"guanbi"_s));
+            QVERIFY(mine->isVisible()); // fading out
+            QVERIFY(!mine->fader().fadingIn());
+            QCOMPARE(f.line(u"bin/app/10001/userrightfootbiaoti.txt"_s), u"您的积分到账"_s);
+            QCOMPARE(f.desk->state().lastAccountTitle, u"您的积分到账"_s);
+            QCOMPARE(f.accountMessage(account).at(1), u"您的积分到账"_s);
+            delete mine;
+        }
+        QTRY_COMPARE(f.accountMessage(account), QStringList(4, u"none"_s));
         QVERIFY(f.desk->state().lastGlobalTitle.isEmpty());
 
         const QString globalFile = QString::fromUtf16(vela::statefile::LastMessageTitle);
@@ -268,12 +291,15 @@ private slots:
     void closingAnOldAccountPopupKeepsANewerStoredMessage()
     {
         DeskFixture f;
-        f.store.InsertRow(u"user", {{u"username"_s, u"10002"_s}, {u"userrightfootbiaoti"_s, u"新消息"_s}});
+        f.direct.InsertRow(u"user", {{u"username"_s, u"10002"_s},
+                                     {u"userrightfootbiaoti"_s, u"新消息"_s},
+                                     {u"userrightfootneirong"_s, u"新内容"_s}});
         f.desk->state().account = u"10002"_s;
         vela::MessagePopup* old = f.desk->OpenMessagePopup(Message(2, u"旧消息"_s));
         old->closeAndRecord();
         old->closeAndRecord();
-        QCOMPARE(f.store.LookupField(u"user", u"username", u"10002"_s, u"userrightfootbiaoti"), u"新消息"_s);
+        QVERIFY(f.settle());
+        QCOMPARE(f.accountMessage(u"10002"_s).mid(1, 2), (QStringList{u"新消息"_s, u"新内容"_s}));
         QCOMPARE(f.line(u"bin/app/10002/userrightfootbiaoti.txt"_s), u"旧消息"_s);
     }
 };

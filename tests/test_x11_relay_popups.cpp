@@ -1,12 +1,12 @@
 // The installed companion on a real display: a message an operator sends to the signed-in account
 // comes up as a pop-up window within a poll, and closing it uses the message up.
-#include "support/ChannelWaits.h"
 #include "channel/ChannelServer.h"
 #include "channel/CompanionWatchdog.h"
 #include "channel/LoginRelay.h"
 #include "datastore/DataStore.h"
 #include "files/InstallSettings.h"
 #include "platform/Platform.h"
+#include "support/ChannelWaits.h"
 #include "support/InstalledWorld.h"
 
 #include <QGuiApplication>
@@ -111,7 +111,8 @@ private slots:
         vela::CompanionWatchdog watchdog(channel, *vela::SystemPlatform().starter, m_root);
         QVERIFY(watchdog.StartCompanion());
         QTRY_VERIFY_WITH_TIMEOUT(vela::test::Probe(channel, vela::endpoint::RelayAuth()).ok(), 10000);
-        QVERIFY(vela::RelayLogin(account, *m_store, channel));
+        QVERIFY(vela::test::RelayLoginAndWait(
+            account, m_store->LookupField(u"user", u"username", account, u"pwdweishu"), channel));
 
         const QString title = u"Reward-for-"_s + account;
         QCOMPARE((Run(m_root + u"/vela-admin"_s,

@@ -63,8 +63,9 @@ bool ProofMatches(const QString& proof, const QString& storedLength)
 void RelayLogin(const QString& account, const QString& storedLength, const LocalChannel& channel,
                 QObject* context, std::function<void(bool taken)> done)
 {
+    // No account, or a length that could not be read, proves nothing: the proof stays empty.
     QString proof;
-    if (!account.isEmpty())
+    if (!account.isEmpty() && !storedLength.trimmed().isEmpty())
         proof = relay::PasswordLengthProof(storedLength);
     // Sealed with the run key the companion was handed when it was started: nobody else can tell
     // it which account to act for.

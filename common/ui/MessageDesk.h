@@ -14,7 +14,8 @@ class DataStore;
 class ScreenMetrics;
 
 // Owns a program's operators' message windows: the one tip bar and the pop-ups that are up,
-// and the message state they share.
+// and the message state they share. The pop-ups hand their writes to the store's worker, so the
+// store must outlive the desk.
 class MessageDesk final
 {
 public:

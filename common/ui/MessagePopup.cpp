@@ -145,22 +145,26 @@ void MessagePopup::recordSeen()
         const QString file = u"bin/app/"_s + account + u"/userrightfootbiaoti.txt"_s;
         files.write(file, m_message.title);
         m_state.lastAccountTitle = m_message.title;
-        try {
-            // Used up, unless a newer message has taken its place in the meantime.
-            const QString stored =
-                m_store.LookupFieldOrEmpty(u"user", u"username", account, u"userrightfootbiaoti");
-            if (stored == m_message.title.trimmed()) {
+        // Used up, unless a newer message has taken its place in the meantime: the title is set to
+        // "none" only while it is still this one, and the rest goes with it in the same transaction.
+        // The work is done on the store's worker even when the pop-up is gone by then.
+        m_store.Ask(
+            this,
+            [account, title = m_message.title.trimmed()](DataStore& store) {
                 const QString none = u"none"_s;
-                m_store.UpdateFields(u"user", u"username", account,
-                                     {{u"userrightfootbiaoti"_s, none},
-                                      {u"userrightfootneirong"_s, none},
-                                      {u"userrightfootname"_s, none},
-                                      {u"userrightfooturl"_s, none}});
-            }
-        } catch (const DataStoreError&) {
-            // The file and the memory already say it was seen, so it is not shown again on this
-            // computer; the stored message stays until the next close reaches the data store.
-        }
+                store.InTransaction([&] {
+                    if (store.ReplaceField(u"user", u"username", account, u"userrightfootbiaoti", title,
+                                           none))
+                        store.UpdateFields(u"user", u"username", account,
+                                           {{u"userrightfootneirong"_s, none},
+                                            {u"userrightfootname"_s, none},
+                                            {u"userrightfooturl"_s, none}});
+                });
+            },
+            [](const DataStore::Answer<std::monostate>&) {
+                // A failure leaves the stored message for the next close that reaches the store; the
+                // file and the memory already say it was seen, so it is not shown again here.
+            });
     }
 }
 

@@ -28,7 +28,8 @@ struct PopupMessage
 
 // The message pop-up `rightfoot`: fades in at the bottom right corner above the taskbar. Its
 // title and text open the message's link; its close button fades it out and records the
-// message as seen, by the pop-up's own kind.
+// message as seen, by the pop-up's own kind. An account message is used up in the store on the
+// store's worker; nothing here waits for it.
 class MessagePopup final : public QWidget
 {
     Q_OBJECT
