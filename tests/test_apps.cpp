@@ -93,6 +93,28 @@ struct Desk
             out << s->iconAppName(i);
         return out;
     }
+    // Opens icon i and waits for its window; null when none came (the store's answer was a failure).
+    AppWindow* open(ScreenWindow* s, int i)
+    {
+        QObject context;
+        AppWindow* opened = nullptr;
+        QObject::connect(f.shell.get(), &vela::Shell::appWindowOpened, &context,
+                         [&opened](AppWindow* w) { opened = w; });
+        if (!shell().OpenIcon(s, i) || !f.settle())
+            return nullptr;
+        return opened;
+    }
+    // A request from the store page for the app called name, on screen n, answered.
+    void install(int n, const QString& name)
+    {
+        client().CurrentScreen = n;
+        shell().InstallRequested(name);
+        f.settle();
+        // An icon goes up once its logo's download has ended.
+        if (ScreenWindow* s = shell().existingScreen(n);
+            s && !QTest::qWaitFor([s] { return !s->isPlacingIcons(); }))
+            qWarning("the icons of screen %d are still waiting", n);
+    }
     static QList<AppWindow*> appWindows()
     {
         QList<AppWindow*> out;
@@ -182,7 +204,7 @@ private slots:
         Desk d;
         ScreenWindow* s = d.screen(2, u"0004500012"_s);
         // "+更多": the store, 4500 and 6000 twips smaller than the display, centred, not counted.
-        AppWindow* store = d.shell().OpenIcon(s, 0);
+        AppWindow* store = d.open(s, 0);
         QVERIFY(store);
         QCOMPARE(store->appname()->text(), u"应用市场-加更多"_s);
         QCOMPARE(store->geometryTwips(), QRect(3000, 2250, 15360 - 6000, 11520 - 4500));
@@ -190,8 +212,8 @@ private slots:
         QCOMPARE(d.f.nubo(u"shiyong"), u"0"_s);
 
         // An app: its catalogue size centred, its address with from=nubo, one count per opening.
-        AppWindow* first = d.shell().OpenIcon(s, 2);
-        AppWindow* second = d.shell().OpenIcon(s, 2);
+        AppWindow* first = d.open(s, 2);
+        AppWindow* second = d.open(s, 2);
         QVERIFY(first && second && first != second);
         QCOMPARE(first->appname()->text(), u"天气"_s);
         QCOMPARE(first->geometryTwips(), QRect(15360 / 2 - 6000, 11520 / 2 - 4500, 12000, 9000));
@@ -199,13 +221,13 @@ private slots:
         QCOMPARE(d.f.nubo(u"shiyong"), u"2"_s);
         // One statement finds the app, one counts the opening.
         const quint64 before = d.f.clientStatements();
-        QVERIFY(d.shell().OpenIcon(s, 1));
+        QVERIFY(d.open(s, 1));
         QCOMPARE(d.f.clientStatements() - before, 2u);
         QCOMPARE(Desk::appWindows().size(), 4);
 
         // An app that has left the catalogue: the toast, no window, nothing counted.
         d.f.store().DeleteRows(u"app", u"appname", u"贪吃蛇"_s);
-        QVERIFY(!d.shell().OpenIcon(s, 1));
+        QVERIFY(!d.open(s, 1));
         QVERIFY(d.toasts.last().startsWith(u"致命错误5！成功拦截 3021,"_s));
         QCOMPARE(Desk::appWindows().size(), 4);
         QCOMPARE(d.f.nubo(u"shiyong"), u"3"_s);
@@ -225,15 +247,16 @@ private slots:
         QCOMPARE(menu->geometryTwips().topLeft(), pointer * 15);
         // A press opens the icon's app; a double click opens it once more.
         press(s->appicon(3), Qt::LeftButton);
+        QTRY_COMPARE(Desk::appWindows().size(), 1);
         press(s->appicon(3), Qt::LeftButton, QEvent::MouseButtonDblClick);
+        QTRY_COMPARE(Desk::appWindows().size(), 2);
         const QList<AppWindow*> windows = Desk::appWindows();
-        QCOMPARE(windows.size(), 2);
         for (AppWindow* w : windows)
             QCOMPARE(w->appname()->text(), u"日历"_s);
         // The menu's open command opens the remembered icon of the current screen.
         d.client().CurrentScreen = 3;
         menu->Open();
-        QCOMPARE(Desk::appWindows().size(), 3);
+        QTRY_COMPARE(Desk::appWindows().size(), 3);
         QVERIFY(d.f.nubo(u"shiyong") == u"3"_s);
     }
 
@@ -293,7 +316,9 @@ private slots:
         ScreenWindow* s = d.screen(screen, before);
         d.client().IconCount[size_t(screen)] = int(before.size() / 5);
         const QString count = d.user(u"useryingyongshu"_s + QString::number(screen));
-        const bool added = vela::InstallFromPage(d.client(), *s, name);
+        const int countBefore = d.client().IconCount[size_t(screen)];
+        d.install(screen, name);
+        const bool added = d.client().IconCount[size_t(screen)] > countBefore;
         QCOMPARE(d.toasts.last(), toast);
         QCOMPARE(d.ids(screen), after);
         const int rise = added ? 1 : 0;
@@ -309,9 +334,9 @@ private slots:
     void installOnAFullScreenWritesNothing()
     {
         Desk d;
-        ScreenWindow* s = d.screen(1, u"00012"_s);
+        d.screen(1, u"00012"_s);
         d.client().IconCount[1] = d.client().Grid.GridMaxIndex; // 29 icons up
-        QVERIFY(!vela::InstallFromPage(d.client(), *s, u"贪吃蛇"_s));
+        d.install(1, u"贪吃蛇"_s);
         QCOMPARE(d.toasts.last(), u"应用数达最大值！"_s);
         QCOMPARE(d.ids(1), u"00012"_s);
         QCOMPARE(d.user(u"useryingyongshu1"_s), u"1"_s);
@@ -337,9 +362,9 @@ private slots:
         d.screen(2, QString());
         d.f.store().UpdateFields(u"user", u"username", u"10001"_s, {{u"anzhuangyingyong"_s, limit}});
         d.client().PointsBalance = u"20"_s;
-        d.client().CurrentScreen = screen;
-        d.shell().InstallRequested(u"天气"_s);
+        d.install(screen, u"天气"_s);
         QTEST(d.user(u"userjifen"_s), "points");
+        QTEST(d.client().PointsBalance, "points");
         QCOMPARE(d.ids(2), screen == 2 ? u"00012"_s : QString());
     }
 
@@ -361,12 +386,15 @@ private slots:
             store.InsertRow(u"userapp", {{u"username"_s, u"10001"_s}, {u"appid1"_s, first}});
             store.InsertRow(u"user", {{u"username"_s, u"10001"_s}, {u"useryingyongshu1"_s, Deletes}});
             store.InsertRow(u"nubo", {{u"id"_s, u"00000"_s}, {u"anzhuang"_s, 0}, {u"shanchu"_s, 0}});
+            for (int k = 0; k < Installs; ++k)
+                store.InsertRow(u"app", {{u"appid"_s, id(10000 + k)},
+                                         {u"appname"_s, QString(u"应用"_s + id(10000 + k))}});
         }
         // One computer adds apps while another deletes the first icon, again and again.
         auto installing = [&] {
             vela::DataStore store(*pg);
             for (int k = 0; k < Installs; ++k)
-                vela::RecordInstall(store, u"10001"_s, 1, id(10000 + k));
+                vela::RecordInstall(store, u"10001"_s, 1, QString(u"应用"_s + id(10000 + k)), 0, Installs);
             store.ReleaseThreadConnection();
         };
         auto deleting = [&] {
@@ -422,6 +450,7 @@ private slots:
         d.client().PointsBalance = u"20"_s;
         s->ShowHighlight(icon);
         d.shell().ShowIconMenu(QPoint(10, 10), icon)->Delete();
+        QVERIFY(d.f.settle());
         QCOMPARE(d.ids(1), after);
         QCOMPARE(d.user(u"useryingyongshu1"_s), QString::number(icons.size()));
         QCOMPARE(d.icons(s), icons);
@@ -455,6 +484,7 @@ private slots:
         if (storeFails) // the counter's row is gone: the last write of the three fails
             d.f.store().DeleteRows(u"nubo", u"id", u"00000"_s);
         d.shell().ShowIconMenu(QPoint(10, 10), icon)->Delete();
+        QVERIFY(d.f.settle());
         QTEST(d.toasts.last(), "toast");
         QCOMPARE(d.ids(1), u"000120004500078"_s);
         QCOMPARE(d.user(u"useryingyongshu1"_s), u"3"_s);
@@ -517,7 +547,8 @@ private slots:
     {
         Desk d;
         ScreenWindow* s = d.screen(1, u"00012"_s);
-        AppWindow* w = d.shell().OpenIcon(s, 1);
+        AppWindow* w = d.open(s, 1);
+        QVERIFY(w);
         w->Refresh();
         w->Refresh();
         const QUrlQuery query(w->Address());
@@ -606,6 +637,7 @@ private slots:
         ShareDialog* share = d.shell().ShowShareDialog(u"天 & 气"_s);
         for (int i = 0; i < 3; ++i)
             press(share->services[ShareDialog::Renren], Qt::LeftButton);
+        QVERIFY(d.f.settle());
         QCOMPARE(d.user(u"userjifen"_s), u"29"_s);
         QCOMPARE(d.f.fake.opened.size(), 3);
         QCOMPARE(d.f.fake.opened.first().host(), u"widget.renren.com"_s);

@@ -1,6 +1,6 @@
-#include "support/ChannelWaits.h"
 #include "channel/ChannelServer.h"
 #include "channel/LocalChannel.h"
+#include "support/ChannelWaits.h"
 
 #include <QElapsedTimer>
 #include <QFile>

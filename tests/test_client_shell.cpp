@@ -167,7 +167,8 @@ private slots:
             ended = QTest::qWaitFor([&f] { return !f.fake.exits.isEmpty(); }, 8000);
         });
         QVERIFY(ended);
-        QVERIFY2(clock.elapsed() < vela::Client::LeaveGraceMs + 2000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(clock.elapsed() < vela::Client::LeaveGraceMs + 2000,
+                 qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(f.fake.exits, QList<int>{0});
     }
 

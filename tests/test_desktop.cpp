@@ -198,6 +198,7 @@ private slots:
         // The bar's start-up fills the login panel, which makes screen 1; a count set after it
         // must survive the load of any other screen.
         d.shell().navbar();
+        QTRY_VERIFY(d.shell().isStartedUp());
         const int other = n == 1 ? 3 : 1;
         d.client().IconCount[size_t(other)] = 4;
         if (n != 1)
@@ -462,11 +463,12 @@ private slots:
         d.setScreen(2, QString(), 0);
         ScreenWindow* s = d.shell().screen(2);
         QVERIFY(vela::test::AppsSettled(s));
-        QString name = u"红\r\n"_s;
         d.client().IconCount[2] = 1;
-        s->PlaceAppIcon(name);
-        QCOMPARE(name, u"红"_s);
+        s->PlaceAppIcon(u"00001"_s, u"红\r\n"_s, server.url("/red.png"));
+        // It goes up once its logo is in.
+        QTRY_VERIFY(!s->isPlacingIcons());
         QCOMPARE(s->iconAppName(1), u"红"_s);
+        QCOMPARE(s->iconAppId(1), u"00001"_s);
         QCOMPARE(s->appicon(1)->pixmap().toImage().pixelColor(24, 24), QColor(Qt::red));
         QCOMPARE(TwipsGeometry(s->appicon(1)).topLeft(), QPoint(3738, 1500));
     }

@@ -23,7 +23,8 @@ struct BarFixture
     BarFixture() : bar(f.shell->navbar())
     {
         // The start-up goes on once the store has said the service runs.
-        if (!QTest::qWaitFor([this] { return f.shell->isStartedUp() || bar->refused(); }, vela::test::SettleMs))
+        if (!QTest::qWaitFor([this] { return f.shell->isStartedUp() || bar->refused(); },
+                             vela::test::SettleMs))
             qWarning("the start-up did not end");
     }
     vela::Client& c() { return *f.client; }

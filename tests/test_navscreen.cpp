@@ -43,6 +43,8 @@ struct Page
     {
         screen = std::make_unique<NavigationScreen>(*f.client);
         screen->Load();
+        // The headlines come in with the store's answer.
+        f.settle();
         return screen.get();
     }
     // Bypasses the store, as a broken or half-migrated database would.
@@ -384,6 +386,7 @@ private slots:
                          : control == u"urlicon"_s ? s->urlicon(index)
                                                    : s->urlname(index);
         QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(2, 2));
+        QVERIFY(page.f.settle());
 
         if (opened.isEmpty()) {
             QVERIFY(page.f.fake.opened.isEmpty());
@@ -403,11 +406,13 @@ private slots:
         NavigationScreen* s = page.load();
         s->show();
         QTest::mouseClick(s->headline(2), Qt::LeftButton, {}, QPoint(2, 2));
+        QVERIFY(page.f.settle());
         QCOMPARE(page.f.fake.opened, QList<QUrl>{QUrl(u"https://news.example/two"_s)});
 
         // The row went away after the load: a toast, nothing opened.
         page.f.store().DeleteRows(u"news", u"id", u"1"_s);
         QTest::mouseClick(s->headline(1), Qt::LeftButton, {}, QPoint(2, 2));
+        QVERIFY(page.f.settle());
         QCOMPARE(page.f.fake.opened.size(), 1);
         QVERIFY(page.f.client->lastToast().contains(u"头条一"_s));
     }
@@ -423,6 +428,7 @@ private slots:
         for (int k = 1; k <= 4; ++k)
             QCOMPARE(s->headline(k)->text(), QString());
         QTest::mouseClick(s->miniurl(5), Qt::LeftButton, {}, QPoint(2, 2));
+        QVERIFY(page.f.settle());
         QVERIFY(page.f.fake.opened.isEmpty());
         QVERIFY(!page.f.client->lastToast().isEmpty());
     }

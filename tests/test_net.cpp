@@ -18,7 +18,8 @@ bool downloadAndWait(const QString& url, const QString& file, int timeoutMs = ve
 {
     QObject context;
     std::optional<bool> ok;
-    vela::DownloadToFile(url, file, &context, [&ok](bool done) { ok = done; }, timeoutMs);
+    vela::DownloadToFile(
+        url, file, &context, [&ok](bool done) { ok = done; }, timeoutMs);
     return QTest::qWaitFor([&ok] { return ok.has_value(); }, timeoutMs + 5000) && *ok;
 }
 

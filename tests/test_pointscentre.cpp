@@ -1,4 +1,3 @@
-#include "support/ChannelWaits.h"
 #include "channel/ChannelServer.h"
 #include "channel/LocalChannel.h"
 #include "core/Client.h"
@@ -6,6 +5,7 @@
 #include "files/InstallSettings.h"
 #include "navigation/NavBar.h"
 #include "points/PointsCentre.h"
+#include "support/ChannelWaits.h"
 #include "support/ClientFixture.h"
 #include "ui/PictureButton.h"
 #include "ui/TwipsPlacement.h"
@@ -57,6 +57,7 @@ struct CentreFixture
         QVERIFY(!centre->Command2->isVisible());
         QVERIFY(centre->Command1->isVisible());
         QTest::mouseClick(centre->Command1, Qt::LeftButton);
+        QVERIFY(f.settle());
     }
 };
 
@@ -82,7 +83,7 @@ private slots:
         QVERIFY(centre->isVisible());
         QCOMPARE(centre->objectName(), u"goldcenter"_s);
         QCOMPARE(centre->usernamelabel->text(), u"10000"_s);
-        QCOMPARE(centre->Label24->text(), u"小帆"_s);
+        QTRY_COMPARE(centre->Label24->text(), u"小帆"_s);
         QCOMPARE(centre->Label2->text(), u"V币： 5"_s);
         QCOMPARE(centre->Label3->text(), u"积分： 100"_s);
         const QRect points = vela::TwipsGeometry(centre->Label3);
@@ -225,11 +226,11 @@ private slots:
             QVERIFY(companion->publish());
         }
         QTest::mouseClick(mall ? c.centre->Label19 : c.centre->Label18, Qt::LeftButton);
-        QCOMPARE(c.f.client->lastToast(), toast);
         if (companion) {
             // 10 × 37 + 0 × 53 with the default weights, the password's length, the tag.
-            QCOMPARE(received, QStringList{u"10000|370|6nbz7q1"_s});
+            QTRY_COMPARE(received, QStringList{u"10000|370|6nbz7q1"_s});
         }
+        QTRY_COMPARE(c.f.client->lastToast(), toast);
         // The press moved the link and the release put it back.
         QCOMPARE(vela::TwipsGeometry(mall ? c.centre->Label19 : c.centre->Label18).left(), 360);
     }
@@ -246,7 +247,7 @@ private slots:
         });
         QVERIFY(companion.publish());
         QTest::mouseClick(c.centre->Label19, Qt::LeftButton);
-        QCOMPARE(c.f.client->lastToast(), u"Oh,no!积分商城还木有开放呢~攒着积分耐心等积分商城开放吧~"_s);
+        QTRY_COMPARE(c.f.client->lastToast(), u"Oh,no!积分商城还木有开放呢~攒着积分耐心等积分商城开放吧~"_s);
         QVERIFY(received.isEmpty());
     }
 

@@ -38,7 +38,7 @@ private slots:
         ServiceFixture s;
         auto* form = s.f.shell->apis();
         QTRY_COMPARE(form->steps,
-                 (QStringList{u"taskbar"_s, u"companion"_s, u"prefill"_s, u"banner"_s, u"version"_s}));
+                     (QStringList{u"taskbar"_s, u"companion"_s, u"prefill"_s, u"banner"_s, u"version"_s}));
         QCOMPARE(s.f.client->TaskbarHeight, 40 * 15);
         QCOMPARE(s.f.fake.started.first().first, QDir(s.f.root.path()).filePath(u"Parlo"_s));
         QVERIFY(form->Timer1.isActive());

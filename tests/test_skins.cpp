@@ -231,7 +231,7 @@ private slots:
 
         // Group 3 has no rows: a toast, and the window stays as it was.
         centre->NextGroup();
-        QVERIFY(w.f.client->lastToast().startsWith(u"3021 "_s));
+        QTRY_VERIFY(w.f.client->lastToast().startsWith(u"3021 "_s));
         QCOMPARE(centre->group(), 2);
         QCOMPARE(shownPids(centre), range(17, 19));
 
@@ -260,7 +260,7 @@ private slots:
 
         // The third skin of group 2 is skin 19.
         QTest::mouseClick(centre->thumbnail(2), Qt::LeftButton);
-        QVERIFY(centre->previewing());
+        QTRY_VERIFY(centre->previewing());
         QCOMPARE(centre->selected(), 3);
         QTRY_VERIFY(centre->yulancommand()->isVisible());
         QVERIFY(centre->yulanno()->isVisible());

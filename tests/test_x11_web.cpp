@@ -306,7 +306,10 @@ private slots:
         vela::test::ClientFixture f(1366, 768, 40);
         f.client->CurrentAccount = u"10001"_s;
         f.shell->setWebLayer(m_web.get());
-        vela::AppWindow* window = f.shell->OpenIcon(f.shell->screen(2), 0);
+        vela::AppWindow* window = nullptr;
+        connect(f.shell.get(), &vela::Shell::appWindowOpened, this,
+                [&window](vela::AppWindow* w) { window = w; });
+        QVERIFY(f.shell->OpenIcon(f.shell->screen(2), 0));
         QVERIFY(window);
         auto* view = qobject_cast<QWebEngineView*>(window->main());
         QVERIFY(view);

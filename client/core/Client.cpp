@@ -72,9 +72,9 @@ void Client::CheckServiceStatus(QObject* context, std::function<void(bool ok)> d
             } else if (answer.value->contains(u"抱歉"_s)) {
                 content = *answer.value;
             } else if (answer.value->contains(u"nonubo"_s)) {
-                content = u"很抱歉，我们刚刚检测到服务器出了点问题，您暂时不能启动Vela了..."_s +
-                          QString(29, u' ') +
-                          u"这可能是您的网络连接不正常或太慢不适合启动Vela，亦或是我们的云服务暂停，请您稍后再试。"_s;
+                content =
+                    u"很抱歉，我们刚刚检测到服务器出了点问题，您暂时不能启动Vela了..."_s + QString(29, u' ') +
+                    u"这可能是您的网络连接不正常或太慢不适合启动Vela，亦或是我们的云服务暂停，请您稍后再试。"_s;
             } else {
                 done(true);
                 return;

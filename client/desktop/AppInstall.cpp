@@ -21,8 +21,8 @@ QString failureText(const char16_t* prefix, const DataStoreError& e)
 
 } // namespace
 
-InstallStep RecordInstall(DataStore& store, const QString& account, int n, const QString& name, int shownCount,
-                          int maxIndex)
+InstallStep RecordInstall(DataStore& store, const QString& account, int n, const QString& name,
+                          int shownCount, int maxIndex)
 {
     InstallStep step;
     store.InTransaction([&] {
@@ -81,7 +81,8 @@ bool RecordDelete(DataStore& store, const QString& account, int n, int i, const 
         const QString ids = store.LookupField(u"userapp", u"username", account, AppIdsField(n));
         if (!expectedId.isEmpty() && appids::At(ids, i) != expectedId)
             return;
-        if (!store.ReplaceField(u"userapp", u"username", account, AppIdsField(n), ids, appids::Removed(ids, i)))
+        if (!store.ReplaceField(u"userapp", u"username", account, AppIdsField(n), ids,
+                                appids::Removed(ids, i)))
             throw DataStoreError(DataStoreError::NoCurrentRow,
                                  u"[userapp] 中 %1 的应用列表一直在变，没有删除"_s.arg(account));
         store.RaiseField(u"user", u"username", account, AppCountField(n), -1);

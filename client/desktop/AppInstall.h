@@ -31,8 +31,8 @@ struct InstallStep
 // install counter rise. The account's row is held for the transaction, so another computer's
 // install or delete of the same account waits and none is lost or doubled. Data-store errors (an
 // unknown name among them) reach the caller and leave the store as it was. Runs on the worker.
-InstallStep RecordInstall(DataStore& store, const QString& account, int n, const QString& name, int shownCount,
-                          int maxIndex);
+InstallStep RecordInstall(DataStore& store, const QString& account, int n, const QString& name,
+                          int shownCount, int maxIndex);
 
 // What the user sees of an install the store has answered: the refusal's toast, or the app's icon
 // going up as the next icon (the screen's count rises) and the toast that it was added. True when

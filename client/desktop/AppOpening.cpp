@@ -97,7 +97,8 @@ bool OpenIcon(Client& client, ScreenWindow& screen, int i, const AppBrowserFacto
         client.store(),
         [name](DataStore& store) {
             Found found;
-            found.app = store.LookupFields(u"app", u"appname", name, {u"appurl"_s, u"appheight"_s, u"appwidth"_s});
+            found.app =
+                store.LookupFields(u"app", u"appname", name, {u"appurl"_s, u"appheight"_s, u"appwidth"_s});
             // The opening counts once the app is known; a count that fails opens the app all the same.
             try {
                 store.RaiseField(u"nubo", u"id", u"00000"_s, u"shiyong", 1);
@@ -108,7 +109,8 @@ bool OpenIcon(Client& client, ScreenWindow& screen, int i, const AppBrowserFacto
         },
         [&client, browsers, name, opened = std::move(opened)](const DataStore::Answer<Found>& answer) {
             auto report = [&client](const DataStoreError& e) {
-                client.ShowToast(u"致命错误5！成功拦截 "_s + QString::number(e.number()) + u',' + e.description());
+                client.ShowToast(u"致命错误5！成功拦截 "_s + QString::number(e.number()) + u',' +
+                                 e.description());
             };
             if (!answer.ok()) {
                 report(*answer.error);

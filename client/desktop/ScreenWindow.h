@@ -41,6 +41,8 @@ public:
     // icons placed so far stay. False when a load is under way already (nothing new starts).
     bool LoadScreenApps();
     bool isLoadingApps() const { return m_loadingApps; }
+    // Icons wait to go up (for their logos, or for the icons before them).
+    bool isPlacingIcons() const { return !m_placements.isEmpty(); }
     // What a load found in the store (read on the store's worker).
     struct AppsFound;
     // Puts the app called name (id in the catalogue) at icon IconCount(n), which the caller has

@@ -339,7 +339,10 @@ void LoginPanel::PrefillFromState()
     // The password box holds a dummy as long as the account's password; its length is the
     // store's to tell.
     m_client.store().Ask(
-        this, [account](DataStore& store) { return store.LookupField(u"user", u"username", account, u"pwdweishu"); },
+        this,
+        [account](DataStore& store) {
+            return store.LookupField(u"user", u"username", account, u"pwdweishu");
+        },
         [this, remember, automatic](const DataStore::Answer<QString>& answer) {
             int length = 0;
             if (answer.ok())

@@ -534,9 +534,8 @@ void NavigationScreen::openStored(QStringView table, QStringView keyField, const
 {
     m_action->ask(
         m_client.store(),
-        [table = table.toString(), keyField = keyField.toString(), key, field = field.toString()](DataStore& store) {
-            return store.LookupField(table, keyField, key, field);
-        },
+        [table = table.toString(), keyField = keyField.toString(), key, field = field.toString()](
+            DataStore& store) { return store.LookupField(table, keyField, key, field); },
         [this, key](const DataStore::Answer<QString>& answer) {
             if (!answer.ok()) {
                 const DataStoreError& e = *answer.error;

@@ -3,12 +3,12 @@
 #include "kit/FittedPicture.h"
 
 #include <QColor>
+#include <QHash>
 #include <QList>
 #include <QPixmap>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
-#include <QHash>
 #include <QWidget>
 #include <array>
 

@@ -183,7 +183,8 @@ void SkinCentre::Load()
             int groups = 1;
             std::optional<DataStoreError> groupsError;
             try {
-                groups = ToInt16Clamped(NumericValue(store.LookupField(u"nubo", u"id", u"00000"_s, u"zongzushu")));
+                groups =
+                    ToInt16Clamped(NumericValue(store.LookupField(u"nubo", u"id", u"00000"_s, u"zongzushu")));
             } catch (const DataStoreError& e) {
                 groupsError = e;
             }
@@ -290,7 +291,9 @@ void SkinCentre::Preview(int i)
     }
     m_action->ask(
         m_client.store(),
-        [pid](DataStore& store) { return store.LookupField(u"skin", u"pid", QString::number(pid), u"yulanpic"); },
+        [pid](DataStore& store) {
+            return store.LookupField(u"skin", u"pid", QString::number(pid), u"yulanpic");
+        },
         [this, i, file](const DataStore::Answer<QString>& answer) {
             if (!answer.ok()) {
                 m_client.ShowToast(answer.error->toText());
@@ -361,10 +364,15 @@ void SkinCentre::ApplySkin(int pid)
 {
     if (busy() || pid < 1)
         return;
+    // The sign goes up at once: finding the skin's pictures is part of fetching them.
+    setBusy(true);
     m_action->ask(
         m_client.store(),
-        [pid](DataStore& store) { return store.LookupFields(u"skin", u"pid", QString::number(pid), ApplyFields()); },
+        [pid](DataStore& store) {
+            return store.LookupFields(u"skin", u"pid", QString::number(pid), ApplyFields());
+        },
         [this, pid](const DataStore::Answer<QStringList>& answer) {
+            setBusy(false);
             if (!answer.ok()) {
                 m_client.ShowToast(answer.error->toText());
                 return;

@@ -115,7 +115,9 @@ PointsCentre::PointsCentre(Client& client)
         const QString account = client.CurrentAccount;
         client.store().Ask(
             this,
-            [account](DataStore& store) { return store.LookupField(u"user", u"username", account, u"usernickname"); },
+            [account](DataStore& store) {
+                return store.LookupField(u"user", u"username", account, u"usernickname");
+            },
             [this](const DataStore::Answer<QString>& answer) {
                 if (answer.ok())
                     Label24->setText(*answer.value);

@@ -16,8 +16,8 @@
 
 #include <QLoggingCategory>
 #include <QPointer>
-#include <optional>
 #include <QWebEngineView>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -151,8 +151,6 @@ void Shell::InstallRequested(const QString& name, QWidget* asking)
     // The request is the asking window's action (the store page): while it is pending, another
     // request from there starts nothing.
     PendingAction* action = asking ? PendingAction::of(asking) : (target ? target->action() : nullptr);
-    if (!action)
-        return;
     const int shown = target ? m_client.IconCount[size_t(n)] : 0;
     const int last = m_client.Grid.GridMaxIndex;
     struct Requested
@@ -162,41 +160,45 @@ void Shell::InstallRequested(const QString& name, QWidget* asking)
         InstallAward award;
         std::optional<DataStoreError> awardError;
     };
-    action->ask(
-        m_client.store(),
-        [account, n, name, shown, last, toScreen = target != nullptr](DataStore& store) {
-            Requested r;
-            if (toScreen) {
-                try {
-                    r.step = RecordInstall(store, account, n, name, shown, last);
-                } catch (const DataStoreError& e) {
-                    r.installError = e;
-                }
-            }
-            // The award follows every request from the store, whether the app was added or not.
+    auto work = [account, n, name, shown, last, toScreen = target != nullptr](DataStore& store) {
+        Requested r;
+        if (toScreen) {
             try {
-                r.award = StoreInstallAward(store, account);
+                r.step = RecordInstall(store, account, n, name, shown, last);
             } catch (const DataStoreError& e) {
-                r.awardError = e;
+                r.installError = e;
             }
-            return r;
-        },
-        [this, name, n, target = QPointer<ScreenWindow>(target)](const DataStore::Answer<Requested>& answer) {
-            if (!answer.ok()) {
-                m_client.ShowToast(InstallFailureText(*answer.error));
-                return;
-            }
-            const Requested& r = *answer.value;
-            if (r.installError)
-                m_client.ShowToast(InstallFailureText(*r.installError));
-            else if (r.step && target && ShowInstall(m_client, *target, name, *r.step))
-                qCDebug(lcApps).noquote() << "app installed" << name << "on screen" << n;
-            if (r.award.awarded)
-                ApplyAward(m_client, Award::Points, InstallAwardPoints, r.award.stored);
-            // One failure, one message: a store that is down fails both, and the first says so.
-            if (r.awardError && !r.installError)
-                m_client.ShowToast(r.awardError->toText());
-        });
+        }
+        // The award follows every request from the store, whether the app was added or not.
+        try {
+            r.award = StoreInstallAward(store, account);
+        } catch (const DataStoreError& e) {
+            r.awardError = e;
+        }
+        return r;
+    };
+    auto done = [this, name, n,
+                 target = QPointer<ScreenWindow>(target)](const DataStore::Answer<Requested>& answer) {
+        if (!answer.ok()) {
+            m_client.ShowToast(InstallFailureText(*answer.error));
+            return;
+        }
+        const Requested& r = *answer.value;
+        if (r.installError)
+            m_client.ShowToast(InstallFailureText(*r.installError));
+        else if (r.step && target && ShowInstall(m_client, *target, name, *r.step))
+            qCDebug(lcApps).noquote() << "app installed" << name << "on screen" << n;
+        if (r.award.awarded)
+            ApplyAward(m_client, Award::Points, InstallAwardPoints, r.award.stored);
+        // One failure, one message: a store that is down fails both, and the first says so.
+        if (r.awardError && !r.installError)
+            m_client.ShowToast(r.awardError->toText());
+    };
+    // Without a window to wait in (no screen to add to), the request still earns its award.
+    if (action)
+        action->ask(m_client.store(), std::move(work), std::move(done));
+    else
+        m_client.store().Ask(this, std::move(work), std::move(done));
 }
 
 } // namespace vela

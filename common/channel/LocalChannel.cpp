@@ -137,8 +137,9 @@ public:
         : m_context(context), m_done(std::move(done))
     {
         m_deadline.setSingleShot(true);
-        connect(&m_deadline, &QTimer::timeout, this,
-                [this] { finish({ChannelError::Timeout, u"the peer did not answer in time"_s}); });
+        connect(&m_deadline, &QTimer::timeout, this, [this] {
+            finish({ChannelError::Timeout, u"the peer did not answer in time"_s});
+        });
         m_deadline.start(timeoutMs);
     }
 
@@ -202,8 +203,8 @@ private:
 
 } // namespace
 
-void LocalChannel::send(const ChannelEndpoint& endpoint, char kind, const QByteArray& payload, QObject* context,
-                        Reply done) const
+void LocalChannel::send(const ChannelEndpoint& endpoint, char kind, const QByteArray& payload,
+                        QObject* context, Reply done) const
 {
     auto* call = new ChannelCall(context, std::move(done), m_replyTimeoutMs);
     const QString name = serverName(endpoint);

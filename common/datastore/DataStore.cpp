@@ -3,6 +3,7 @@
 #include "Schema.h"
 #include "values/Numbers.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,7 +13,6 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QThread>
-#include <QDeadlineTimer>
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -205,16 +205,17 @@ QSqlDatabase DataStore::connection()
             db.setPassword(m_settings.password);
             // The connection's limit covers the whole handshake; keepalives and the TCP user
             // timeout notice a server that went away while a statement waits for it.
-            db.setConnectOptions(u"connect_timeout=%1;keepalives=1;keepalives_idle=%1;"
-                                 u"keepalives_interval=2;keepalives_count=3;tcp_user_timeout=%2"_s.arg(
-                                     QString::number(m_settings.timeoutSeconds), QString::number(timeoutMs())));
+            db.setConnectOptions(
+                u"connect_timeout=%1;keepalives=1;keepalives_idle=%1;"
+                u"keepalives_interval=2;keepalives_count=3;tcp_user_timeout=%2"_s.arg(
+                    QString::number(m_settings.timeoutSeconds), QString::number(timeoutMs())));
             break;
         case ConnectionSettings::Kind::SqlServer:
             db.setDatabaseName(m_settings.odbcConnectionString());
             db.setUserName(m_settings.user);
             db.setPassword(m_settings.password);
-            db.setConnectOptions(u"SQL_ATTR_LOGIN_TIMEOUT=%1;SQL_ATTR_CONNECTION_TIMEOUT=%1"_s.arg(
-                m_settings.timeoutSeconds));
+            db.setConnectOptions(
+                u"SQL_ATTR_LOGIN_TIMEOUT=%1;SQL_ATTR_CONNECTION_TIMEOUT=%1"_s.arg(m_settings.timeoutSeconds));
             break;
         }
         QMutexLocker lock(&m_namesMutex);
@@ -258,15 +259,15 @@ void DataStore::CreateDatabaseFile()
 
 void DataStore::ReleaseThreadConnection()
 {
-        const QString name =
-            m_connectionPrefix + QString::number(reinterpret_cast<quintptr>(QThread::currentThreadId()));
-        dropPrepared(name);
-        if (!QSqlDatabase::contains(name))
-            return;
-        QSqlDatabase::database(name, false).close();
-        QSqlDatabase::removeDatabase(name);
-        QMutexLocker lock(&m_namesMutex);
-        m_connectionNames.removeAll(name);
+    const QString name =
+        m_connectionPrefix + QString::number(reinterpret_cast<quintptr>(QThread::currentThreadId()));
+    dropPrepared(name);
+    if (!QSqlDatabase::contains(name))
+        return;
+    QSqlDatabase::database(name, false).close();
+    QSqlDatabase::removeDatabase(name);
+    QMutexLocker lock(&m_namesMutex);
+    m_connectionNames.removeAll(name);
 }
 
 void DataStore::dropPrepared(const QString& connectionName)
@@ -449,8 +450,8 @@ DataStore::Rows DataStore::execPostgres(QSqlDatabase& db, const QString& sql, co
         return DataStoreError(TimedOut, u"数据库服务器 %1 秒内没有应答"_s.arg(m_settings.timeoutSeconds));
     };
     const auto connectionMessage = [conn] { return QString::fromUtf8(PQerrorMessage(conn)).trimmed(); };
-    if (!PQsendQueryParams(conn, text.constData(), int(values.size()), nullptr, values.data(), nullptr, nullptr,
-                           0))
+    if (!PQsendQueryParams(conn, text.constData(), int(values.size()), nullptr, values.data(), nullptr,
+                           nullptr, 0))
         throw broken(connectionMessage());
     for (int pending = PQflush(conn); pending != 0; pending = PQflush(conn)) {
         if (pending < 0)
@@ -591,19 +592,19 @@ QStringList DataStore::LookupFields(QStringView table, QStringView keyField, con
                                     const QStringList& fields)
 {
     requireWorkerThread(__func__);
-        connection();
-        QStringList cols;
-        for (const QString& f : fields)
-            cols << quoteField(table, f);
-        const QString sql = u"SELECT "_s + cols.join(u", "_s) + u" FROM "_s + quoteTable(table) +
-                            u" WHERE "_s + quoteField(table, keyField) + u" = ?"_s;
-        const Rows r = exec(sql, {keyValue});
-        if (r.rows.isEmpty())
-            throw noRow(table, keyField, keyValue);
-        QStringList out;
-        for (int i = 0; i < fields.size(); ++i)
-            out << FieldText(r.rows.constFirst().value(i)).trimmed();
-        return out;
+    connection();
+    QStringList cols;
+    for (const QString& f : fields)
+        cols << quoteField(table, f);
+    const QString sql = u"SELECT "_s + cols.join(u", "_s) + u" FROM "_s + quoteTable(table) + u" WHERE "_s +
+                        quoteField(table, keyField) + u" = ?"_s;
+    const Rows r = exec(sql, {keyValue});
+    if (r.rows.isEmpty())
+        throw noRow(table, keyField, keyValue);
+    QStringList out;
+    for (int i = 0; i < fields.size(); ++i)
+        out << FieldText(r.rows.constFirst().value(i)).trimmed();
+    return out;
 }
 
 DataStore::JoinedRow DataStore::LookupJoined(QStringView table, QStringView other, QStringView keyField,
@@ -611,34 +612,34 @@ DataStore::JoinedRow DataStore::LookupJoined(QStringView table, QStringView othe
                                              const QStringList& otherFields)
 {
     requireWorkerThread(__func__);
-        connection();
-        const QString t = quoteTable(table);
-        const QString o = quoteTable(other);
-        const QString tk = quoteField(table, keyField);
-        const QString ok = quoteField(other, keyField);
-        // The other table's key comes first, so a missing row there shows as a null.
-        QStringList cols = {o + u'.' + ok};
-        for (const QString& f : fields)
-            cols << t + u'.' + quoteField(table, f);
-        for (const QString& f : otherFields)
-            cols << o + u'.' + quoteField(other, f);
-        const QString sql = u"SELECT "_s + cols.join(u", "_s) + u" FROM "_s + t + u" LEFT JOIN "_s + o +
-                            u" ON "_s + o + u'.' + ok + u" = "_s + t + u'.' + tk + u" WHERE "_s + t + u'.' +
-                            tk + u" = ?"_s;
-        const Rows r = exec(sql, {keyValue});
-        if (r.rows.isEmpty())
-            throw noRow(table, keyField, keyValue);
-        const QVariantList& row = r.rows.constFirst();
-        JoinedRow out;
-        for (int i = 0; i < fields.size(); ++i)
-            out.fields << FieldText(row.value(1 + i)).trimmed();
-        if (!row.value(0).isNull()) {
-            QStringList more;
-            for (int i = 0; i < otherFields.size(); ++i)
-                more << FieldText(row.value(1 + int(fields.size()) + i)).trimmed();
-            out.otherFields = more;
-        }
-        return out;
+    connection();
+    const QString t = quoteTable(table);
+    const QString o = quoteTable(other);
+    const QString tk = quoteField(table, keyField);
+    const QString ok = quoteField(other, keyField);
+    // The other table's key comes first, so a missing row there shows as a null.
+    QStringList cols = {o + u'.' + ok};
+    for (const QString& f : fields)
+        cols << t + u'.' + quoteField(table, f);
+    for (const QString& f : otherFields)
+        cols << o + u'.' + quoteField(other, f);
+    const QString sql = u"SELECT "_s + cols.join(u", "_s) + u" FROM "_s + t + u" LEFT JOIN "_s + o +
+                        u" ON "_s + o + u'.' + ok + u" = "_s + t + u'.' + tk + u" WHERE "_s + t + u'.' + tk +
+                        u" = ?"_s;
+    const Rows r = exec(sql, {keyValue});
+    if (r.rows.isEmpty())
+        throw noRow(table, keyField, keyValue);
+    const QVariantList& row = r.rows.constFirst();
+    JoinedRow out;
+    for (int i = 0; i < fields.size(); ++i)
+        out.fields << FieldText(row.value(1 + i)).trimmed();
+    if (!row.value(0).isNull()) {
+        QStringList more;
+        for (int i = 0; i < otherFields.size(); ++i)
+            more << FieldText(row.value(1 + int(fields.size()) + i)).trimmed();
+        out.otherFields = more;
+    }
+    return out;
 }
 
 QHash<QString, QStringList> DataStore::LookupManyFields(QStringView table, QStringView keyField,
@@ -649,32 +650,32 @@ QHash<QString, QStringList> DataStore::LookupManyFields(QStringView table, QStri
     if (keyValues.isEmpty())
         return out;
     requireWorkerThread(__func__);
-        connection();
-        QStringList unique = keyValues;
-        unique.removeDuplicates();
-        QStringList marks;
-        QVariantList binds;
-        for (const QString& k : unique) {
-            marks << u"?"_s;
-            binds << k;
-        }
-        const QString key = quoteField(table, keyField);
-        QStringList cols = {key};
-        for (const QString& f : fields)
-            cols << quoteField(table, f);
-        const QString sql = u"SELECT "_s + cols.join(u", "_s) + u" FROM "_s + quoteTable(table) +
-                            u" WHERE "_s + key + u" IN ("_s + marks.join(u',') + u')';
-        const Rows r = exec(sql, binds);
-        for (const QVariantList& row : r.rows) {
-            const QString k = FieldText(row.value(0));
-            if (out.contains(k))
-                continue;
-            QStringList values;
-            for (int i = 0; i < fields.size(); ++i)
-                values << FieldText(row.value(1 + i)).trimmed();
-            out.insert(k, values);
-        }
-        return out;
+    connection();
+    QStringList unique = keyValues;
+    unique.removeDuplicates();
+    QStringList marks;
+    QVariantList binds;
+    for (const QString& k : unique) {
+        marks << u"?"_s;
+        binds << k;
+    }
+    const QString key = quoteField(table, keyField);
+    QStringList cols = {key};
+    for (const QString& f : fields)
+        cols << quoteField(table, f);
+    const QString sql = u"SELECT "_s + cols.join(u", "_s) + u" FROM "_s + quoteTable(table) + u" WHERE "_s +
+                        key + u" IN ("_s + marks.join(u',') + u')';
+    const Rows r = exec(sql, binds);
+    for (const QVariantList& row : r.rows) {
+        const QString k = FieldText(row.value(0));
+        if (out.contains(k))
+            continue;
+        QStringList values;
+        for (int i = 0; i < fields.size(); ++i)
+            values << FieldText(row.value(1 + i)).trimmed();
+        out.insert(k, values);
+    }
+    return out;
 }
 
 QHash<QString, QString> DataStore::LookupMany(QStringView table, QStringView keyField,
@@ -690,11 +691,11 @@ QHash<QString, QString> DataStore::LookupMany(QStringView table, QStringView key
 bool DataStore::RowExists(QStringView table, QStringView keyField, const QString& keyValue)
 {
     requireWorkerThread(__func__);
-        connection();
-        const QString key = quoteField(table, keyField);
-        return !exec(u"SELECT "_s + key + u" FROM "_s + quoteTable(table) + u" WHERE "_s + key + u" = ?"_s,
-                     {keyValue})
-                    .rows.isEmpty();
+    connection();
+    const QString key = quoteField(table, keyField);
+    return !exec(u"SELECT "_s + key + u" FROM "_s + quoteTable(table) + u" WHERE "_s + key + u" = ?"_s,
+                 {keyValue})
+                .rows.isEmpty();
 }
 
 int DataStore::UpdateFields(QStringView table, QStringView keyField, const QString& keyValue,
@@ -703,37 +704,37 @@ int DataStore::UpdateFields(QStringView table, QStringView keyField, const QStri
     if (values.isEmpty())
         return 0;
     requireWorkerThread(__func__);
-        connection();
-        QStringList sets;
-        QVariantList binds;
-        for (const auto& [field, value] : values) {
-            sets << quoteField(table, field) + u" = ?"_s;
-            binds << bindValue(table, field, value);
-        }
-        binds << keyValue;
-        return exec(u"UPDATE "_s + quoteTable(table) + u" SET "_s + sets.join(u", "_s) + u" WHERE "_s +
-                        quoteField(table, keyField) + u" = ?"_s,
-                    binds)
-            .affected;
+    connection();
+    QStringList sets;
+    QVariantList binds;
+    for (const auto& [field, value] : values) {
+        sets << quoteField(table, field) + u" = ?"_s;
+        binds << bindValue(table, field, value);
+    }
+    binds << keyValue;
+    return exec(u"UPDATE "_s + quoteTable(table) + u" SET "_s + sets.join(u", "_s) + u" WHERE "_s +
+                    quoteField(table, keyField) + u" = ?"_s,
+                binds)
+        .affected;
 }
 
 double DataStore::AddToField(QStringView table, QStringView keyField, const QString& keyValue,
                              QStringView field, double delta)
 {
     requireWorkerThread(__func__);
-        connection();
-        const QString f = quoteField(table, field);
-        const QString t = quoteTable(table);
-        const QString k = quoteField(table, keyField);
-        // The new value comes back with the change itself: one round trip.
-        const bool sqlServer = m_settings.kind == ConnectionSettings::Kind::SqlServer;
-        const QString sql = u"UPDATE "_s + t + u" SET "_s + f + u" = COALESCE("_s + f + u", 0) + ?"_s +
-                            (sqlServer ? QString(u" OUTPUT inserted."_s + f + u" WHERE "_s + k + u" = ?"_s)
-                                       : QString(u" WHERE "_s + k + u" = ? RETURNING "_s + f));
-        const Rows r = exec(sql, {delta, keyValue});
-        if (r.rows.isEmpty())
-            throw noRow(table, keyField, keyValue);
-        return r.rows.constFirst().value(0).toDouble();
+    connection();
+    const QString f = quoteField(table, field);
+    const QString t = quoteTable(table);
+    const QString k = quoteField(table, keyField);
+    // The new value comes back with the change itself: one round trip.
+    const bool sqlServer = m_settings.kind == ConnectionSettings::Kind::SqlServer;
+    const QString sql = u"UPDATE "_s + t + u" SET "_s + f + u" = COALESCE("_s + f + u", 0) + ?"_s +
+                        (sqlServer ? QString(u" OUTPUT inserted."_s + f + u" WHERE "_s + k + u" = ?"_s)
+                                   : QString(u" WHERE "_s + k + u" = ? RETURNING "_s + f));
+    const Rows r = exec(sql, {delta, keyValue});
+    if (r.rows.isEmpty())
+        throw noRow(table, keyField, keyValue);
+    return r.rows.constFirst().value(0).toDouble();
 }
 
 int DataStore::AddToFieldIf(QStringView table, QStringView keyField, const QString& keyValue,
@@ -741,127 +742,125 @@ int DataStore::AddToFieldIf(QStringView table, QStringView keyField, const QStri
                             const QVariant& guardValue)
 {
     requireWorkerThread(__func__);
-        connection();
-        const QString f = quoteField(table, field);
-        return exec(u"UPDATE "_s + quoteTable(table) + u" SET "_s + f + u" = COALESCE("_s + f +
-                        u", 0) + ? WHERE "_s + quoteField(table, keyField) + u" = ? AND "_s +
-                        quoteField(table, guardField) + u" = ?"_s,
-                    {delta, keyValue, bindValue(table, guardField, guardValue)})
-            .affected;
+    connection();
+    const QString f = quoteField(table, field);
+    return exec(u"UPDATE "_s + quoteTable(table) + u" SET "_s + f + u" = COALESCE("_s + f +
+                    u", 0) + ? WHERE "_s + quoteField(table, keyField) + u" = ? AND "_s +
+                    quoteField(table, guardField) + u" = ?"_s,
+                {delta, keyValue, bindValue(table, guardField, guardValue)})
+        .affected;
 }
 
 void DataStore::RaiseField(QStringView table, QStringView keyField, const QString& keyValue,
                            QStringView field, double delta)
 {
     requireWorkerThread(__func__);
-        connection();
-        const QString f = quoteField(table, field);
-        const Rows r = exec(u"UPDATE "_s + quoteTable(table) + u" SET "_s + f + u" = COALESCE("_s + f +
-                                u", 0) + ? WHERE "_s + quoteField(table, keyField) + u" = ?"_s,
-                            {delta, keyValue});
-        if (r.affected == 0)
-            throw noRow(table, keyField, keyValue);
+    connection();
+    const QString f = quoteField(table, field);
+    const Rows r = exec(u"UPDATE "_s + quoteTable(table) + u" SET "_s + f + u" = COALESCE("_s + f +
+                            u", 0) + ? WHERE "_s + quoteField(table, keyField) + u" = ?"_s,
+                        {delta, keyValue});
+    if (r.affected == 0)
+        throw noRow(table, keyField, keyValue);
 }
 
 void DataStore::LockRow(QStringView table, QStringView keyField, const QString& keyValue)
 {
     requireWorkerThread(__func__);
-        connection();
-        const QString k = quoteField(table, keyField);
-        const Rows r = exec(u"UPDATE "_s + quoteTable(table) + u" SET "_s + k + u" = "_s + k + u" WHERE "_s +
-                                k + u" = ?"_s,
-                            {keyValue});
-        if (r.affected == 0)
-            throw noRow(table, keyField, keyValue);
+    connection();
+    const QString k = quoteField(table, keyField);
+    const Rows r =
+        exec(u"UPDATE "_s + quoteTable(table) + u" SET "_s + k + u" = "_s + k + u" WHERE "_s + k + u" = ?"_s,
+             {keyValue});
+    if (r.affected == 0)
+        throw noRow(table, keyField, keyValue);
 }
 
 bool DataStore::ReplaceField(QStringView table, QStringView keyField, const QString& keyValue,
                              QStringView field, const QString& expected, const QString& replacement)
 {
     requireWorkerThread(__func__);
-        connection();
-        const QString f = quoteField(table, field);
-        // Compared as the programs read it: trimmed, with no text the same as an empty one.
-        return exec(u"UPDATE "_s + quoteTable(table) + u" SET "_s + f + u" = ? WHERE "_s +
-                        quoteField(table, keyField) + u" = ? AND LTRIM(RTRIM(COALESCE("_s + f +
-                        u", ''))) = ?"_s,
-                    {replacement, keyValue, expected})
-                   .affected > 0;
+    connection();
+    const QString f = quoteField(table, field);
+    // Compared as the programs read it: trimmed, with no text the same as an empty one.
+    return exec(u"UPDATE "_s + quoteTable(table) + u" SET "_s + f + u" = ? WHERE "_s +
+                    quoteField(table, keyField) + u" = ? AND LTRIM(RTRIM(COALESCE("_s + f + u", ''))) = ?"_s,
+                {replacement, keyValue, expected})
+               .affected > 0;
 }
 
 void DataStore::AppendToField(QStringView table, QStringView keyField, const QString& keyValue,
                               QStringView field, const QString& text)
 {
     requireWorkerThread(__func__);
-        connection();
-        const QString f = quoteField(table, field);
-        // SQL Server joins texts with +, the others with ||.
-        const QString joined = m_settings.kind == ConnectionSettings::Kind::SqlServer
-                                   ? u"COALESCE("_s + f + u", '') + ?"_s
-                                   : u"COALESCE("_s + f + u", '') || ?"_s;
-        const Rows r = exec(u"UPDATE "_s + quoteTable(table) + u" SET "_s + f + u" = "_s + joined +
-                                u" WHERE "_s + quoteField(table, keyField) + u" = ?"_s,
-                            {text, keyValue});
-        if (r.affected == 0)
-            throw noRow(table, keyField, keyValue);
+    connection();
+    const QString f = quoteField(table, field);
+    // SQL Server joins texts with +, the others with ||.
+    const QString joined = m_settings.kind == ConnectionSettings::Kind::SqlServer
+                               ? u"COALESCE("_s + f + u", '') + ?"_s
+                               : u"COALESCE("_s + f + u", '') || ?"_s;
+    const Rows r = exec(u"UPDATE "_s + quoteTable(table) + u" SET "_s + f + u" = "_s + joined + u" WHERE "_s +
+                            quoteField(table, keyField) + u" = ?"_s,
+                        {text, keyValue});
+    if (r.affected == 0)
+        throw noRow(table, keyField, keyValue);
 }
 
 void DataStore::InsertRow(QStringView table, const FieldValues& values)
 {
     requireWorkerThread(__func__);
-        connection();
-        QStringList cols;
-        QStringList marks;
-        QVariantList binds;
-        for (const auto& [field, value] : values) {
-            cols << quoteField(table, field);
-            marks << u"?"_s;
-            binds << bindValue(table, field, value);
-        }
-        exec(u"INSERT INTO "_s + quoteTable(table) + u" ("_s + cols.join(u", "_s) + u") VALUES ("_s +
-                 marks.join(u", "_s) + u')',
-             binds);
+    connection();
+    QStringList cols;
+    QStringList marks;
+    QVariantList binds;
+    for (const auto& [field, value] : values) {
+        cols << quoteField(table, field);
+        marks << u"?"_s;
+        binds << bindValue(table, field, value);
+    }
+    exec(u"INSERT INTO "_s + quoteTable(table) + u" ("_s + cols.join(u", "_s) + u") VALUES ("_s +
+             marks.join(u", "_s) + u')',
+         binds);
 }
 
 int DataStore::DeleteRows(QStringView table, QStringView keyField, const QString& keyValue)
 {
     requireWorkerThread(__func__);
-        connection();
-        return exec(u"DELETE FROM "_s + quoteTable(table) + u" WHERE "_s + quoteField(table, keyField) +
-                        u" = ?"_s,
-                    {keyValue})
-            .affected;
+    connection();
+    return exec(u"DELETE FROM "_s + quoteTable(table) + u" WHERE "_s + quoteField(table, keyField) +
+                    u" = ?"_s,
+                {keyValue})
+        .affected;
 }
 
 int DataStore::DeleteAllRows(QStringView table)
 {
     requireWorkerThread(__func__);
-        connection();
-        return exec(u"DELETE FROM "_s + quoteTable(table), {}).affected;
+    connection();
+    return exec(u"DELETE FROM "_s + quoteTable(table), {}).affected;
 }
 
 void DataStore::IncrementOnlineCount()
 {
     requireWorkerThread(__func__);
-        connection();
-        const QString z = quoteField(u"nubo", u"zaixian");
-        const QString g = quoteField(u"nubo", u"zuigao");
-        // Both columns are set from the row as it was, so the peak follows the raised count.
-        exec(u"UPDATE "_s + quoteTable(u"nubo") + u" SET "_s + z + u" = COALESCE("_s + z + u", 0) + 1, "_s +
-                 g + u" = CASE WHEN COALESCE("_s + g + u", 0) < COALESCE("_s + z +
-                 u", 0) + 1 THEN COALESCE("_s + z + u", 0) + 1 ELSE "_s + g + u" END WHERE "_s +
-                 quoteField(u"nubo", u"id") + u" = ?"_s,
-             {QString::fromUtf16(SettingsRowId)});
+    connection();
+    const QString z = quoteField(u"nubo", u"zaixian");
+    const QString g = quoteField(u"nubo", u"zuigao");
+    // Both columns are set from the row as it was, so the peak follows the raised count.
+    exec(u"UPDATE "_s + quoteTable(u"nubo") + u" SET "_s + z + u" = COALESCE("_s + z + u", 0) + 1, "_s + g +
+             u" = CASE WHEN COALESCE("_s + g + u", 0) < COALESCE("_s + z + u", 0) + 1 THEN COALESCE("_s + z +
+             u", 0) + 1 ELSE "_s + g + u" END WHERE "_s + quoteField(u"nubo", u"id") + u" = ?"_s,
+         {QString::fromUtf16(SettingsRowId)});
 }
 
 void DataStore::DecrementOnlineCount()
 {
     requireWorkerThread(__func__);
-        connection();
-        const QString z = quoteField(u"nubo", u"zaixian");
-        exec(u"UPDATE "_s + quoteTable(u"nubo") + u" SET "_s + z + u" = COALESCE("_s + z +
-                 u", 0) - 1 WHERE "_s + quoteField(u"nubo", u"id") + u" = ?"_s,
-             {QString::fromUtf16(SettingsRowId)});
+    connection();
+    const QString z = quoteField(u"nubo", u"zaixian");
+    exec(u"UPDATE "_s + quoteTable(u"nubo") + u" SET "_s + z + u" = COALESCE("_s + z + u", 0) - 1 WHERE "_s +
+             quoteField(u"nubo", u"id") + u" = ?"_s,
+         {QString::fromUtf16(SettingsRowId)});
 }
 
 void DataStore::InTransaction(const std::function<void()>& work)
@@ -906,25 +905,25 @@ void DataStore::InTransaction(const std::function<void()>& work)
 bool DataStore::SchemaExists()
 {
     requireWorkerThread(__func__);
-        QSqlDatabase db = connection();
-        return db.tables().contains(u"nubo"_s);
+    QSqlDatabase db = connection();
+    return db.tables().contains(u"nubo"_s);
 }
 
 void DataStore::CreateSchema()
 {
     requireWorkerThread(__func__);
-        CreateDatabaseFile();
-        QSqlDatabase db = connection();
-        const QSqlDriver* driver = db.driver();
-        const QStringList statements = CreateStatements(m_settings.kind, [driver](const QString& name,
-                                                                                  bool isTable) {
+    CreateDatabaseFile();
+    QSqlDatabase db = connection();
+    const QSqlDriver* driver = db.driver();
+    const QStringList statements =
+        CreateStatements(m_settings.kind, [driver](const QString& name, bool isTable) {
             return driver->escapeIdentifier(name, isTable ? QSqlDriver::TableName : QSqlDriver::FieldName);
         });
-        InTransaction([&] {
-            for (const QString& sql : statements) {
-                exec(sql, {});
-            }
-        });
+    InTransaction([&] {
+        for (const QString& sql : statements) {
+            exec(sql, {});
+        }
+    });
 }
 
 } // namespace vela

@@ -124,17 +124,19 @@ bool DownloadBatch::succeeded(int id) const
     return isFinished(id) && m_jobs[size_t(id)]->ok;
 }
 
-void DownloadToFile(const QString& url, const QString& path, QObject* context, std::function<void(bool ok)> done,
-                    int timeoutMs)
+void DownloadToFile(const QString& url, const QString& path, QObject* context,
+                    std::function<void(bool ok)> done, int timeoutMs)
 {
     // The batch lives with the context, so a download whose asker has gone is cut off with it.
     auto* batch = new DownloadBatch(timeoutMs, context);
-    QObject::connect(batch, &DownloadBatch::downloadFinished, batch,
-                     [batch, done = std::move(done)](int, bool ok) {
-                         batch->deleteLater();
-                         if (done)
-                             done(ok);
-                     }, Qt::QueuedConnection);
+    QObject::connect(
+        batch, &DownloadBatch::downloadFinished, batch,
+        [batch, done = std::move(done)](int, bool ok) {
+            batch->deleteLater();
+            if (done)
+                done(ok);
+        },
+        Qt::QueuedConnection);
     batch->add(QUrl(url), path);
 }
 

@@ -48,7 +48,7 @@ private:
 
 // Fetches url into the file at path, replacing it, and tells done whether it succeeded (on failure
 // the file is left as it was), unless context is gone by then. Never waits.
-void DownloadToFile(const QString& url, const QString& path, QObject* context, std::function<void(bool ok)> done,
-                    int timeoutMs = DefaultDownloadTimeoutMs);
+void DownloadToFile(const QString& url, const QString& path, QObject* context,
+                    std::function<void(bool ok)> done, int timeoutMs = DefaultDownloadTimeoutMs);
 
 } // namespace vela

@@ -22,11 +22,13 @@ template <typename Ask> ChannelResult WaitForChannel(Ask ask)
 
 inline ChannelResult Probe(const LocalChannel& channel, const ChannelEndpoint& endpoint)
 {
-    return WaitForChannel(
-        [&](QObject* context, LocalChannel::Reply done) { channel.probe(endpoint, context, std::move(done)); });
+    return WaitForChannel([&](QObject* context, LocalChannel::Reply done) {
+        channel.probe(endpoint, context, std::move(done));
+    });
 }
 
-inline ChannelResult Execute(const LocalChannel& channel, const ChannelEndpoint& endpoint, const QString& command)
+inline ChannelResult Execute(const LocalChannel& channel, const ChannelEndpoint& endpoint,
+                             const QString& command)
 {
     return WaitForChannel([&](QObject* context, LocalChannel::Reply done) {
         channel.execute(endpoint, command, context, std::move(done));
@@ -42,7 +44,8 @@ inline ChannelResult ExecuteSealed(const LocalChannel& channel, const ChannelEnd
 }
 
 // Relays a login and waits until the companion took it or refused; true when it took it.
-inline bool RelayLoginAndWait(const QString& account, const QString& storedLength, const LocalChannel& channel)
+inline bool RelayLoginAndWait(const QString& account, const QString& storedLength,
+                              const LocalChannel& channel)
 {
     QObject context;
     std::optional<bool> taken;

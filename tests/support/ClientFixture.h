@@ -81,7 +81,8 @@ struct ClientFixture
         QObject context;
         bool answered = false;
         client->store().Ask(
-            &context, [](DataStore&) {}, [&answered](const DataStore::Answer<std::monostate>&) { answered = true; });
+            &context, [](DataStore&) {},
+            [&answered](const DataStore::Answer<std::monostate>&) { answered = true; });
         return QTest::qWaitFor([&answered] { return answered; }, 15000);
     }
     // Statements the client has sent.
