@@ -3,12 +3,16 @@
 #include "support/Fixtures.h"
 #include "support/LatencyProxy.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPointer>
 #include <QTest>
 #include <QThread>
 #include <memory>
+#include <csignal>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 using vela::DataStore;
@@ -225,13 +229,8 @@ private slots:
 
     void workerAnswersInTheBackground()
     {
-        m_store->StartWorker();
-        // The owner's own calls run on the worker's connection and still raise their errors.
         setCounts(4, 9);
-        QCOMPARE(nubo(u"zaixian"), u"4"_s);
-        QVERIFY_THROWS_EXCEPTION(DataStoreError,
-                                 m_store->LookupField(u"user", u"username", u"1"_s, u"userpwd"));
-
+        m_store->StartWorker();
         QObject context;
         std::optional<double> raised;
         std::optional<int> failure;
@@ -260,6 +259,75 @@ private slots:
             [&](const DataStore::Answer<bool>&) { after = true; });
         QTRY_VERIFY(after);
         QVERIFY(!called);
+    }
+
+    void aCallOutsideTheWorkerStopsTheProgram()
+    {
+#ifndef VELA_STRICT_STORE_THREAD
+        QSKIP("a release build goes on after such a call");
+#else
+        m_store->StartWorker();
+        // The call is made in a copy of this process, which must stop with a message naming it.
+        int said[2];
+        QVERIFY(::pipe(said) == 0);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            // The copy speaks plainly: none of the test framework's reporting.
+            ::dup2(said[1], STDERR_FILENO);
+            ::dup2(said[1], STDOUT_FILENO);
+            qInstallMessageHandler(nullptr);
+            std::signal(SIGABRT, SIG_DFL);
+            m_store->LookupField(u"nubo", u"id", u"00000"_s, u"zaixian");
+            ::_exit(0);
+        }
+        ::close(said[1]);
+        QByteArray message;
+        char buffer[512];
+        for (ssize_t n; (n = ::read(said[0], buffer, sizeof buffer)) > 0;)
+            message.append(buffer, n);
+        ::close(said[0]);
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGABRT, message.constData());
+        QVERIFY2(message.contains("DataStore::LookupFields was called outside the store's worker thread"),
+                 message.constData());
+#endif
+    }
+
+    void aServerThatDoesNotAnswerIsAnError()
+    {
+        QFETCH_GLOBAL(QString, backend);
+        if (backend != u"postgresql"_s)
+            QSKIP("a server that accepts and stays silent is a network's doing");
+        vela::test::LatencyProxy proxy(m_settings.host, quint16(m_settings.port), 0);
+        QVERIFY2(proxy.isListening(), qPrintable(proxy.error()));
+        vela::ConnectionSettings through = m_settings;
+        through.port = proxy.port();
+        through.timeoutSeconds = 2;
+        DataStore store(through);
+        setCounts(4, 9);
+        QCOMPARE(store.LookupField(u"nubo", u"id", u"00000"_s, u"zaixian"), u"4"_s);
+
+        // The proxy now holds every byte for a minute: a statement under way, then a connection
+        // that cannot be made, each fail within the limit.
+        proxy.setDelay(60000);
+        for (const char* step : {"statement", "connection"}) {
+            QElapsedTimer clock;
+            clock.start();
+            try {
+                store.LookupField(u"nubo", u"id", u"00000"_s, u"zaixian");
+                QFAIL(step);
+            } catch (const DataStoreError& e) {
+                if (qstrcmp(step, "statement") == 0)
+                    QCOMPARE(e.number(), DataStore::TimedOut);
+            }
+            QVERIFY2(clock.elapsed() < 2000 + 1500, step);
+        }
+
+        // Answers come again: the next operation opens a fresh connection and works.
+        proxy.setDelay(0);
+        QCOMPARE(store.LookupField(u"nubo", u"id", u"00000"_s, u"zaixian"), u"4"_s);
+        store.ReleaseThreadConnection();
     }
 
     void oneRoundTripPerStatement()
