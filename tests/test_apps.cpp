@@ -1,5 +1,6 @@
 // Opening, adding and deleting apps, the icon menu, the app window's own rules and the share
 // dialog, on an offscreen display (the app window's page is tested in a real web view elsewhere).
+#include "datastore/Accounts.h"
 #include "desktop/AppIds.h"
 #include "desktop/AppInstall.h"
 #include "desktop/AppOpening.h"
@@ -9,6 +10,7 @@
 #include "desktop/ScreenWindow.h"
 #include "points/ShareDialog.h"
 #include "support/ClientFixture.h"
+#include "support/LatencyProxy.h"
 #include "ui/PictureButton.h"
 #include "ui/TwipsPlacement.h"
 #include "ui/WindowFader.h"
@@ -420,6 +422,41 @@ private slots:
                  QString::number(Installs));
         QCOMPARE(store.LookupField(u"nubo", u"id", u"00000"_s, u"anzhuang"), QString::number(Installs));
         QCOMPARE(store.LookupField(u"nubo", u"id", u"00000"_s, u"shanchu"), QString::number(Deletes));
+        store.ReleaseThreadConnection();
+    }
+
+    void installDeleteAndExchangeTakeThreeRoundTripsEach()
+    {
+        const auto pg = vela::test::Postgres(u"apps"_s);
+        if (!pg)
+            QSKIP("no PostgreSQL server (VELA_TEST_PG) here");
+        vela::test::DropSchema(*pg);
+        vela::test::LatencyProxy proxy(pg->host, quint16(pg->port), 0);
+        QVERIFY2(proxy.isListening(), qPrintable(proxy.error()));
+        vela::ConnectionSettings through = *pg;
+        through.port = proxy.port();
+        vela::DataStore store(through);
+        store.CreateSchema();
+        store.InsertRow(u"userapp", {{u"username"_s, u"10001"_s}, {u"appid1"_s, u"00012"_s}});
+        store.InsertRow(u"user",
+                        {{u"username"_s, u"10001"_s}, {u"useryingyongshu1"_s, 1}, {u"userjifen"_s, 100}});
+        store.InsertRow(u"nubo", {{u"id"_s, u"00000"_s}});
+        store.InsertRow(u"app", {{u"appid"_s, u"00045"_s}, {u"appname"_s, u"贪吃蛇"_s}});
+        const auto roundTrips = [&proxy](const auto& action) {
+            const quint64 before = proxy.roundTrips();
+            action();
+            return proxy.roundTrips() - before;
+        };
+        QCOMPARE(roundTrips([&] { vela::RecordInstall(store, u"10001"_s, 1, u"贪吃蛇"_s, 1, 29); }), 3u);
+        QCOMPARE(store.LookupField(u"userapp", u"username", u"10001"_s, u"appid1"), u"0001200045"_s);
+        QCOMPARE(roundTrips([&] { QVERIFY(vela::RecordDelete(store, u"10001"_s, 1, 1, u"00012"_s)); }), 3u);
+        QCOMPARE(store.LookupField(u"userapp", u"username", u"10001"_s, u"appid1"), u"00045"_s);
+        QCOMPARE(
+            roundTrips([&] { QVERIFY(vela::accounts::ExchangePointsForCoins(store, u"10001"_s, 2, 30)); }),
+            3u);
+        QCOMPARE(store.LookupField(u"user", u"username", u"10001"_s, u"userjifen"), u"40"_s);
+        // A refusal writes nothing and ends the transaction all the same.
+        QCOMPARE(roundTrips([&] { QVERIFY(!vela::RecordDelete(store, u"10001"_s, 1, 1, u"00012"_s)); }), 2u);
         store.ReleaseThreadConnection();
     }
 

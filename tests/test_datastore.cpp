@@ -8,8 +8,8 @@
 #include <QPointer>
 #include <QTest>
 #include <QThread>
-#include <memory>
 #include <csignal>
+#include <memory>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -289,7 +289,7 @@ private slots:
         int status = 0;
         QCOMPARE(::waitpid(child, &status, 0), child);
         QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGABRT, message.constData());
-        QVERIFY2(message.contains("DataStore::LookupFields was called outside the store's worker thread"),
+        QVERIFY2(message.contains("DataStore::LookupField was called outside the store's worker thread"),
                  message.constData());
 #endif
     }

@@ -5,7 +5,6 @@
 #include "AppIds.h"
 #include "ScreenWindow.h"
 #include "core/Client.h"
-#include "datastore/DataStore.h"
 #include "datastore/Schema.h"
 
 using namespace Qt::StringLiterals;
@@ -21,31 +20,47 @@ QString failureText(const char16_t* prefix, const DataStoreError& e)
 
 } // namespace
 
+InstallReads QueueInstallReads(DataStore::Batch& batch, const QString& account, int n, const QString& name)
+{
+    // The account's apps are held first, so the check for a twin and the write that follows it
+    // are one step for every computer.
+    batch.LockRow(u"userapp", u"username", account);
+    return {batch.LookupFields(u"app", u"appname", name, {u"appid"_s, u"applogo"_s}),
+            batch.LookupField(u"userapp", u"username", account, AppIdsField(n))};
+}
+
+InstallStep QueueInstallWrites(DataStore::Batch& batch, const InstallReads& reads, const QString& account,
+                               int n, int shownCount, int maxIndex)
+{
+    InstallStep step;
+    step.appid = reads.app->at(0);
+    step.logo = reads.app->at(1);
+    if (appids::Contains(*reads.ids, step.appid)) {
+        step.outcome = InstallStep::Outcome::AlreadyAdded;
+        return step;
+    }
+    if (shownCount + 1 > maxIndex) {
+        step.outcome = InstallStep::Outcome::ScreenFull;
+        return step;
+    }
+    // Each change is made by the database itself, so nothing another computer wrote is lost; a
+    // failure undoes all three with the transaction.
+    batch.AppendToField(u"userapp", u"username", account, AppIdsField(n), step.appid);
+    batch.RaiseField(u"user", u"username", account, AppCountField(n), 1);
+    batch.RaiseField(u"nubo", u"id", u"00000"_s, u"anzhuang", 1);
+    return step;
+}
+
 InstallStep RecordInstall(DataStore& store, const QString& account, int n, const QString& name,
                           int shownCount, int maxIndex)
 {
     InstallStep step;
     store.InTransaction([&] {
-        // The account's apps are held first, so the check for a twin and the write that follows
-        // it are one step for every computer.
-        store.LockRow(u"userapp", u"username", account);
-        const QStringList app = store.LookupFields(u"app", u"appname", name, {u"appid"_s, u"applogo"_s});
-        step.appid = app.at(0);
-        step.logo = app.at(1);
-        const QString ids = store.LookupField(u"userapp", u"username", account, AppIdsField(n));
-        if (appids::Contains(ids, step.appid)) {
-            step.outcome = InstallStep::Outcome::AlreadyAdded;
-            return;
-        }
-        if (shownCount + 1 > maxIndex) {
-            step.outcome = InstallStep::Outcome::ScreenFull;
-            return;
-        }
-        // Each change is made by the database itself, so nothing another computer wrote is lost;
-        // a failure undoes all three.
-        store.AppendToField(u"userapp", u"username", account, AppIdsField(n), step.appid);
-        store.RaiseField(u"user", u"username", account, AppCountField(n), 1);
-        store.RaiseField(u"nubo", u"id", u"00000"_s, u"anzhuang", 1);
+        DataStore::Batch batch(store);
+        const InstallReads reads = QueueInstallReads(batch, account, n, name);
+        batch.send();
+        step = QueueInstallWrites(batch, reads, account, n, shownCount, maxIndex);
+        batch.send();
     });
     return step;
 }
@@ -71,23 +86,35 @@ QString InstallFailureText(const DataStoreError& e)
     return failureText(u"致命错误4！成功拦截 ", e);
 }
 
+DataStore::Batch::Value<QString> QueueDeleteRead(DataStore::Batch& batch, const QString& account, int n)
+{
+    // The row is taken first, so an app another computer adds meanwhile waits and is never lost;
+    // the text is still written only over the text it was read as.
+    batch.LockRow(u"userapp", u"username", account);
+    return batch.LookupField(u"userapp", u"username", account, AppIdsField(n));
+}
+
+bool QueueDeleteWrites(DataStore::Batch& batch, const QString& ids, const QString& account, int n, int i,
+                       const QString& expectedId)
+{
+    if (!expectedId.isEmpty() && appids::At(ids, i) != expectedId)
+        return false;
+    // Held by this transaction since it was read, the text is still what was read.
+    batch.UpdateFields(u"userapp", u"username", account, {{AppIdsField(n), appids::Removed(ids, i)}});
+    batch.RaiseField(u"user", u"username", account, AppCountField(n), -1);
+    batch.RaiseField(u"nubo", u"id", u"00000"_s, u"shanchu", 1);
+    return true;
+}
+
 bool RecordDelete(DataStore& store, const QString& account, int n, int i, const QString& expectedId)
 {
     bool deleted = false;
     store.InTransaction([&] {
-        // The row is taken first, so an app another computer adds meanwhile waits and is never
-        // lost; the text is still written only over the text it was read as.
-        store.LockRow(u"userapp", u"username", account);
-        const QString ids = store.LookupField(u"userapp", u"username", account, AppIdsField(n));
-        if (!expectedId.isEmpty() && appids::At(ids, i) != expectedId)
-            return;
-        if (!store.ReplaceField(u"userapp", u"username", account, AppIdsField(n), ids,
-                                appids::Removed(ids, i)))
-            throw DataStoreError(DataStoreError::NoCurrentRow,
-                                 u"[userapp] 中 %1 的应用列表一直在变，没有删除"_s.arg(account));
-        store.RaiseField(u"user", u"username", account, AppCountField(n), -1);
-        store.RaiseField(u"nubo", u"id", u"00000"_s, u"shanchu", 1);
-        deleted = true;
+        DataStore::Batch batch(store);
+        const auto ids = QueueDeleteRead(batch, account, n);
+        batch.send();
+        deleted = QueueDeleteWrites(batch, *ids, account, n, i, expectedId);
+        batch.send();
     });
     return deleted;
 }

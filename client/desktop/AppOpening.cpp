@@ -96,15 +96,19 @@ bool OpenIcon(Client& client, ScreenWindow& screen, int i, const AppBrowserFacto
     return screen.action()->ask(
         client.store(),
         [name](DataStore& store) {
+            // The app and the count of the opening in one round trip; the count rises only where
+            // the app is known.
+            DataStore::Batch batch(store);
+            const auto app =
+                batch.LookupFields(u"app", u"appname", name, {u"appurl"_s, u"appheight"_s, u"appwidth"_s});
+            const auto counted = batch.RaiseFieldWhileRowExists(u"nubo", u"id", u"00000"_s, u"shiyong", 1,
+                                                                u"app", u"appname", name);
+            batch.send();
             Found found;
-            found.app =
-                store.LookupFields(u"app", u"appname", name, {u"appurl"_s, u"appheight"_s, u"appwidth"_s});
-            // The opening counts once the app is known; a count that fails opens the app all the same.
-            try {
-                store.RaiseField(u"nubo", u"id", u"00000"_s, u"shiyong", 1);
-            } catch (const DataStoreError& e) {
-                found.countError = e;
-            }
+            found.app = *app;
+            // A count that fails opens the app all the same.
+            if (*counted == 0)
+                found.countError = DataStore::NoRowError(u"nubo", u"id", u"00000"_s);
             return found;
         },
         [&client, browsers, name, opened = std::move(opened)](const DataStore::Answer<Found>& answer) {

@@ -156,20 +156,43 @@ struct SkinCentre::GroupFound
 
 namespace {
 
-SkinCentre::GroupFound FindGroup(DataStore& store, int g)
+// Queues the lookups of group g: its size and the thumbnails of as many skins as a group can
+// hold, which the size then cuts down, so one round trip does.
+struct GroupLookup
+{
+    DataStore::Batch::Value<QString> size;
+    DataStore::Batch::Value<QHash<QString, QString>> addresses;
+};
+
+GroupLookup QueueGroup(DataStore::Batch& batch, int g)
+{
+    QStringList pids;
+    for (int i = 0; i < SkinCentre::GroupSize; ++i)
+        pids << QString::number(SkinCentre::SkinNumber(g, i));
+    return {batch.LookupField(u"skin", u"zushu", QString::number(g), u"picshu"),
+            batch.LookupMany(u"skin", u"pid", pids, u"minipic")};
+}
+
+SkinCentre::GroupFound GroupOf(int g, const GroupLookup& lookup)
 {
     SkinCentre::GroupFound found;
     // The group shows picshu + 1 skins; the box has room for GroupSize of them.
-    const double n = NumericValue(store.LookupField(u"skin", u"zushu", QString::number(g), u"picshu"));
-    found.last = std::min<int>(SkinCentre::GroupSize - 1, ToInt16Clamped(n));
-    QStringList pids;
-    for (int i = 0; i <= found.last; ++i)
-        pids << QString::number(SkinCentre::SkinNumber(g, i));
-    found.addresses = store.LookupMany(u"skin", u"pid", pids, u"minipic");
-    for (const QString& pid : std::as_const(pids))
-        if (!found.addresses.contains(pid))
+    found.last = std::min<int>(SkinCentre::GroupSize - 1, ToInt16Clamped(NumericValue(*lookup.size)));
+    for (int i = 0; i <= found.last; ++i) {
+        const QString pid = QString::number(SkinCentre::SkinNumber(g, i));
+        if (!lookup.addresses->contains(pid))
             throw DataStoreError(DataStoreError::NoCurrentRow, u"没有皮肤 "_s + pid);
+        found.addresses.insert(pid, lookup.addresses->value(pid));
+    }
     return found;
+}
+
+SkinCentre::GroupFound FindGroup(DataStore& store, int g)
+{
+    DataStore::Batch batch(store);
+    const GroupLookup lookup = QueueGroup(batch, g);
+    batch.send();
+    return GroupOf(g, lookup);
 }
 
 } // namespace

@@ -60,6 +60,13 @@ std::optional<double> StoreAward(DataStore& store, const QString& account, Award
     return std::nullopt;
 }
 
+DataStore::Batch::Value<double> QueueAward(DataStore::Batch& batch, const QString& account, Award kind,
+                                           double delta)
+{
+    return batch.AddToField(u"user", u"username", account, kind == Award::Coins ? u"userebi" : u"userjifen",
+                            delta);
+}
+
 void ApplyAward(Client& client, Award kind, double delta, std::optional<double> stored)
 {
     QString& running = runningBalance(client, kind);
@@ -72,11 +79,24 @@ InstallAward StoreInstallAward(DataStore& store, const QString& account)
     if (account.isEmpty())
         return award;
     const QString limit = store.LookupField(u"user", u"username", account, u"anzhuangyingyong");
-    if (NumericValue(limit) > 15)
+    if (NumericValue(limit) > InstallAwardLimit)
         return award;
     award.awarded = true;
     award.stored = StoreAward(store, account, Award::Points, InstallAwardPoints);
     return award;
+}
+
+DataStore::Batch::Value<QString> QueueInstallAwardRead(DataStore::Batch& batch, const QString& account)
+{
+    return batch.LookupField(u"user", u"username", account, u"anzhuangyingyong");
+}
+
+std::optional<DataStore::Batch::Value<double>> QueueInstallAward(DataStore::Batch& batch,
+                                                                 const QString& limit, const QString& account)
+{
+    if (NumericValue(limit) > InstallAwardLimit)
+        return std::nullopt;
+    return QueueAward(batch, account, Award::Points, InstallAwardPoints);
 }
 
 } // namespace vela

@@ -444,11 +444,21 @@ void PointsCentre::OpenCompanion(bool mall)
     m_action->ask(
         m_client.store(),
         [field = field.toString(), account](DataStore& store) {
+            // The state and the account's password length in one round trip; the length matters
+            // only when the companion's page is open.
+            DataStore::Batch batch(store);
+            const auto state = batch.LookupField(u"nubo", u"id", u"00000"_s, field);
+            const auto length = batch.LookupField(u"user", u"username", account, u"pwdweishu");
+            try {
+                batch.send();
+            } catch (const DataStoreError&) {
+                if (!state.isSet() || NumericValue(*state) != 0)
+                    throw;
+            }
             Opening o;
-            const QStringList row = store.LookupFields(u"nubo", u"id", u"00000"_s, {field});
-            o.open = NumericValue(row.at(0)) != 0;
+            o.open = NumericValue(*state) != 0;
             if (o.open)
-                o.passwordLength = store.LookupField(u"user", u"username", account, u"pwdweishu");
+                o.passwordLength = *length;
             return o;
         },
         [this, mall, account](const DataStore::Answer<Opening>& answer) {

@@ -111,16 +111,20 @@ void Shell::DeleteIcon(int n, int i)
     target->action()->ask(
         m_client.store(),
         [account, n, i, expected](DataStore& store) {
+            // The delete and the 5 points it costs in one transaction: the row held and read,
+            // then every change, then the end: three round trips.
             Deleted d;
-            d.deleted = RecordDelete(store, account, n, i, expected);
-            if (!d.deleted)
-                return d;
-            // A delete costs 5 points.
-            try {
-                d.points = StoreAward(store, account, Award::Points, -5);
-            } catch (const DataStoreError& e) {
-                d.awardError = e;
-            }
+            store.InTransaction([&] {
+                DataStore::Batch batch(store);
+                const auto ids = QueueDeleteRead(batch, account, n);
+                batch.send();
+                d.deleted = QueueDeleteWrites(batch, *ids, account, n, i, expected);
+                if (!d.deleted)
+                    return;
+                const auto points = QueueAward(batch, account, Award::Points, -5);
+                batch.send();
+                d.points = *points;
+            });
             return d;
         },
         [this, target, n, i](const DataStore::Answer<Deleted>& answer) {
@@ -162,12 +166,30 @@ void Shell::InstallRequested(const QString& name, QWidget* asking)
     };
     auto work = [account, n, name, shown, last, toScreen = target != nullptr](DataStore& store) {
         Requested r;
-        if (toScreen) {
-            try {
-                r.step = RecordInstall(store, account, n, name, shown, last);
-            } catch (const DataStoreError& e) {
-                r.installError = e;
+        try {
+            // The install and its award in one transaction: the reads, then every change, then
+            // the end: three round trips.
+            store.InTransaction([&] {
+                DataStore::Batch batch(store);
+                std::optional<InstallReads> reads;
+                if (toScreen)
+                    reads = QueueInstallReads(batch, account, n, name);
+                const auto limit = QueueInstallAwardRead(batch, account);
+                batch.send();
+                if (reads)
+                    r.step = QueueInstallWrites(batch, *reads, account, n, shown, last);
+                const auto points = QueueInstallAward(batch, *limit, account);
+                batch.send();
+                r.award = {points.has_value(), points ? std::optional<double>(**points) : std::nullopt};
+            });
+            return r;
+        } catch (const DataStoreError& e) {
+            if (!toScreen) {
+                r.awardError = e;
+                return r;
             }
+            r.step.reset();
+            r.installError = e;
         }
         // The award follows every request from the store, whether the app was added or not.
         try {

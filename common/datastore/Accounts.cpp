@@ -101,15 +101,19 @@ std::optional<Balances> ExchangePointsForCoins(DataStore& store, const QString& 
     std::optional<Balances> after;
     store.InTransaction([&] {
         // The row is taken first, so the companion's awards and a second computer wait until the
-        // check and both changes are done.
-        store.LockRow(u"user", u"username", account);
-        const double points = NumericValue(store.LookupField(u"user", u"username", account, u"userjifen"));
-        if (points < cost)
+        // check and both changes are done. The lock and the read go out together, then both
+        // changes: with the end of the transaction, three round trips.
+        DataStore::Batch read(store);
+        read.LockRow(u"user", u"username", account);
+        const auto stored = read.LookupField(u"user", u"username", account, u"userjifen");
+        read.send();
+        if (NumericValue(*stored) < cost)
             return;
-        Balances b;
-        b.coins = store.AddToField(u"user", u"username", account, u"userebi", coins);
-        b.points = store.AddToField(u"user", u"username", account, u"userjifen", -cost);
-        after = b;
+        DataStore::Batch change(store);
+        const auto newCoins = change.AddToField(u"user", u"username", account, u"userebi", coins);
+        const auto newPoints = change.AddToField(u"user", u"username", account, u"userjifen", -cost);
+        change.send();
+        after = Balances{*newCoins, *newPoints};
     });
     return after;
 }

@@ -409,7 +409,7 @@ QVariant resultValue(const PGresult* res, int row, int col)
 
 } // namespace
 
-DataStore::Rows DataStore::execPostgres(QSqlDatabase& db, const QString& sql, const QVariantList& binds)
+QList<DataStore::Rows> DataStore::execPostgres(QSqlDatabase& db, const QList<Statement>& statements)
 {
     const QVariant handle = db.driver()->handle();
     // The driver hands out its libpq connection (named after libpq's struct or its typedef).
@@ -418,21 +418,6 @@ DataStore::Rows DataStore::execPostgres(QSqlDatabase& db, const QString& sql, co
     PGconn* conn = isConnection ? *static_cast<PGconn* const*>(handle.constData()) : nullptr;
     if (!conn)
         throw DataStoreError(3709, u"PostgreSQL 连接不可用"_s);
-    // The statement and its values travel together (parse, bind and execute in one message):
-    // one round trip, and the values are never part of the statement's text.
-    QList<QByteArray> texts;
-    texts.reserve(binds.size());
-    std::vector<const char*> values;
-    values.reserve(size_t(binds.size()));
-    for (const QVariant& b : binds) {
-        if (!b.isValid() || b.isNull()) {
-            values.push_back(nullptr);
-            continue;
-        }
-        texts.append(parameterText(b));
-        values.push_back(texts.constLast().constData());
-    }
-    const QByteArray text = numberedMarks(sql);
     const QDeadlineTimer deadline(timeoutMs());
     // A connection that failed is closed and opened again: in the background where a worker holds
     // it, else by the next operation. One that timed out is only closed: a server that does not
@@ -450,8 +435,31 @@ DataStore::Rows DataStore::execPostgres(QSqlDatabase& db, const QString& sql, co
         return DataStoreError(TimedOut, u"数据库服务器 %1 秒内没有应答"_s.arg(m_settings.timeoutSeconds));
     };
     const auto connectionMessage = [conn] { return QString::fromUtf8(PQerrorMessage(conn)).trimmed(); };
-    if (!PQsendQueryParams(conn, text.constData(), int(values.size()), nullptr, values.data(), nullptr,
-                           nullptr, 0))
+    // Several statements go out as one pipeline: one round trip for all of them.
+    const bool pipeline = statements.size() > 1;
+    if (pipeline && !PQenterPipelineMode(conn))
+        throw broken(connectionMessage());
+    for (const Statement& statement : statements) {
+        // The statement and its values travel together (parse, bind and execute in one message),
+        // and the values are never part of the statement's text.
+        QList<QByteArray> texts;
+        texts.reserve(statement.binds.size());
+        std::vector<const char*> values;
+        values.reserve(size_t(statement.binds.size()));
+        for (const QVariant& b : statement.binds) {
+            if (!b.isValid() || b.isNull()) {
+                values.push_back(nullptr);
+                continue;
+            }
+            texts.append(parameterText(b));
+            values.push_back(texts.constLast().constData());
+        }
+        const QByteArray text = numberedMarks(statement.sql);
+        if (!PQsendQueryParams(conn, text.constData(), int(values.size()), nullptr, values.data(), nullptr,
+                               nullptr, 0))
+            throw broken(connectionMessage());
+    }
+    if (pipeline && !PQpipelineSync(conn))
         throw broken(connectionMessage());
     for (int pending = PQflush(conn); pending != 0; pending = PQflush(conn)) {
         if (pending < 0)
@@ -459,55 +467,103 @@ DataStore::Rows DataStore::execPostgres(QSqlDatabase& db, const QString& sql, co
         if (!WaitForSocket(conn, true, deadline))
             throw timedOut();
     }
-    // The first result is the statement's; the rest (none, for one statement) is read and dropped.
-    std::unique_ptr<PGresult, decltype(&PQclear)> res(nullptr, &PQclear);
-    for (;;) {
+    const auto nextResult = [&]() -> PGresult* {
         while (PQisBusy(conn)) {
             if (!WaitForSocket(conn, false, deadline))
                 throw timedOut();
             if (!PQconsumeInput(conn))
                 throw broken(connectionMessage());
         }
-        PGresult* next = PQgetResult(conn);
-        if (!next)
-            break;
-        if (res)
-            PQclear(next);
-        else
-            res.reset(next);
+        return PQgetResult(conn);
+    };
+    using Result = std::unique_ptr<PGresult, decltype(&PQclear)>;
+    // Each statement's results end with a null; the first is the statement's own. A pipeline ends
+    // with its sync.
+    std::vector<Result> results;
+    for (qsizetype i = 0; i < statements.size(); ++i) {
+        Result first(nullptr, &PQclear);
+        while (PGresult* next = nextResult()) {
+            if (first)
+                PQclear(next);
+            else
+                first.reset(next);
+        }
+        results.push_back(std::move(first));
     }
-    const ExecStatusType status = res ? PQresultStatus(res.get()) : PGRES_FATAL_ERROR;
-    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-        const QString message =
-            QString::fromUtf8(res ? PQresultErrorMessage(res.get()) : PQerrorMessage(conn)).trimmed();
-        if (PQstatus(conn) == CONNECTION_BAD)
-            throw broken(message);
-        bool ok = false;
-        const int state =
-            res ? QString::fromLatin1(PQresultErrorField(res.get(), PG_DIAG_SQLSTATE)).toInt(&ok) : 0;
-        throw DataStoreError(ok && state != 0 ? state : 3704, message);
+    if (pipeline) {
+        for (;;) {
+            Result sync(nextResult(), &PQclear);
+            if (!sync || PQresultStatus(sync.get()) == PGRES_PIPELINE_SYNC)
+                break;
+        }
+        if (!PQexitPipelineMode(conn))
+            throw broken(connectionMessage());
     }
-    Rows out;
-    out.affected = QByteArray(PQcmdTuples(res.get())).toInt();
-    const int rows = PQntuples(res.get());
-    const int cols = PQnfields(res.get());
-    out.rows.reserve(rows);
-    for (int r = 0; r < rows; ++r) {
-        QVariantList row;
-        row.reserve(cols);
-        for (int c = 0; c < cols; ++c)
-            row << resultValue(res.get(), r, c);
-        out.rows << row;
+    QList<Rows> out;
+    for (const Result& res : results) {
+        const ExecStatusType status = res ? PQresultStatus(res.get()) : PGRES_FATAL_ERROR;
+        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+            const QString message =
+                QString::fromUtf8(res ? PQresultErrorMessage(res.get()) : PQerrorMessage(conn)).trimmed();
+            if (PQstatus(conn) == CONNECTION_BAD)
+                throw broken(message);
+            bool ok = false;
+            const int state =
+                res ? QString::fromLatin1(PQresultErrorField(res.get(), PG_DIAG_SQLSTATE)).toInt(&ok) : 0;
+            throw DataStoreError(ok && state != 0 ? state : 3704, message);
+        }
+        Rows rows;
+        rows.affected = QByteArray(PQcmdTuples(res.get())).toInt();
+        const int count = PQntuples(res.get());
+        const int cols = PQnfields(res.get());
+        rows.rows.reserve(count);
+        for (int r = 0; r < count; ++r) {
+            QVariantList row;
+            row.reserve(cols);
+            for (int c = 0; c < cols; ++c)
+                row << resultValue(res.get(), r, c);
+            rows.rows << row;
+        }
+        out << rows;
     }
     return out;
 }
 
+bool DataStore::takePendingBegin(const QString& connectionName)
+{
+    QMutexLocker lock(&m_namesMutex);
+    return m_pendingBegins.remove(connectionName);
+}
+
 DataStore::Rows DataStore::exec(const QString& sql, const QVariantList& binds)
 {
+    return execAll({{sql, binds}}).constFirst();
+}
+
+QList<DataStore::Rows> DataStore::execAll(QList<Statement> statements)
+{
     QSqlDatabase db = connection();
-    ++m_statements;
-    if (m_settings.kind == ConnectionSettings::Kind::PostgreSQL)
-        return execPostgres(db, sql, binds);
+    if (m_settings.kind == ConnectionSettings::Kind::PostgreSQL) {
+        // A transaction begun in the program starts on the server with its first statement.
+        const bool begin = takePendingBegin(db.connectionName());
+        if (begin)
+            statements.prepend({u"BEGIN"_s, {}});
+        m_statements += quint64(statements.size());
+        QList<Rows> rows = execPostgres(db, statements);
+        if (begin)
+            rows.removeFirst();
+        return rows;
+    }
+    QList<Rows> out;
+    for (const Statement& statement : std::as_const(statements)) {
+        ++m_statements;
+        out << execOther(db, statement.sql, statement.binds);
+    }
+    return out;
+}
+
+DataStore::Rows DataStore::execOther(QSqlDatabase& db, const QString& sql, const QVariantList& binds)
+{
     Rows out;
     const auto read = [&out](QSqlQuery& q) {
         out.affected = q.numRowsAffected();
@@ -562,317 +618,22 @@ DataStore::Rows DataStore::exec(const QString& sql, const QVariantList& binds)
     return out;
 }
 
-namespace {
-DataStoreError noRow(QStringView table, QStringView keyField, const QString& keyValue)
-{
-    return DataStoreError(DataStoreError::NoCurrentRow,
-                          u"找不到记录：[%1] 中 %2 为 '%3' 的行不存在"_s.arg(table, keyField, keyValue));
-}
-} // namespace
-
-QString DataStore::LookupField(QStringView table, QStringView keyField, const QString& keyValue,
-                               QStringView field)
-{
-    return LookupFields(table, keyField, keyValue, {field.toString()}).constFirst();
-}
-
-QString DataStore::LookupFieldOrEmpty(QStringView table, QStringView keyField, const QString& keyValue,
-                                      QStringView field) noexcept
-{
-    try {
-        return LookupField(table, keyField, keyValue, field);
-    } catch (const DataStoreError&) {
-        return {};
-    } catch (...) {
-        return {};
-    }
-}
-
-QStringList DataStore::LookupFields(QStringView table, QStringView keyField, const QString& keyValue,
-                                    const QStringList& fields)
-{
-    requireWorkerThread(__func__);
-    connection();
-    QStringList cols;
-    for (const QString& f : fields)
-        cols << quoteField(table, f);
-    const QString sql = u"SELECT "_s + cols.join(u", "_s) + u" FROM "_s + quoteTable(table) + u" WHERE "_s +
-                        quoteField(table, keyField) + u" = ?"_s;
-    const Rows r = exec(sql, {keyValue});
-    if (r.rows.isEmpty())
-        throw noRow(table, keyField, keyValue);
-    QStringList out;
-    for (int i = 0; i < fields.size(); ++i)
-        out << FieldText(r.rows.constFirst().value(i)).trimmed();
-    return out;
-}
-
-DataStore::JoinedRow DataStore::LookupJoined(QStringView table, QStringView other, QStringView keyField,
-                                             const QString& keyValue, const QStringList& fields,
-                                             const QStringList& otherFields)
-{
-    requireWorkerThread(__func__);
-    connection();
-    const QString t = quoteTable(table);
-    const QString o = quoteTable(other);
-    const QString tk = quoteField(table, keyField);
-    const QString ok = quoteField(other, keyField);
-    // The other table's key comes first, so a missing row there shows as a null.
-    QStringList cols = {o + u'.' + ok};
-    for (const QString& f : fields)
-        cols << t + u'.' + quoteField(table, f);
-    for (const QString& f : otherFields)
-        cols << o + u'.' + quoteField(other, f);
-    const QString sql = u"SELECT "_s + cols.join(u", "_s) + u" FROM "_s + t + u" LEFT JOIN "_s + o +
-                        u" ON "_s + o + u'.' + ok + u" = "_s + t + u'.' + tk + u" WHERE "_s + t + u'.' + tk +
-                        u" = ?"_s;
-    const Rows r = exec(sql, {keyValue});
-    if (r.rows.isEmpty())
-        throw noRow(table, keyField, keyValue);
-    const QVariantList& row = r.rows.constFirst();
-    JoinedRow out;
-    for (int i = 0; i < fields.size(); ++i)
-        out.fields << FieldText(row.value(1 + i)).trimmed();
-    if (!row.value(0).isNull()) {
-        QStringList more;
-        for (int i = 0; i < otherFields.size(); ++i)
-            more << FieldText(row.value(1 + int(fields.size()) + i)).trimmed();
-        out.otherFields = more;
-    }
-    return out;
-}
-
-QHash<QString, QStringList> DataStore::LookupManyFields(QStringView table, QStringView keyField,
-                                                        const QStringList& keyValues,
-                                                        const QStringList& fields)
-{
-    QHash<QString, QStringList> out;
-    if (keyValues.isEmpty())
-        return out;
-    requireWorkerThread(__func__);
-    connection();
-    QStringList unique = keyValues;
-    unique.removeDuplicates();
-    QStringList marks;
-    QVariantList binds;
-    for (const QString& k : unique) {
-        marks << u"?"_s;
-        binds << k;
-    }
-    const QString key = quoteField(table, keyField);
-    QStringList cols = {key};
-    for (const QString& f : fields)
-        cols << quoteField(table, f);
-    const QString sql = u"SELECT "_s + cols.join(u", "_s) + u" FROM "_s + quoteTable(table) + u" WHERE "_s +
-                        key + u" IN ("_s + marks.join(u',') + u')';
-    const Rows r = exec(sql, binds);
-    for (const QVariantList& row : r.rows) {
-        const QString k = FieldText(row.value(0));
-        if (out.contains(k))
-            continue;
-        QStringList values;
-        for (int i = 0; i < fields.size(); ++i)
-            values << FieldText(row.value(1 + i)).trimmed();
-        out.insert(k, values);
-    }
-    return out;
-}
-
-QHash<QString, QString> DataStore::LookupMany(QStringView table, QStringView keyField,
-                                              const QStringList& keyValues, QStringView field)
-{
-    QHash<QString, QString> out;
-    const QHash<QString, QStringList> rows = LookupManyFields(table, keyField, keyValues, {field.toString()});
-    for (auto it = rows.constBegin(); it != rows.constEnd(); ++it)
-        out.insert(it.key(), it.value().constFirst());
-    return out;
-}
-
-bool DataStore::RowExists(QStringView table, QStringView keyField, const QString& keyValue)
-{
-    requireWorkerThread(__func__);
-    connection();
-    const QString key = quoteField(table, keyField);
-    return !exec(u"SELECT "_s + key + u" FROM "_s + quoteTable(table) + u" WHERE "_s + key + u" = ?"_s,
-                 {keyValue})
-                .rows.isEmpty();
-}
-
-int DataStore::UpdateFields(QStringView table, QStringView keyField, const QString& keyValue,
-                            const FieldValues& values)
-{
-    if (values.isEmpty())
-        return 0;
-    requireWorkerThread(__func__);
-    connection();
-    QStringList sets;
-    QVariantList binds;
-    for (const auto& [field, value] : values) {
-        sets << quoteField(table, field) + u" = ?"_s;
-        binds << bindValue(table, field, value);
-    }
-    binds << keyValue;
-    return exec(u"UPDATE "_s + quoteTable(table) + u" SET "_s + sets.join(u", "_s) + u" WHERE "_s +
-                    quoteField(table, keyField) + u" = ?"_s,
-                binds)
-        .affected;
-}
-
-double DataStore::AddToField(QStringView table, QStringView keyField, const QString& keyValue,
-                             QStringView field, double delta)
-{
-    requireWorkerThread(__func__);
-    connection();
-    const QString f = quoteField(table, field);
-    const QString t = quoteTable(table);
-    const QString k = quoteField(table, keyField);
-    // The new value comes back with the change itself: one round trip.
-    const bool sqlServer = m_settings.kind == ConnectionSettings::Kind::SqlServer;
-    const QString sql = u"UPDATE "_s + t + u" SET "_s + f + u" = COALESCE("_s + f + u", 0) + ?"_s +
-                        (sqlServer ? QString(u" OUTPUT inserted."_s + f + u" WHERE "_s + k + u" = ?"_s)
-                                   : QString(u" WHERE "_s + k + u" = ? RETURNING "_s + f));
-    const Rows r = exec(sql, {delta, keyValue});
-    if (r.rows.isEmpty())
-        throw noRow(table, keyField, keyValue);
-    return r.rows.constFirst().value(0).toDouble();
-}
-
-int DataStore::AddToFieldIf(QStringView table, QStringView keyField, const QString& keyValue,
-                            QStringView field, double delta, QStringView guardField,
-                            const QVariant& guardValue)
-{
-    requireWorkerThread(__func__);
-    connection();
-    const QString f = quoteField(table, field);
-    return exec(u"UPDATE "_s + quoteTable(table) + u" SET "_s + f + u" = COALESCE("_s + f +
-                    u", 0) + ? WHERE "_s + quoteField(table, keyField) + u" = ? AND "_s +
-                    quoteField(table, guardField) + u" = ?"_s,
-                {delta, keyValue, bindValue(table, guardField, guardValue)})
-        .affected;
-}
-
-void DataStore::RaiseField(QStringView table, QStringView keyField, const QString& keyValue,
-                           QStringView field, double delta)
-{
-    requireWorkerThread(__func__);
-    connection();
-    const QString f = quoteField(table, field);
-    const Rows r = exec(u"UPDATE "_s + quoteTable(table) + u" SET "_s + f + u" = COALESCE("_s + f +
-                            u", 0) + ? WHERE "_s + quoteField(table, keyField) + u" = ?"_s,
-                        {delta, keyValue});
-    if (r.affected == 0)
-        throw noRow(table, keyField, keyValue);
-}
-
-void DataStore::LockRow(QStringView table, QStringView keyField, const QString& keyValue)
-{
-    requireWorkerThread(__func__);
-    connection();
-    const QString k = quoteField(table, keyField);
-    const Rows r =
-        exec(u"UPDATE "_s + quoteTable(table) + u" SET "_s + k + u" = "_s + k + u" WHERE "_s + k + u" = ?"_s,
-             {keyValue});
-    if (r.affected == 0)
-        throw noRow(table, keyField, keyValue);
-}
-
-bool DataStore::ReplaceField(QStringView table, QStringView keyField, const QString& keyValue,
-                             QStringView field, const QString& expected, const QString& replacement)
-{
-    requireWorkerThread(__func__);
-    connection();
-    const QString f = quoteField(table, field);
-    // Compared as the programs read it: trimmed, with no text the same as an empty one.
-    return exec(u"UPDATE "_s + quoteTable(table) + u" SET "_s + f + u" = ? WHERE "_s +
-                    quoteField(table, keyField) + u" = ? AND LTRIM(RTRIM(COALESCE("_s + f + u", ''))) = ?"_s,
-                {replacement, keyValue, expected})
-               .affected > 0;
-}
-
-void DataStore::AppendToField(QStringView table, QStringView keyField, const QString& keyValue,
-                              QStringView field, const QString& text)
-{
-    requireWorkerThread(__func__);
-    connection();
-    const QString f = quoteField(table, field);
-    // SQL Server joins texts with +, the others with ||.
-    const QString joined = m_settings.kind == ConnectionSettings::Kind::SqlServer
-                               ? u"COALESCE("_s + f + u", '') + ?"_s
-                               : u"COALESCE("_s + f + u", '') || ?"_s;
-    const Rows r = exec(u"UPDATE "_s + quoteTable(table) + u" SET "_s + f + u" = "_s + joined + u" WHERE "_s +
-                            quoteField(table, keyField) + u" = ?"_s,
-                        {text, keyValue});
-    if (r.affected == 0)
-        throw noRow(table, keyField, keyValue);
-}
-
-void DataStore::InsertRow(QStringView table, const FieldValues& values)
-{
-    requireWorkerThread(__func__);
-    connection();
-    QStringList cols;
-    QStringList marks;
-    QVariantList binds;
-    for (const auto& [field, value] : values) {
-        cols << quoteField(table, field);
-        marks << u"?"_s;
-        binds << bindValue(table, field, value);
-    }
-    exec(u"INSERT INTO "_s + quoteTable(table) + u" ("_s + cols.join(u", "_s) + u") VALUES ("_s +
-             marks.join(u", "_s) + u')',
-         binds);
-}
-
-int DataStore::DeleteRows(QStringView table, QStringView keyField, const QString& keyValue)
-{
-    requireWorkerThread(__func__);
-    connection();
-    return exec(u"DELETE FROM "_s + quoteTable(table) + u" WHERE "_s + quoteField(table, keyField) +
-                    u" = ?"_s,
-                {keyValue})
-        .affected;
-}
-
-int DataStore::DeleteAllRows(QStringView table)
-{
-    requireWorkerThread(__func__);
-    connection();
-    return exec(u"DELETE FROM "_s + quoteTable(table), {}).affected;
-}
-
-void DataStore::IncrementOnlineCount()
-{
-    requireWorkerThread(__func__);
-    connection();
-    const QString z = quoteField(u"nubo", u"zaixian");
-    const QString g = quoteField(u"nubo", u"zuigao");
-    // Both columns are set from the row as it was, so the peak follows the raised count.
-    exec(u"UPDATE "_s + quoteTable(u"nubo") + u" SET "_s + z + u" = COALESCE("_s + z + u", 0) + 1, "_s + g +
-             u" = CASE WHEN COALESCE("_s + g + u", 0) < COALESCE("_s + z + u", 0) + 1 THEN COALESCE("_s + z +
-             u", 0) + 1 ELSE "_s + g + u" END WHERE "_s + quoteField(u"nubo", u"id") + u" = ?"_s,
-         {QString::fromUtf16(SettingsRowId)});
-}
-
-void DataStore::DecrementOnlineCount()
-{
-    requireWorkerThread(__func__);
-    connection();
-    const QString z = quoteField(u"nubo", u"zaixian");
-    exec(u"UPDATE "_s + quoteTable(u"nubo") + u" SET "_s + z + u" = COALESCE("_s + z + u", 0) - 1 WHERE "_s +
-             quoteField(u"nubo", u"id") + u" = ?"_s,
-         {QString::fromUtf16(SettingsRowId)});
-}
-
 void DataStore::InTransaction(const std::function<void()>& work)
 {
     requireWorkerThread(__func__);
     QSqlDatabase db = connection();
+    const QString name = db.connectionName();
     // SQLite and PostgreSQL take their transaction statements as statements (PostgreSQL's go
     // through the same timed path as every other); SQL Server's driver has calls of its own.
-    const bool asStatements = m_settings.kind != ConnectionSettings::Kind::SqlServer;
-    if (asStatements) {
+    const ConnectionSettings::Kind kind = m_settings.kind;
+    const bool asStatements = kind != ConnectionSettings::Kind::SqlServer;
+    if (kind == ConnectionSettings::Kind::PostgreSQL) {
+        // The start goes out with the first statement of the work, in its round trip.
+        QMutexLocker lock(&m_namesMutex);
+        m_pendingBegins.insert(name);
+    } else if (asStatements) {
         // SQLite takes the write lock at once, so two writers queue instead of failing on upgrade.
-        exec(m_settings.kind == ConnectionSettings::Kind::SQLite ? u"BEGIN IMMEDIATE"_s : u"BEGIN"_s, {});
+        exec(u"BEGIN IMMEDIATE"_s, {});
     } else {
         ++m_statements;
         if (!db.transaction())
@@ -881,8 +642,9 @@ void DataStore::InTransaction(const std::function<void()>& work)
     try {
         work();
     } catch (...) {
-        // A connection that broke or timed out is gone already, and its transaction with it.
-        if (db.isOpen()) {
+        // A transaction that never reached the server needs no undoing; one whose connection broke
+        // or timed out is gone already.
+        if (!takePendingBegin(name) && db.isOpen()) {
             try {
                 if (asStatements)
                     exec(u"ROLLBACK"_s, {});
@@ -893,6 +655,8 @@ void DataStore::InTransaction(const std::function<void()>& work)
         }
         throw;
     }
+    if (takePendingBegin(name))
+        return; // the work sent nothing
     if (asStatements) {
         exec(u"COMMIT"_s, {});
     } else {

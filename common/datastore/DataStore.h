@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QPair>
 #include <QPointer>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -129,8 +130,14 @@ public:
     void IncrementOnlineCount();
     void DecrementOnlineCount();
 
-    // Runs work in one transaction on this thread's connection; rolls back when it throws.
+    // The error an operation raises where it finds no row.
+    static DataStoreError NoRowError(QStringView table, QStringView keyField, const QString& keyValue);
+
+    // Runs work in one transaction on this thread's connection; rolls back when it throws. On
+    // PostgreSQL the transaction's start goes out with its first statement.
     void InTransaction(const std::function<void()>& work);
+
+    class Batch;
 
     // The embedded database's file, made empty and owner-only when it is missing. Only creating
     // the schema (vela-admin init) makes it: the programs report a missing file instead of
@@ -163,18 +170,31 @@ private:
         QList<QVariantList> rows;
         int affected = 0;
     };
+    struct Statement
+    {
+        QString sql;
+        QVariantList binds;
+    };
     QSqlDatabase connection();
+    // One operation of a batch, sent on its own.
+    template <typename Queue> auto one(const char* operation, Queue queue);
     // Stops checking builds when an operation runs on a thread other than the worker's.
     void requireWorkerThread(const char* operation) const;
     int timeoutMs() const { return m_settings.timeoutSeconds * 1000; }
     void post(std::function<void()> job);
     void stopWorker();
     void dropPrepared(const QString& connectionName);
-    Rows execPostgres(QSqlDatabase& db, const QString& sql, const QVariantList& binds);
+    QList<Rows> execPostgres(QSqlDatabase& db, const QList<Statement>& statements);
     void checkDatabaseFile() const;
     QString quoteTable(QStringView table) const;
     QString quoteField(QStringView table, QStringView field) const;
     Rows exec(const QString& sql, const QVariantList& binds);
+    // The statements in order, on PostgreSQL in one round trip; the first failure is thrown and
+    // the statements after it are not applied.
+    QList<Rows> execAll(QList<Statement> statements);
+    Rows execOther(QSqlDatabase& db, const QString& sql, const QVariantList& binds);
+    // Whether this thread's connection has a transaction whose start has not gone out yet.
+    bool takePendingBegin(const QString& connectionName);
     [[noreturn]] void fail(const class QSqlError& error, QSqlDatabase& db);
     QVariant bindValue(QStringView table, QStringView field, const QVariant& v) const;
 
@@ -185,6 +205,8 @@ private:
     QStringList m_connectionNames;
     // Prepared statements per connection (only the connection's own thread touches its list).
     QHash<QString, std::shared_ptr<QHash<QString, QSqlQuery>>> m_prepared;
+    // Connections whose transaction has begun in the program but not yet on the server.
+    QSet<QString> m_pendingBegins;
     QThread* m_owner = nullptr;
     QThread* m_worker = nullptr;
     // Set while the store shuts down: work still queued answers at once with an error.
@@ -192,6 +214,80 @@ private:
     QObject* m_workerObject = nullptr;
     // Lives on the owner's thread: answers of the worker are delivered through it.
     std::unique_ptr<QObject> m_home;
+};
+
+// Operations queued to go out together: on PostgreSQL in one round trip, elsewhere one after
+// another. Each value is there once send() has returned. send() throws the first failure, and the
+// operations after a failed one are not applied. For the worker's side of the store (inside Ask)
+// and for programs without a worker.
+class DataStore::Batch
+{
+public:
+    template <typename T> class Value
+    {
+    public:
+        const T& operator*() const { return **m_value; }
+        const T* operator->() const { return &**m_value; }
+        bool isSet() const { return m_value->has_value(); }
+
+    private:
+        friend class Batch;
+        std::shared_ptr<std::optional<T>> m_value = std::make_shared<std::optional<T>>();
+    };
+
+    explicit Batch(DataStore& store);
+
+    Value<QStringList> LookupFields(QStringView table, QStringView keyField, const QString& keyValue,
+                                    const QStringList& fields);
+    Value<QString> LookupField(QStringView table, QStringView keyField, const QString& keyValue,
+                               QStringView field);
+    Value<JoinedRow> LookupJoined(QStringView table, QStringView other, QStringView keyField,
+                                  const QString& keyValue, const QStringList& fields,
+                                  const QStringList& otherFields);
+    Value<QHash<QString, QStringList>> LookupManyFields(QStringView table, QStringView keyField,
+                                                        const QStringList& keyValues,
+                                                        const QStringList& fields);
+    Value<QHash<QString, QString>> LookupMany(QStringView table, QStringView keyField,
+                                              const QStringList& keyValues, QStringView field);
+    Value<bool> RowExists(QStringView table, QStringView keyField, const QString& keyValue);
+    Value<int> UpdateFields(QStringView table, QStringView keyField, const QString& keyValue,
+                            const FieldValues& values);
+    Value<double> AddToField(QStringView table, QStringView keyField, const QString& keyValue,
+                             QStringView field, double delta);
+    Value<int> AddToFieldIf(QStringView table, QStringView keyField, const QString& keyValue,
+                            QStringView field, double delta, QStringView guardField,
+                            const QVariant& guardValue);
+    void AppendToField(QStringView table, QStringView keyField, const QString& keyValue, QStringView field,
+                       const QString& text);
+    void RaiseField(QStringView table, QStringView keyField, const QString& keyValue, QStringView field,
+                    double delta);
+    // The raise only while a row of other has otherKeyField = otherKeyValue; how many rows rose.
+    Value<int> RaiseFieldWhileRowExists(QStringView table, QStringView keyField, const QString& keyValue,
+                                        QStringView field, double delta, QStringView other,
+                                        QStringView otherKeyField, const QString& otherKeyValue);
+    void LockRow(QStringView table, QStringView keyField, const QString& keyValue);
+    Value<bool> ReplaceField(QStringView table, QStringView keyField, const QString& keyValue,
+                             QStringView field, const QString& expected, const QString& replacement);
+    void InsertRow(QStringView table, const FieldValues& values);
+    Value<int> DeleteRows(QStringView table, QStringView keyField, const QString& keyValue);
+    Value<int> DeleteAllRows(QStringView table);
+    void IncrementOnlineCount();
+    void DecrementOnlineCount();
+
+    // Sends what is queued and hands each operation its value.
+    void send();
+
+private:
+    struct Queued
+    {
+        Statement statement;
+        std::function<void(const Rows&)> take;
+    };
+    template <typename T, typename Read> Value<T> queue(QString sql, QVariantList binds, Read read);
+    void queueChange(QString sql, QVariantList binds, std::function<void(const Rows&)> check);
+
+    DataStore& m_store;
+    std::vector<Queued> m_queued;
 };
 
 template <typename Work, typename Done> void DataStore::Ask(QObject* context, Work work, Done done)
