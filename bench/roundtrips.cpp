@@ -48,14 +48,21 @@ int main(int argc, char* argv[])
         }
         panel->loginuser->setText(account);
         panel->loginpassword->setText(u"123456"_s);
-        const quint64 before = store.StatementCount();
+        const quint64 before = f.clientStatements();
         panel->loginbutton->click();
-        const quint64 signIn = store.StatementCount() - before;
+        if (!vela::test::SessionSettled(*f.shell)) {
+            out << "the sign-in did not end\n";
+            return 1;
+        }
+        const quint64 signIn = f.clientStatements() - before;
         // The same screen load again from scratch, on its own.
         f.client->IconCount[1] = 0;
-        const quint64 beforeLoad = store.StatementCount();
-        f.shell->screen(1)->LoadScreenApps();
-        const quint64 load = store.StatementCount() - beforeLoad;
+        const quint64 beforeLoad = f.clientStatements();
+        if (!vela::test::LoadApps(f.shell->screen(1))) {
+            out << "the screen load did not end\n";
+            return 1;
+        }
+        const quint64 load = f.clientStatements() - beforeLoad;
         out << apps << " | " << signIn << " | " << load << '\n';
     }
     return 0;

@@ -99,6 +99,7 @@ int main(int argc, char* argv[])
                 vela::ConnectionSettings through = *pg;
                 through.port = proxy.port();
                 vela::test::ClientFixture f(1366, 768, 40);
+                f.direct = std::make_unique<vela::DataStore>(through);
                 f.root.writeSettings("[database]\ndriver=postgresql\n[postgresql]\nhost=127.0.0.1\nport=" +
                                      QByteArray::number(proxy.port()) + "\nname=" + pg->database.toUtf8() +
                                      "\nuser=" + pg->user.toUtf8() + "\npassword=" + pg->password.toUtf8() +
@@ -136,7 +137,7 @@ int main(int argc, char* argv[])
                     return new QLabel(parent);
                 };
                 proxy.setDelay(delay);
-                f.store().Connect();
+                f.client->store().Connect();
                 QTest::qWait(1500); // the splash shows for four seconds; the connection is open by its end
                 QElapsedTimer clock;
                 clock.start();

@@ -11,6 +11,7 @@
 #include "points/ShareDialog.h"
 #include "support/ClientFixture.h"
 #include "support/LatencyProxy.h"
+#include "test_net_server.h"
 #include "ui/PictureButton.h"
 #include "ui/TwipsPlacement.h"
 #include "ui/WindowFader.h"
@@ -331,6 +332,26 @@ private slots:
         QCOMPARE(d.client().IconCount[size_t(screen)], int(after.size() / 5));
         if (added)
             QCOMPARE(s->iconAppName(int(after.size() / 5)), name);
+    }
+
+    void anInstallDuringALoadComesAfterTheLoadedIcons()
+    {
+        // The loaded icons wait for their logos; an install answered meanwhile goes up after them.
+        vela::test::LocalWebServer web;
+        web.serve("/slow.png", {200, QByteArray("not a picture"), false, 400});
+        Desk d;
+        for (const QString& id : {u"00012"_s, u"00045"_s, u"00078"_s})
+            d.f.store().UpdateFields(u"app", u"appid", id, {{u"applogo"_s, QVariant(web.url("/slow.png"))}});
+        d.f.store().UpdateFields(u"userapp", u"username", u"10001"_s, {{u"appid1"_s, u"000120004500078"_s}});
+        d.f.store().UpdateFields(u"user", u"username", u"10001"_s, {{u"useryingyongshu1"_s, 3}});
+        ScreenWindow* s = d.shell().screen(1);
+        QVERIFY(s->LoadScreenApps());
+        QTRY_VERIFY(s->isPlacingIcons());
+        d.install(1, u"时钟"_s);
+        QCOMPARE(d.icons(s), (QStringList{u"天气"_s, u"贪吃蛇"_s, u"日历"_s, u"时钟"_s}));
+        QCOMPARE(s->iconAppId(4), u"00090"_s);
+        QCOMPARE(d.ids(1), u"00012000450007800090"_s);
+        QVERIFY(vela::test::AppsSettled(s));
     }
 
     void installOnAFullScreenWritesNothing()

@@ -324,9 +324,21 @@ private slots:
             QVERIFY2(clock.elapsed() < 2000 + 1500, step);
         }
 
-        // Answers come again: the next operation opens a fresh connection and works.
+        // Just after, another operation fails at once rather than waiting a whole limit again.
         proxy.setDelay(0);
-        QCOMPARE(store.LookupField(u"nubo", u"id", u"00000"_s, u"zaixian"), u"4"_s);
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY_THROWS_EXCEPTION(DataStoreError, store.LookupField(u"nubo", u"id", u"00000"_s, u"zaixian"));
+        QVERIFY(clock.elapsed() < 500);
+        // Answers come again: soon an operation opens a fresh connection and works.
+        QString answered;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                answered = store.LookupFieldOrEmpty(u"nubo", u"id", u"00000"_s, u"zaixian");
+                return !answered.isEmpty();
+            },
+            10000));
+        QCOMPARE(answered, u"4"_s);
         store.ReleaseThreadConnection();
     }
 

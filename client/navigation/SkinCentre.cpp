@@ -203,17 +203,24 @@ void SkinCentre::Load()
     m_action->ask(
         m_client.store(),
         [](DataStore& store) {
-            int groups = 1;
+            // The number of groups and group 1 in one round trip.
+            DataStore::Batch batch(store);
+            const GroupLookup lookup = QueueGroup(batch, 1);
+            const auto groups = batch.LookupField(u"nubo", u"id", u"00000"_s, u"zongzushu");
             std::optional<DataStoreError> groupsError;
             try {
-                groups =
-                    ToInt16Clamped(NumericValue(store.LookupField(u"nubo", u"id", u"00000"_s, u"zongzushu")));
+                batch.send();
             } catch (const DataStoreError& e) {
+                // Without the number of groups, group 1 still shows.
+                if (!lookup.addresses.isSet())
+                    throw;
                 groupsError = e;
             }
-            GroupFound found = FindGroup(store, 1);
-            found.groups = groups;
-            found.groupsError = groupsError;
+            GroupFound found = GroupOf(1, lookup);
+            if (groupsError)
+                found.groupsError = groupsError;
+            else
+                found.groups = ToInt16Clamped(NumericValue(*groups));
             return found;
         },
         [this](const DataStore::Answer<GroupFound>& answer) {

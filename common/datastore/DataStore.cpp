@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QMutexLocker>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -20,6 +21,9 @@
 #include <poll.h>
 
 using namespace Qt::StringLiterals;
+
+// The statements each round trip carries, without their values (QT_LOGGING_RULES="vela.store.debug=true").
+Q_LOGGING_CATEGORY(lcStore, "vela.store", QtInfoMsg)
 
 namespace vela {
 
@@ -221,13 +225,31 @@ QSqlDatabase DataStore::connection()
         QMutexLocker lock(&m_namesMutex);
         m_connectionNames << name;
     }
-    if (!db.isOpen() && m_settings.kind == ConnectionSettings::Kind::SQLite)
+    if (db.isOpen())
+        return db;
+    // Just after the server was found out of reach, the next operations fail at once instead of
+    // each waiting a whole time limit again.
+    {
+        QMutexLocker lock(&m_namesMutex);
+        if (m_outage && !m_outageUntil.hasExpired())
+            throw *m_outage;
+    }
+    if (m_settings.kind == ConnectionSettings::Kind::SQLite)
         checkDatabaseFile();
-    if (!db.isOpen() && !db.open()) {
+    if (!db.open()) {
         const QSqlError e = db.lastError();
-        throw DataStoreError(errorNumber(e), errorText(e));
+        const DataStoreError error(errorNumber(e), errorText(e));
+        noteOutage(error);
+        throw error;
     }
     return db;
+}
+
+void DataStore::noteOutage(const DataStoreError& error)
+{
+    QMutexLocker lock(&m_namesMutex);
+    m_outage = error;
+    m_outageUntil = QDeadlineTimer(OutageHoldMs);
 }
 
 void DataStore::checkDatabaseFile() const
@@ -432,7 +454,10 @@ QList<DataStore::Rows> DataStore::execPostgres(QSqlDatabase& db, const QList<Sta
     const auto timedOut = [&] {
         dropPrepared(db.connectionName());
         db.close();
-        return DataStoreError(TimedOut, u"数据库服务器 %1 秒内没有应答"_s.arg(m_settings.timeoutSeconds));
+        const DataStoreError error(TimedOut,
+                                   u"数据库服务器 %1 秒内没有应答"_s.arg(m_settings.timeoutSeconds));
+        noteOutage(error);
+        return error;
     };
     const auto connectionMessage = [conn] { return QString::fromUtf8(PQerrorMessage(conn)).trimmed(); };
     // Several statements go out as one pipeline: one round trip for all of them.
@@ -543,6 +568,12 @@ DataStore::Rows DataStore::exec(const QString& sql, const QVariantList& binds)
 QList<DataStore::Rows> DataStore::execAll(QList<Statement> statements)
 {
     QSqlDatabase db = connection();
+    if (lcStore().isDebugEnabled()) {
+        QStringList texts;
+        for (const Statement& s : std::as_const(statements))
+            texts << s.sql.left(80);
+        qCDebug(lcStore).noquote() << "sends" << texts.join(u" | "_s);
+    }
     if (m_settings.kind == ConnectionSettings::Kind::PostgreSQL) {
         // A transaction begun in the program starts on the server with its first statement.
         const bool begin = takePendingBegin(db.connectionName());

@@ -3,6 +3,7 @@
 #include "ConnectionSettings.h"
 #include "DataStoreError.h"
 
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QList>
 #include <QMetaObject>
@@ -58,6 +59,9 @@ public:
     };
     // The number of the error an operation raises when the server did not answer in time.
     static constexpr int TimedOut = 3712;
+    // After a connection could not be made or a statement found no answer, operations fail at
+    // once with that error for this long, so the actions behind it do not each wait again.
+    static constexpr int OutageHoldMs = 3000;
 
     explicit DataStore(ConnectionSettings settings);
     ~DataStore();
@@ -186,6 +190,7 @@ private:
     void dropPrepared(const QString& connectionName);
     QList<Rows> execPostgres(QSqlDatabase& db, const QList<Statement>& statements);
     void checkDatabaseFile() const;
+    void noteOutage(const DataStoreError& error);
     QString quoteTable(QStringView table) const;
     QString quoteField(QStringView table, QStringView field) const;
     Rows exec(const QString& sql, const QVariantList& binds);
@@ -207,6 +212,9 @@ private:
     QHash<QString, std::shared_ptr<QHash<QString, QSqlQuery>>> m_prepared;
     // Connections whose transaction has begun in the program but not yet on the server.
     QSet<QString> m_pendingBegins;
+    // The last time the server was out of reach, and until when that stands.
+    std::optional<DataStoreError> m_outage;
+    QDeadlineTimer m_outageUntil;
     QThread* m_owner = nullptr;
     QThread* m_worker = nullptr;
     // Set while the store shuts down: work still queued answers at once with an error.
