@@ -14,6 +14,9 @@
 
 using namespace Qt::StringLiterals;
 
+// What the user is told, for whoever watches the log (QT_LOGGING_RULES="vela.toast.debug=true").
+Q_LOGGING_CATEGORY(lcToast, "vela.toast", QtInfoMsg)
+
 namespace vela {
 
 QColor Client::ColourFromNumber(qint32 number)
@@ -160,6 +163,7 @@ void Client::ShowTip(const QString& text, const QString& link)
 
 void Client::ShowToast(const QString& text)
 {
+    qCDebug(lcToast).noquote() << text;
     m_lastToast = text;
     if (m_toastSink)
         m_toastSink(text);

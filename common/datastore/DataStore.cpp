@@ -247,6 +247,7 @@ QSqlDatabase DataStore::connection()
 
 void DataStore::noteOutage(const DataStoreError& error)
 {
+    qCDebug(lcStore).noquote() << "out of reach:" << error.toText();
     QMutexLocker lock(&m_namesMutex);
     m_outage = error;
     m_outageUntil = QDeadlineTimer(OutageHoldMs);
@@ -445,6 +446,7 @@ QList<DataStore::Rows> DataStore::execPostgres(QSqlDatabase& db, const QList<Sta
     // it, else by the next operation. One that timed out is only closed: a server that does not
     // answer would hold the worker for another whole time limit.
     const auto broken = [&](const QString& message) {
+        qCDebug(lcStore).noquote() << "connection lost:" << message;
         dropPrepared(db.connectionName());
         db.close();
         if (m_worker && QThread::currentThread() == m_worker)
