@@ -113,7 +113,8 @@ MessagePopup::MessagePopup(const ScreenMetrics& screen, int taskbarHeightTwips, 
 
     m_fader = new WindowFader(this, FadeProfile::messagePopup());
     KeepRoundedCorners(this, CornerSize, CornerSize);
-    m_state.lastShownKind = m_message.kind;
+    if (m_message.fromOperators)
+        m_state.lastShownKind = m_message.kind;
 }
 
 void MessagePopup::openLink()
@@ -130,8 +131,9 @@ void MessagePopup::closeAndRecord()
 
 void MessagePopup::recordSeen()
 {
-    // Each pop-up records its own message, once, whatever was shown after it.
-    if (m_recorded)
+    // Each pop-up records its own message, once, whatever was shown after it; a notice records
+    // nothing.
+    if (m_recorded || !m_message.fromOperators)
         return;
     m_recorded = true;
     const StateFiles files(m_installRoot);

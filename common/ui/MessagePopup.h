@@ -24,12 +24,15 @@ struct PopupMessage
     QString text;
     QString link = QStringLiteral("none");
     QString addressee; // the addressee line of an account message
+    // An operators' message is recorded as seen when it is closed. A program's own notice (the
+    // level-up) is not: it must never stand in for the last operators' message shown.
+    bool fromOperators = true;
 };
 
 // The message pop-up `rightfoot`: fades in at the bottom right corner above the taskbar. Its
-// title and text open the message's link; its close button fades it out and records the
-// message as seen, by the pop-up's own kind. An account message is used up in the store on the
-// store's worker; nothing here waits for it.
+// title and text open the message's link; its close button fades it out and records an
+// operators' message as seen, by the pop-up's own kind. An account message is used up in the
+// store on the store's worker; nothing here waits for it.
 class MessagePopup final : public QWidget
 {
     Q_OBJECT
