@@ -37,11 +37,16 @@ class MessagePopup final : public QWidget
 {
     Q_OBJECT
 public:
+    static constexpr int WidthTwips = 3990;
+    static constexpr int HeightTwips = 3150;
+
     MessagePopup(const ScreenMetrics& screen, int taskbarHeightTwips, BrowserOpener& browser,
                  QString installRoot, MessageState& state, DataStore& store, PopupMessage message);
 
     const PopupMessage& message() const { return m_message; }
     QRect geometryTwips() const { return m_twips; }
+    // Moves the pop-up so that its top left corner is at topLeft (twips).
+    void moveToTwips(const QPoint& topLeft);
     WindowFader& fader() const { return *m_fader; }
 
     // What a click on the title or the text does.
