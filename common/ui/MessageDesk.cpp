@@ -1,5 +1,10 @@
 #include "MessageDesk.h"
 
+#include "platform/Platform.h"
+
+#include <algorithm>
+#include <utility>
+
 namespace vela {
 
 MessageDesk::MessageDesk(const ScreenMetrics& screen, BrowserOpener& browser, QString installRoot,
@@ -11,7 +16,8 @@ MessageDesk::MessageDesk(const ScreenMetrics& screen, BrowserOpener& browser, QS
 MessageDesk::~MessageDesk()
 {
     delete m_tipBar.data();
-    for (const QPointer<MessagePopup>& p : std::as_const(m_popups))
+    // Taken out first: a pop-up's end would otherwise stack the others again.
+    for (const QPointer<MessagePopup>& p : std::exchange(m_popups, {}))
         delete p.data();
 }
 
@@ -29,8 +35,29 @@ MessagePopup* MessageDesk::OpenMessagePopup(const PopupMessage& message)
     auto* popup =
         new MessagePopup(m_screen, m_taskbarHeight, m_browser, m_installRoot, m_state, m_store, message);
     m_popups << popup;
+    // A pop-up keeps its place while it fades out; once it is gone the others close up.
+    QObject::connect(popup, &QObject::destroyed, &m_popupEnds, [this](QObject* gone) { stackPopups(gone); });
+    stackPopups();
     popup->show();
     return popup;
+}
+
+void MessageDesk::stackPopups(const QObject* gone)
+{
+    // A pop-up on its way out still answers to its pointer while it tells of its end.
+    m_popups.removeIf([gone](const QPointer<MessagePopup>& p) { return !p || p.data() == gone; });
+    const QRect screen = m_screen.screenTwips();
+    const int bottom = screen.y() + screen.height() - m_taskbarHeight;
+    const int perColumn = std::max(1, (bottom - screen.y()) / MessagePopup::HeightTwips);
+    const int columns = std::max(1, screen.width() / MessagePopup::WidthTwips);
+    for (qsizetype i = 0; i < m_popups.size(); ++i) {
+        // A screen full of pop-ups starts again at the corner rather than leave it.
+        const int place = int(i % (qsizetype(perColumn) * columns));
+        const int column = place / perColumn;
+        const int row = place % perColumn;
+        m_popups.at(i)->moveToTwips({screen.x() + screen.width() - (column + 1) * MessagePopup::WidthTwips,
+                                     bottom - (row + 1) * MessagePopup::HeightTwips});
+    }
 }
 
 QList<MessagePopup*> MessageDesk::popups() const
