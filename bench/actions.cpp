@@ -236,15 +236,15 @@ int main(int argc, char* argv[])
          [&] {
              before = toasts;
              centre = f.shell->ShowPointsCentre();
-             centre->Label24->setText(QString());
+             centre->nicknameLabel->setText(QString());
          },
-         [&] { return centre->Label24->text() == u"小帆"_s || toasted(before); }},
+         [&] { return centre->nicknameLabel->text() == u"小帆"_s || toasted(before); }},
         {u"exchange coins"_s,
          [&] {
              before = toasts;
              coinsBefore = f.client->CoinBalance;
              centre->OpenExchange();
-             centre->Text1->setText(u"1"_s);
+             centre->coinsBox->setText(u"1"_s);
              centre->ConfirmExchange();
          },
          [&] { return f.client->CoinBalance != coinsBefore || toasted(before); }},

@@ -1,6 +1,6 @@
 cmake_minimum_required(VERSION 3.25)
-# Fails when an area of the client includes an area it does not use, or common/ includes the
-# client. RULES: "area=use1,use2|area2=..."; CLIENT_DIR, COMMON_DIR: the folders.
+# Fails when an area of the client includes an area it does not use, common/ includes the
+# client, or a folder of common/ includes one above it in CommonOrder. RULES: "area=use1,use2|area2=..."; CLIENT_DIR, COMMON_DIR: the folders.
 string(REPLACE "|" ";" rules "${RULES}")
 set(areas "")
 foreach(rule ${rules})
@@ -31,6 +31,23 @@ endforeach()
 file(GLOB_RECURSE common_files ${COMMON_DIR}/*.cpp ${COMMON_DIR}/*.h)
 foreach(f ${common_files})
   check_file(${f} "")
+endforeach()
+
+# common/ in one direction: each folder includes only itself and the folders before it.
+set(common_order values platform net datastore files channel ui)
+set(below "")
+foreach(folder ${common_order})
+  file(GLOB files ${COMMON_DIR}/${folder}/*.cpp ${COMMON_DIR}/${folder}/*.h)
+  foreach(f ${files})
+    file(STRINGS ${f} lines REGEX "^#include \"[a-z]+/")
+    foreach(line ${lines})
+      string(REGEX REPLACE "^#include \"([a-z]+)/.*" "\\1" target "${line}")
+      if(target IN_LIST common_order AND NOT target STREQUAL folder AND NOT target IN_LIST below)
+        set(faults "${faults}\n  ${f}: ${line}")
+      endif()
+    endforeach()
+  endforeach()
+  list(APPEND below ${folder})
 endforeach()
 
 if(faults)

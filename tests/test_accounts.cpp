@@ -1,4 +1,5 @@
 #include "datastore/Accounts.h"
+#include "files/TokenFile.h"
 #include "points/AwardPoints.h"
 #include "support/ClientFixture.h"
 

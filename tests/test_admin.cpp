@@ -2,6 +2,7 @@
 #include "datastore/DataStore.h"
 #include "files/InstallSettings.h"
 #include "support/Fixtures.h"
+#include "values/Addresses.h"
 
 #include <QFile>
 #include <QTest>
@@ -259,7 +260,7 @@ private slots:
     {
         QFETCH(QString, site);
         QFETCH(QString, path);
-        QTEST(vela::InstallSettings::joinAddress(site, path), "address");
+        QTEST(vela::JoinAddress(site, path), "address");
 
         // The settings' own site goes through the same join.
         vela::test::TempInstallRoot root;

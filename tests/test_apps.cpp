@@ -656,7 +656,7 @@ private slots:
             if (auto* found = qobject_cast<ShareDialog*>(top))
                 share = found;
         QVERIFY(share && share->isVisible());
-        QCOMPARE(share->sharename->text(), u"分享 天气 到"_s);
+        QCOMPARE(share->headingLabel->text(), u"分享 天气 到"_s);
     }
 
     void nameFromHeading_data()
@@ -686,15 +686,14 @@ private slots:
         QTest::addColumn<int>("service");
         QTest::addColumn<QString>("address"); // scheme, host and path
         QTest::addColumn<Items>("items");
-        QTest::newRow("xinlang") << int(ShareDialog::Xinlang)
-                                 << u"https://share.example/weibo/share/share.php"_s
+        QTest::newRow("xinlang") << int(ShareDialog::Sina) << u"https://share.example/weibo/share/share.php"_s
                                  << Items{{u"url"_s, s},  {u"appkey"_s, {}},    {u"title"_s, r1 + name + r2},
                                           {u"pic"_s, {}}, {u"ralateUid"_s, {}}, {u"language"_s, {}}};
-        QTest::newRow("qqweibo") << int(ShareDialog::Qqweibo) << u"https://share.v.t.qq.com/index.php"_s
+        QTest::newRow("qqweibo") << int(ShareDialog::TencentWeibo) << u"https://share.v.t.qq.com/index.php"_s
                                  << Items{{u"c"_s, u"share"_s},
                                           {u"a"_s, u"index"_s},
                                           {u"title"_s, r1 + name + r2 + s}};
-        QTest::newRow("qqkongjian") << int(ShareDialog::Qqkongjian)
+        QTest::newRow("qqkongjian") << int(ShareDialog::QZone)
                                     << u"https://sns.qzone.qq.com/cgi-bin/qzshare/cgi_qzshare_onekey"_s
                                     << Items{{u"url"_s, s}, {u"title"_s, t}};
         QTest::newRow("renren") << int(ShareDialog::Renren) << u"https://widget.renren.com/dialog/share"_s

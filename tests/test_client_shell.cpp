@@ -22,10 +22,10 @@ private slots:
         QCOMPARE(splash->objectName(), u"welcome"_s);
         QCOMPARE(splash->geometry(), QRect(0, 0, 1024, 768));
         for (int i = 0; i < 3; ++i)
-            splash->Timer1Tick();
+            splash->onTick();
         QVERIFY(splash->isVisible());
         QVERIFY(!f.shell->hasNavbar());
-        splash->Timer1Tick();
+        splash->onTick();
         QVERIFY(f.shell->hasNavbar());
         // The bar shows once the store has said the service runs.
         QTRY_VERIFY(f.shell->navbar()->isVisible());

@@ -1,5 +1,6 @@
 #include "datastore/Accounts.h"
 #include "desktop/ScreenWindow.h"
+#include "files/TokenFile.h"
 #include "kit/Slider.h"
 #include "login/LoginPanel.h"
 #include "support/ClientFixture.h"

@@ -49,14 +49,14 @@ struct CentreFixture
     }
     void exchange(const QString& text)
     {
-        QTest::mouseClick(centre->Label25, Qt::LeftButton);
+        QTest::mouseClick(centre->exchangeLink, Qt::LeftButton);
         QVERIFY(centre->exchangeShown());
-        centre->Text1->clear();
-        QTest::keyClicks(centre->Text1, text);
-        QTest::mouseClick(centre->Command2, Qt::LeftButton);
-        QVERIFY(!centre->Command2->isVisible());
-        QVERIFY(centre->Command1->isVisible());
-        QTest::mouseClick(centre->Command1, Qt::LeftButton);
+        centre->coinsBox->clear();
+        QTest::keyClicks(centre->coinsBox, text);
+        QTest::mouseClick(centre->exchangeButton, Qt::LeftButton);
+        QVERIFY(!centre->exchangeButton->isVisible());
+        QVERIFY(centre->confirmButton->isVisible());
+        QTest::mouseClick(centre->confirmButton, Qt::LeftButton);
         QVERIFY(f.settle());
     }
 };
@@ -82,63 +82,86 @@ private slots:
         QVERIFY(centre);
         QVERIFY(centre->isVisible());
         QCOMPARE(centre->objectName(), u"goldcenter"_s);
-        QCOMPARE(centre->usernamelabel->text(), u"10000"_s);
-        QTRY_COMPARE(centre->Label24->text(), u"小帆"_s);
-        QCOMPARE(centre->Label2->text(), u"V币： 5"_s);
-        QCOMPARE(centre->Label3->text(), u"积分： 100"_s);
-        const QRect points = vela::TwipsGeometry(centre->Label3);
-        QCOMPARE(vela::TwipsGeometry(centre->Label25).left(), points.left() + points.width() + 60);
-        auto* banner = qobject_cast<QLabel*>(centre->huodongbanner);
+        QCOMPARE(centre->accountLabel->text(), u"10000"_s);
+        QTRY_COMPARE(centre->nicknameLabel->text(), u"小帆"_s);
+        QCOMPARE(centre->coinsLabel->text(), u"V币： 5"_s);
+        QCOMPARE(centre->pointsLabel->text(), u"积分： 100"_s);
+        const QRect points = vela::TwipsGeometry(centre->pointsLabel);
+        QCOMPARE(vela::TwipsGeometry(centre->exchangeLink).left(), points.left() + points.width() + 60);
+        auto* banner = qobject_cast<QLabel*>(centre->banner);
         QVERIFY(banner);
         QVERIFY(banner->text().endsWith(u"/nubo/api/banner.htm"_s));
         QVERIFY(!centre->exchangeShown());
-        QVERIFY(!centre->jifenimage->isVisible());
-        QVERIFY(centre->Label18->styleSheet().contains(u"#00ff00"_s));
+        QVERIFY(!centre->rulesPicture->isVisible());
+        QVERIFY(centre->activitiesLink->styleSheet().contains(u"#00ff00"_s));
 
         // A second click brings the same window forward.
         QTest::mouseClick(bar->marketlogo, Qt::LeftButton);
         QCOMPARE(c.f.shell->pointsCentre(), centre);
 
         // The tips: one of the six, a new one every 5 s.
-        QCOMPARE(centre->loadingtip.interval(), 5000);
-        QVERIFY(centre->loadingtip.isActive());
+        QCOMPARE(centre->tipTimer.interval(), 5000);
+        QVERIFY(centre->tipTimer.isActive());
         QStringList tips;
         for (int i = 0; i < PointsCentre::TipCount; ++i)
             tips << PointsCentre::Tip(i);
         for (int i = 0; i < 20; ++i) {
-            centre->LoadingtipTick();
-            QVERIFY(tips.contains(centre->Label4->text()));
+            centre->onTipTick();
+            QVERIFY(tips.contains(centre->tipLabel->text()));
         }
 
         // Its channel topic answers while it is open, and no longer once it is closed.
         QVERIFY(centre->offersTopic());
         QVERIFY(vela::test::Probe(c.f.client->channel(), vela::endpoint::PointsCentre()).ok());
         QPointer<PointsCentre> guard = centre;
-        QTest::mouseClick(centre->closebutton, Qt::LeftButton);
+        QTest::mouseClick(centre->closeButton, Qt::LeftButton);
         QTRY_VERIFY(guard.isNull());
         QCOMPARE(vela::test::Probe(c.f.client->channel(), vela::endpoint::PointsCentre()).error,
                  vela::ChannelError::NoAnswer);
     }
 
+    void everyControlLiesWhereTheLayoutSaysWithinTheWindow()
+    {
+        CentreFixture c;
+        c.centre->OpenExchange();
+        int placed = 0;
+        for (QWidget* w : c.centre->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+            const QRect where = PointsCentre::Placement(w->objectName());
+            if (where.isNull())
+                continue;
+            ++placed;
+            // The balances are as wide as their text, and the exchange link follows them.
+            if (w == c.centre->exchangeLink)
+                QCOMPARE(vela::TwipsGeometry(w).top(), where.top());
+            else if (w == c.centre->coinsLabel || w == c.centre->pointsLabel)
+                QCOMPARE(vela::TwipsGeometry(w).topLeft(), where.topLeft());
+            else
+                QCOMPARE(vela::TwipsGeometry(w), where);
+            QVERIFY2(QRect(0, 0, PointsCentre::Width, PointsCentre::Height).contains(where),
+                     qPrintable(w->objectName()));
+        }
+        QVERIFY(placed > 30); // the names in the code are the names in the layout
+    }
+
     void theExchangePanelAndTheRules()
     {
         CentreFixture c(u"59"_s, u"2"_s);
-        QTest::mouseClick(c.centre->Label25, Qt::LeftButton);
-        QCOMPARE(c.centre->Label27->text(), u"你好， 10000"_s);
-        QCOMPARE(c.centre->Label28->text(), u"您当前拥有积分 59 个"_s);
-        QCOMPARE(c.centre->Label30->text(), u"您总共可兑换V币 1.96666666666667 个"_s);
+        QTest::mouseClick(c.centre->exchangeLink, Qt::LeftButton);
+        QCOMPARE(c.centre->exchangeGreeting->text(), u"你好， 10000"_s);
+        QCOMPARE(c.centre->exchangePointsLabel->text(), u"您当前拥有积分 59 个"_s);
+        QCOMPARE(c.centre->exchangeMostLabel->text(), u"您总共可兑换V币 1.96666666666667 个"_s);
         // The banner page steps aside while the panel lies over it.
-        QVERIFY(!c.centre->huodongbanner->isVisible());
-        QTest::mouseClick(c.centre->closebutton1, Qt::LeftButton);
+        QVERIFY(!c.centre->banner->isVisible());
+        QTest::mouseClick(c.centre->exchangeCloseButton, Qt::LeftButton);
         QVERIFY(!c.centre->exchangeShown());
-        QVERIFY(c.centre->huodongbanner->isVisible());
+        QVERIFY(c.centre->banner->isVisible());
 
-        QTest::mouseClick(c.centre->Label25, Qt::LeftButton);
-        QTest::mouseClick(c.centre->Label13, Qt::LeftButton);
+        QTest::mouseClick(c.centre->exchangeLink, Qt::LeftButton);
+        QTest::mouseClick(c.centre->rulesLink, Qt::LeftButton);
         QVERIFY(!c.centre->exchangeShown());
-        QVERIFY(c.centre->jifenimage->isVisible());
-        QTest::mouseClick(c.centre->jifenclose, Qt::LeftButton);
-        QVERIFY(!c.centre->jifenimage->isVisible());
+        QVERIFY(c.centre->rulesPicture->isVisible());
+        QTest::mouseClick(c.centre->rulesCloseButton, Qt::LeftButton);
+        QVERIFY(!c.centre->rulesPicture->isVisible());
     }
 
     void exchanging_data()
@@ -172,8 +195,8 @@ private slots:
         QCOMPARE(c.stored(u"userjifen"), pointsAfter);
         QCOMPARE(c.f.client->CoinBalance, coinsAfter);
         QCOMPARE(c.f.client->PointsBalance, pointsAfter);
-        QCOMPARE(c.centre->Label2->text(), u"V币： "_s + coinsAfter);
-        QCOMPARE(c.centre->Label3->text(), u"积分： "_s + pointsAfter);
+        QCOMPARE(c.centre->coinsLabel->text(), u"V币： "_s + coinsAfter);
+        QCOMPARE(c.centre->pointsLabel->text(), u"积分： "_s + pointsAfter);
         // Done, the panel goes; refused, it stays for another try.
         QCOMPARE(c.centre->exchangeShown(), !toast.isEmpty());
     }
@@ -187,7 +210,7 @@ private slots:
         QCOMPARE(c.f.client->lastToast(), NotEnough);
         QCOMPARE(c.stored(u"userjifen"), u"30"_s);
         QCOMPARE(c.stored(u"userebi"), u"5"_s);
-        QCOMPARE(c.centre->Label3->text(), u"积分： 90"_s);
+        QCOMPARE(c.centre->pointsLabel->text(), u"积分： 90"_s);
 
         // And an account without its row is told so, with nothing changed anywhere.
         QVERIFY(!vela::accounts::ExchangePointsForCoins(c.f.store(), u"10000"_s, 2, 30));
@@ -225,7 +248,7 @@ private slots:
             });
             QVERIFY(companion->publish());
         }
-        QTest::mouseClick(mall ? c.centre->Label19 : c.centre->Label18, Qt::LeftButton);
+        QTest::mouseClick(mall ? c.centre->mallLink : c.centre->activitiesLink, Qt::LeftButton);
         if (companion) {
             // 10 × 37 + 0 × 53 with the default weights, 0 where the format keeps the password's
             // length (nothing of the password goes to a program that is not ours), the tag.
@@ -233,7 +256,7 @@ private slots:
         }
         QTRY_COMPARE(c.f.client->lastToast(), toast);
         // The press moved the link and the release put it back.
-        QCOMPARE(vela::TwipsGeometry(mall ? c.centre->Label19 : c.centre->Label18).left(), 360);
+        QCOMPARE(vela::TwipsGeometry(mall ? c.centre->mallLink : c.centre->activitiesLink).left(), 360);
     }
 
     void aClosedMallSendsNothing()
@@ -247,7 +270,7 @@ private slots:
             return true;
         });
         QVERIFY(companion.publish());
-        QTest::mouseClick(c.centre->Label19, Qt::LeftButton);
+        QTest::mouseClick(c.centre->mallLink, Qt::LeftButton);
         QTRY_COMPARE(c.f.client->lastToast(), u"Oh,no!积分商城还木有开放呢~攒着积分耐心等积分商城开放吧~"_s);
         QVERIFY(received.isEmpty());
     }

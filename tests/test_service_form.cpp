@@ -1,10 +1,12 @@
 #include "datastore/Accounts.h"
+#include "files/TokenFile.h"
 #include "login/LoginPanel.h"
 #include "points/ServiceForm.h"
 #include "support/ClientFixture.h"
 #include "support/HttpFixture.h"
 
 #include <QLabel>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -37,11 +39,14 @@ private slots:
     {
         ServiceFixture s;
         auto* form = s.f.shell->apis();
-        QTRY_COMPARE(form->steps,
-                     (QStringList{u"taskbar"_s, u"companion"_s, u"prefill"_s, u"banner"_s, u"version"_s}));
+        QSignalSpy banner(form, &vela::ServiceForm::loginBannerReady);
+        QTRY_VERIFY(form->startedUp());
+        QCOMPARE(banner.size(), 1);
+        QCOMPARE(banner.first().first().toString(),
+                 QDir(s.f.root.path()).filePath(u"res/pic/png/loginbanner.png"_s));
         QCOMPARE(s.f.client->TaskbarHeight, 40 * 15);
         QCOMPARE(s.f.fake.started.first().first, QDir(s.f.root.path()).filePath(u"Parlo"_s));
-        QVERIFY(form->Timer1.isActive());
+        QVERIFY(form->watchdogTimer.isActive());
         QCOMPARE(s.web.requestLines.last(), u"GET /api/nubo/loginbanner.png HTTP/1.1"_s);
         QVERIFY(form->isHidden());
     }
@@ -59,7 +64,7 @@ private slots:
         s.f.client->tipSink = [&](const QString&, const QString&) { signedInAtTip = s.f.client->SignedIn; };
 
         auto* form = s.f.shell->apis();
-        QTRY_VERIFY(form->steps.contains(u"version"_s));
+        QTRY_VERIFY(form->startedUp());
         QVERIFY(s.f.client->SignedIn);
         QCOMPARE(s.f.client->CurrentAccount, account);
         QVERIFY(signedInAtTip);
@@ -89,7 +94,7 @@ private slots:
         QString link;
         s.f.client->tipSink = [&](const QString&, const QString& l) { link = l; };
         auto* form = s.f.shell->apis();
-        QTRY_VERIFY(form->steps.contains(u"version"_s));
+        QTRY_VERIFY(form->startedUp());
         QCOMPARE(!s.f.client->lastTip().isEmpty(), tip);
         if (tip) {
             QVERIFY(s.f.client->lastTip().startsWith(u"很抱歉，您的Vela版本已成了过去时"_s));
@@ -103,7 +108,7 @@ private slots:
         auto* form = s.f.shell->apis();
         const qsizetype before = s.f.fake.started.size();
         form->show();
-        form->Timer1Tick();
+        form->onWatchdogTick();
         QVERIFY(form->isHidden());
         QTRY_COMPARE(s.f.fake.started.size(), before + 1); // nobody answers for the companion here
     }

@@ -1,7 +1,6 @@
 #include "desktop/AppWindow.h"
 #include "desktop/ScreenControls.h"
 #include "desktop/ScreenWindow.h"
-#include "files/SkinPictures.h"
 #include "navigation/NavBar.h"
 #include "navigation/SkinCentre.h"
 #include "shell/Switching.h"
@@ -9,6 +8,7 @@
 #include "test_net_server.h"
 #include "ui/PictureButton.h"
 #include "ui/TwipsPlacement.h"
+#include "values/SkinPictures.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -133,7 +133,7 @@ private slots:
         QVERIFY(d.f.settle());
         vela::PendingAction* waiting = vela::PendingAction::of(centre);
         centre->OpenExchange();
-        centre->Text1->setText(u"2"_s);
+        centre->coinsBox->setText(u"2"_s);
         Pace pace;
         centre->ConfirmExchange();
         centre->ConfirmExchange(); // pressed again while the first waits

@@ -2,7 +2,6 @@
 
 #include "AppOpening.h"
 #include "core/Client.h"
-#include "files/SkinPictures.h"
 #include "kit/DragWindow.h"
 #include "platform/Platform.h"
 #include "ui/DesignFont.h"
@@ -10,6 +9,7 @@
 #include "ui/PictureButton.h"
 #include "ui/TwipsPlacement.h"
 #include "ui/WindowShape.h"
+#include "values/SkinPictures.h"
 #include "values/Twips.h"
 
 #include <QCursor>

@@ -3,11 +3,11 @@
 #include "ScreenControls.h"
 #include "core/Client.h"
 #include "core/PendingAction.h"
-#include "files/SkinPictures.h"
 #include "ui/DesignFont.h"
 #include "ui/DesktopLayer.h"
 #include "ui/Picture.h"
 #include "ui/TwipsPlacement.h"
+#include "values/SkinPictures.h"
 #include "values/Twips.h"
 
 #include <QDir>

@@ -4,6 +4,7 @@
 #include "core/Client.h"
 #include "datastore/Accounts.h"
 #include "files/StateFiles.h"
+#include "files/TokenFile.h"
 
 #include <QDir>
 #include <QLabel>

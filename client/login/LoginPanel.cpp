@@ -6,6 +6,7 @@
 #include "core/Client.h"
 #include "datastore/Accounts.h"
 #include "files/StateFiles.h"
+#include "files/TokenFile.h"
 #include "kit/SkinButton.h"
 #include "net/Download.h"
 #include "ui/DesignFont.h"

@@ -2,6 +2,7 @@
 
 #include "datastore/Accounts.h"
 #include "datastore/DataStore.h"
+#include "files/TokenFile.h"
 #include "values/Numbers.h"
 
 #include <QStringList>

@@ -1,11 +1,11 @@
 #include "DiscoveryScreen.h"
 
 #include "core/Client.h"
-#include "files/SkinPictures.h"
 #include "ui/DesignFont.h"
 #include "ui/DesktopLayer.h"
 #include "ui/Picture.h"
 #include "ui/TwipsPlacement.h"
+#include "values/SkinPictures.h"
 #include "values/Twips.h"
 
 #include <QDir>

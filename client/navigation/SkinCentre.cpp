@@ -2,7 +2,6 @@
 
 #include "core/Client.h"
 #include "core/PendingAction.h"
-#include "files/SkinPictures.h"
 #include "kit/DragWindow.h"
 #include "kit/SkinButton.h"
 #include "net/Download.h"
@@ -13,6 +12,7 @@
 #include "ui/TwipsPlacement.h"
 #include "ui/WindowShape.h"
 #include "values/Numbers.h"
+#include "values/SkinPictures.h"
 #include "values/Twips.h"
 
 #include <QApplication>

@@ -42,6 +42,74 @@ constexpr QRect ExchangeArea(2460, 1140, 6300, 3900);
 constexpr QRect RulesArea(2310, 1080, 6600, 4200);
 constexpr int CloseWidth = 645; // the close pictures are 43 × 28 pixels
 constexpr int CloseHeight = 420;
+constexpr int ExchangeX = ExchangeArea.left();
+constexpr int ExchangeY = ExchangeArea.top();
+
+// Where every control lies, in twips, at a glance. The rules of earning are two columns of rows
+// (ruleName0 … ruleValue5, see RulePlace).
+struct Placed
+{
+    const char16_t* name;
+    QRect twips;
+};
+constexpr Placed Layout[] = {
+    {u"background", {0, 0, PointsCentre::Width, PointsCentre::Height}},
+    {u"titleLabel", {300, 90, 2400, 390}},
+    {u"closeButton", {PointsCentre::Width - CloseWidth - 90, 30, CloseWidth, CloseHeight}},
+    // The account.
+    {u"avatar", {360, 780, 900, 900}},
+    {u"accountLabel", {1440, 780, 4000, 360}},
+    {u"nicknameLabel", {1440, 1140, 4000, 330}},
+    {u"coinsLabel", {1440, 1500, 1300, 330}},
+    {u"pointsLabel", {2880, 1500, 1300, 330}},
+    {u"exchangeLink", {4200, 1500, 900, 330}}, // moves to follow the points' text
+    // How to earn.
+    {u"earningHeading", {360, 2100, 5100, 330}},
+    {u"rulesLink", {360, 3840, 2400, 330}},
+    // The tips, the banner and the links out.
+    {u"tipLabel", {5820, 3540, 5040, 1500}},
+    {u"banner", {5820, 780, 5040, 2400}},
+    {u"activitiesLink", {ActivitiesHome.x(), ActivitiesHome.y(), 10500, 390}},
+    {u"mallLink", {MallHome.x(), MallHome.y(), 10500, 390}},
+    // The rules picture over the middle.
+    {u"rulesPicture", RulesArea},
+    {u"rulesCloseButton",
+     {RulesArea.right() + 1 - CloseWidth - 60, RulesArea.top() + 60, CloseWidth, CloseHeight}},
+    // The exchange panel over the middle.
+    {u"exchangePanel", ExchangeArea},
+    {u"exchangeTitle", {ExchangeX + 300, ExchangeY + 90, 3000, 420}},
+    {u"exchangeGreeting", {ExchangeX + 300, ExchangeY + 720, 5700, 330}},
+    {u"exchangePointsLabel", {ExchangeX + 300, ExchangeY + 1080, 5700, 330}},
+    {u"exchangeRateLabel", {ExchangeX + 300, ExchangeY + 1440, 5700, 330}},
+    {u"exchangeMostLabel", {ExchangeX + 300, ExchangeY + 1800, 5700, 330}},
+    {u"exchangeWarning", {ExchangeX + 300, ExchangeY + 2160, 5700, 600}},
+    {u"exchangeAmountPrompt", {ExchangeX + 300, ExchangeY + 3240, 2700, 360}},
+    {u"coinsBox", {ExchangeX + 3000, ExchangeY + 3180, 900, 420}},
+    {u"coinsUnitLabel", {ExchangeX + 3960, ExchangeY + 3240, 300, 360}},
+    {u"exchangeButton", {ExchangeX + 4380, ExchangeY + 3150, 1200, 480}},
+    {u"confirmButton", {ExchangeX + 4380, ExchangeY + 3150, 1680, 480}},
+    {u"exchangeCloseButton",
+     {ExchangeArea.right() + 1 - CloseWidth - 60, ExchangeY + 60, CloseWidth, CloseHeight}},
+};
+
+// The rules of earning, as the operators wrote them: name and value of each, in reading order.
+struct Rule
+{
+    const char16_t* name;
+    const char16_t* value;
+};
+constexpr Rule Rules[] = {
+    {u"每日登录", u"积分：+10"}, {u"添加应用", u"积分：+2"},   {u"打开应用", u"积分：+2"},
+    {u"分享", u"积分：+2"},      {u"在线每小时", u"积分：+3"}, {u"在线每3小时", u"V币：+2"},
+};
+
+// Rule i's name (value false) or value (true): two columns, rows 390 twips apart.
+QRect RulePlace(int i, bool value)
+{
+    const int left = (i % 2 == 0 ? 480 : 3000) + (value ? 1320 : 0);
+    const int top = 2520 + (i / 2) * 390;
+    return {left, top, value ? 1200 : 1320, 330};
+}
 
 const char16_t* const Tips[PointsCentre::TipCount] = {
     u"V币可以用来在积分商城中兑换各种精彩超值奖品或参与抽奖。积分可以用来在V币不足时替补V币。",
@@ -66,213 +134,235 @@ QString ColourSheet(QColor c)
 
 } // namespace
 
+QRect PointsCentre::Placement(QStringView name)
+{
+    for (const Placed& p : Layout)
+        if (name == p.name)
+            return p.twips;
+    for (int i = 0; i < int(std::size(Rules)); ++i) {
+        if (name == QString(u"ruleName"_s + QString::number(i)))
+            return RulePlace(i, false);
+        if (name == QString(u"ruleValue"_s + QString::number(i)))
+            return RulePlace(i, true);
+    }
+    return {};
+}
+
 PointsCentre::PointsCentre(Client& client)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), m_client(client),
       m_ink(ReadableInk(client.SkinTextColour))
 {
     setObjectName(u"goldcenter"_s);
     setAccessibleName(u"积分中心"_s);
-    // The exchange and the companion's links wait for the store; one at a time.
-    m_action = PendingAction::of(this);
     setWindowTitle(u"积分中心"_s);
     setAttribute(Qt::WA_DeleteOnClose);
     setMouseTracking(true);
-    const QString root = client.installRoot();
+    // The exchange and the companion's links wait for the store; one at a time.
+    m_action = PendingAction::of(this);
 
-    bgimg = new QLabel(this);
-    bgimg->setObjectName(u"bgimg"_s);
-    bgimg->setScaledContents(true);
-    bgimg->setAttribute(Qt::WA_TransparentForMouseEvents);
-    bgimg->setPixmap(InstalledPicture(root, u"goldcenterbg.png"_s));
-    if (bgimg->pixmap().isNull())
-        bgimg->setStyleSheet(u"background: white;"_s);
-    SetTwipsGeometry(bgimg, QRect(0, 0, Width, Height));
+    buildFrame();
+    buildAccount();
+    buildEarning();
+    buildLinksOut();
+    buildRules();
+    buildExchange();
+    wireSignals();
+    startTips();
+    placeOnScreen();
+    offerTopic();
+}
 
-    Label1 = label(u"Label1"_s, u"积分中心"_s, {300, 90, 2400, 390}, 12, true);
-    closebutton = new PictureButton(root, u"close"_s, this);
-    closebutton->setObjectName(u"closebutton"_s);
-    closebutton->setAccessibleName(u"关闭"_s);
-    SetTwipsGeometry(closebutton, QRect(Width - CloseWidth - 90, 30, CloseWidth, CloseHeight));
+void PointsCentre::buildFrame()
+{
+    const QString root = m_client.installRoot();
+    background =
+        picture(u"background"_s, InstalledPicture(root, u"goldcenterbg.png"_s), u"background: white;"_s);
+    background->setAttribute(Qt::WA_TransparentForMouseEvents);
+    titleLabel = label(u"titleLabel"_s, u"积分中心"_s, 12, true);
+    closeButton = closer(u"closeButton"_s, u"关闭"_s);
+}
+
+void PointsCentre::buildAccount()
+{
+    avatar = picture(u"avatar"_s,
+                     QPixmap(QDir(m_client.installRoot()).filePath(u"res/pic/jpg/userlogo_normal.jpg"_s)));
+    avatar->setAttribute(Qt::WA_TransparentForMouseEvents);
+    const QString account = m_client.CurrentAccount;
+    accountLabel = label(u"accountLabel"_s, account.isEmpty() ? u"请重新打开本页"_s : account, 11, true);
+    nicknameLabel = label(u"nicknameLabel"_s, u"未知"_s);
+    coinsLabel = label(u"coinsLabel"_s, QString());
+    pointsLabel = label(u"pointsLabel"_s, QString());
+    exchangeLink = label(u"exchangeLink"_s, u"兑换V币"_s);
+    exchangeLink->setStyleSheet(u"color: #1f6fd1; background: transparent; text-decoration: underline;"_s);
+    if (account.isEmpty())
+        return;
+    // The nickname comes in with the store's answer.
+    m_client.store().Ask(
+        this,
+        [account](DataStore& store) {
+            return store.LookupField(u"user", u"username", account, u"usernickname");
+        },
+        [this](const DataStore::Answer<QString>& answer) {
+            if (answer.ok())
+                nicknameLabel->setText(*answer.value);
+            else
+                qCWarning(lcPoints).noquote() << "nickname not read:" << answer.error->toText();
+        });
+}
+
+void PointsCentre::buildEarning()
+{
+    // Fixed texts, as the operators wrote them.
+    earningHeading = label(u"earningHeading"_s, u"您可以通过以方式获取V币和积分："_s, 9, true);
+    for (int i = 0; i < int(std::size(Rules)); ++i) {
+        label(u"ruleName"_s + QString::number(i), QString::fromUtf16(Rules[i].name));
+        label(u"ruleValue"_s + QString::number(i), QString::fromUtf16(Rules[i].value));
+    }
+    rulesLink = label(u"rulesLink"_s, u"了解更多积分规则"_s);
+}
+
+void PointsCentre::buildLinksOut()
+{
+    tipLabel = label(u"tipLabel"_s, QString());
+    tipLabel->setWordWrap(true);
+    tipLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    banner = nullptr;
+    activitiesLink =
+        label(u"activitiesLink"_s,
+              u"积分不够？进入活动中心参加丰富多彩线上活动，获得超多V币和积分，还可以以活动价兑换奖品！"_s);
+    mallLink = label(u"mallLink"_s,
+                     u"积分够了？积分商城欢迎您，您可以使用V币和积分兑换超值奖品（Q钻、实物奖品任你拿）！"_s);
+}
+
+void PointsCentre::buildRules()
+{
+    rulesPicture = picture(u"rulesPicture"_s, InstalledPicture(m_client.installRoot(), u"jifenrules.png"_s));
+    rulesCloseButton = closer(u"rulesCloseButton"_s, u"关闭积分规则"_s);
+    rulesPicture->hide();
+    rulesCloseButton->hide();
+}
+
+void PointsCentre::buildExchange()
+{
+    exchangePanel = picture(u"exchangePanel"_s, InstalledPicture(m_client.installRoot(), u"exchangebg.png"_s),
+                            u"background: white; border: 1px solid #d8be78;"_s);
+    exchangeTitle = label(u"exchangeTitle"_s, u"积分 - V币兑换"_s, 11, true);
+    exchangeGreeting = label(u"exchangeGreeting"_s, QString());
+    exchangePointsLabel = label(u"exchangePointsLabel"_s, u"您当前拥有积分：  个"_s);
+    exchangeRateLabel = label(u"exchangeRateLabel"_s, u"根据兑换率： 每兑换1个V币需30积分，"_s);
+    exchangeMostLabel = label(u"exchangeMostLabel"_s, u"您总共可兑换V币  个"_s);
+    exchangeWarning =
+        label(u"exchangeWarning"_s, u"兑换后，积分立即从您的V号中扣除，V币也立即增加。此操作不可逆转！"_s);
+    exchangeWarning->setWordWrap(true);
+    exchangeWarning->setStyleSheet(u"color: #c0392b; background: transparent;"_s);
+    exchangeAmountPrompt = label(u"exchangeAmountPrompt"_s, u"请输入您想要兑换的V币数量："_s);
+    coinsBox = new QLineEdit(this);
+    coinsBox->setObjectName(u"coinsBox"_s);
+    coinsBox->setAccessibleName(u"兑换的V币数量"_s);
+    coinsBox->setFont(DesignFont(9));
+    SetTwipsGeometry(coinsBox, Placement(u"coinsBox"));
+    coinsUnitLabel = label(u"coinsUnitLabel"_s, u"个"_s);
+    exchangeButton = button(u"exchangeButton"_s, u"兑换"_s);
+    confirmButton = button(u"confirmButton"_s, u"不可逆，确定？"_s);
+    exchangeCloseButton = closer(u"exchangeCloseButton"_s, u"关闭兑换"_s);
+    for (QWidget* w : exchangeControls())
+        w->hide();
+}
+
+void PointsCentre::wireSignals()
+{
     // At once, without fading.
-    connect(closebutton, &PictureButton::clicked, this, &QWidget::close);
-
-    // The account.
-    userlogo = new QLabel(this);
-    userlogo->setObjectName(u"userlogo"_s);
-    userlogo->setScaledContents(true);
-    userlogo->setAttribute(Qt::WA_TransparentForMouseEvents);
-    userlogo->setPixmap(QPixmap(QDir(root).filePath(u"res/pic/jpg/userlogo_normal.jpg"_s)));
-    SetTwipsGeometry(userlogo, QRect(360, 780, 900, 900));
-    usernamelabel = label(u"usernamelabel"_s, u"请重新打开本页"_s, {1440, 780, 4000, 360}, 11, true);
-    Label24 = label(u"Label24"_s, u"未知"_s, {1440, 1140, 4000, 330});
-    Label2 = label(u"Label2"_s, QString(), {1440, 1500, 1300, 330});
-    Label3 = label(u"Label3"_s, QString(), {2880, 1500, 1300, 330});
-    Label25 = label(u"Label25"_s, u"兑换V币"_s, {4200, 1500, 900, 330});
-    Label25->setStyleSheet(u"color: #1f6fd1; background: transparent; text-decoration: underline;"_s);
-    Label25->setCursor(Qt::PointingHandCursor);
-    usernamelabel->setText(client.CurrentAccount.isEmpty() ? usernamelabel->text() : client.CurrentAccount);
-    if (!client.CurrentAccount.isEmpty()) {
-        const QString account = client.CurrentAccount;
-        client.store().Ask(
-            this,
-            [account](DataStore& store) {
-                return store.LookupField(u"user", u"username", account, u"usernickname");
-            },
-            [this](const DataStore::Answer<QString>& answer) {
-                if (answer.ok())
-                    Label24->setText(*answer.value);
-                else
-                    qCWarning(lcPoints).noquote() << "nickname not read:" << answer.error->toText();
-            });
-    }
-
-    // How to earn: fixed texts, as the operators wrote them.
-    Label5 = label(u"Label5"_s, u"您可以通过以方式获取V币和积分："_s, {360, 2100, 5100, 330}, 9, true);
-    const struct
-    {
-        const char16_t *nameObject, *name, *valueObject, *value;
-    } rules[] = {
-        {u"Label6", u"每日登录", u"Label8", u"积分：+10"},
-        {u"Label9", u"添加应用", u"Label11", u"积分：+2"},
-        {u"Label12", u"打开应用", u"Label14", u"积分：+2"},
-        {u"Label15", u"分享", u"Label17", u"积分：+2"},
-        {u"Label22", u"在线每小时", u"Label20", u"积分：+3"},
-        {u"Label7", u"在线每3小时", u"Label10", u"V币：+2"},
-    };
-    for (int i = 0; i < 6; ++i) {
-        const int left = i % 2 == 0 ? 480 : 3000;
-        const int top = 2520 + (i / 2) * 390;
-        label(QString::fromUtf16(rules[i].nameObject), QString::fromUtf16(rules[i].name),
-              {left, top, 1320, 330});
-        label(QString::fromUtf16(rules[i].valueObject), QString::fromUtf16(rules[i].value),
-              {left + 1320, top, 1200, 330});
-    }
-    Label13 = label(u"Label13"_s, u"了解更多积分规则"_s, {360, 3840, 2400, 330});
-    Label13->setCursor(Qt::PointingHandCursor);
-
-    // The tips, the banner and the links out.
-    Label4 = label(u"Label4"_s, QString(), {5820, 3540, 5040, 1500});
-    Label4->setWordWrap(true);
-    Label4->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    huodongbanner = nullptr;
-    Label18 =
-        label(u"Label18"_s,
-              u"积分不够？进入活动中心参加丰富多彩线上活动，获得超多V币和积分，还可以以活动价兑换奖品！"_s,
-              {ActivitiesHome.x(), ActivitiesHome.y(), 10500, 390});
-    Label19 = label(u"Label19"_s,
-                    u"积分够了？积分商城欢迎您，您可以使用V币和积分兑换超值奖品（Q钻、实物奖品任你拿）！"_s,
-                    {MallHome.x(), MallHome.y(), 10500, 390});
-    for (QLabel* link : {Label18, Label19, Label13, Label25}) {
+    connect(closeButton, &PictureButton::clicked, this, &QWidget::close);
+    connect(rulesCloseButton, &PictureButton::clicked, this, &PointsCentre::HideRules);
+    connect(exchangeCloseButton, &PictureButton::clicked, this, &PointsCentre::HideExchange);
+    connect(exchangeButton, &QPushButton::clicked, this, &PointsCentre::AskToConfirm);
+    connect(confirmButton, &QPushButton::clicked, this, &PointsCentre::ConfirmExchange);
+    connect(coinsBox, &QLineEdit::returnPressed, this,
+            [this] { (confirmButton->isVisible() ? confirmButton : exchangeButton)->click(); });
+    for (QLabel* link : {activitiesLink, mallLink, rulesLink, exchangeLink}) {
         link->setCursor(Qt::PointingHandCursor);
         link->setMouseTracking(true);
         link->installEventFilter(this);
     }
-    Label1->installEventFilter(this);
-
-    // The rules picture.
-    jifenimage = new QLabel(this);
-    jifenimage->setObjectName(u"jifenimage"_s);
-    jifenimage->setScaledContents(true);
-    jifenimage->setPixmap(InstalledPicture(root, u"jifenrules.png"_s));
-    SetTwipsGeometry(jifenimage, RulesArea);
-    jifenclose = new PictureButton(root, u"close"_s, this);
-    jifenclose->setObjectName(u"jifenclose"_s);
-    jifenclose->setAccessibleName(u"关闭积分规则"_s);
-    SetTwipsGeometry(jifenclose, QRect(RulesArea.right() + 1 - CloseWidth - 60, RulesArea.top() + 60,
-                                       CloseWidth, CloseHeight));
-    connect(jifenclose, &PictureButton::clicked, this, &PointsCentre::HideRules);
-
-    // The exchange panel.
-    const int x = ExchangeArea.left();
-    const int y = ExchangeArea.top();
-    bgimg1 = new QLabel(this);
-    bgimg1->setObjectName(u"bgimg1"_s);
-    bgimg1->setScaledContents(true);
-    bgimg1->setPixmap(InstalledPicture(root, u"exchangebg.png"_s));
-    if (bgimg1->pixmap().isNull())
-        bgimg1->setStyleSheet(u"background: white; border: 1px solid #d8be78;"_s);
-    SetTwipsGeometry(bgimg1, ExchangeArea);
-    Label26 = label(u"Label26"_s, u"积分 - V币兑换"_s, {x + 300, y + 90, 3000, 420}, 11, true);
-    Label27 = label(u"Label27"_s, QString(), {x + 300, y + 720, 5700, 330});
-    Label28 = label(u"Label28"_s, u"您当前拥有积分：  个"_s, {x + 300, y + 1080, 5700, 330});
-    Label29 = label(u"Label29"_s, u"根据兑换率： 每兑换1个V币需30积分，"_s, {x + 300, y + 1440, 5700, 330});
-    Label30 = label(u"Label30"_s, u"您总共可兑换V币  个"_s, {x + 300, y + 1800, 5700, 330});
-    Label31 = label(u"Label31"_s, u"兑换后，积分立即从您的V号中扣除，V币也立即增加。此操作不可逆转！"_s,
-                    {x + 300, y + 2160, 5700, 600});
-    Label31->setWordWrap(true);
-    Label31->setStyleSheet(u"color: #c0392b; background: transparent;"_s);
-    Label32 = label(u"Label32"_s, u"请输入您想要兑换的V币数量："_s, {x + 300, y + 3240, 2700, 360});
-    Text1 = new QLineEdit(this);
-    Text1->setObjectName(u"Text1"_s);
-    Text1->setAccessibleName(u"兑换的V币数量"_s);
-    Text1->setFont(DesignFont(9));
-    SetTwipsGeometry(Text1, QRect(x + 3000, y + 3180, 900, 420));
-    Label33 = label(u"Label33"_s, u"个"_s, {x + 3960, y + 3240, 300, 360});
-    Command2 = new QPushButton(u"兑换"_s, this);
-    Command2->setObjectName(u"Command2"_s);
-    SetTwipsGeometry(Command2, QRect(x + 4380, y + 3150, 1200, 480));
-    Command1 = new QPushButton(u"不可逆，确定？"_s, this);
-    Command1->setObjectName(u"Command1"_s);
-    SetTwipsGeometry(Command1, QRect(x + 4380, y + 3150, 1680, 480));
-    for (QPushButton* b : {Command1, Command2}) {
-        b->setFont(DesignFont(9, true));
-        SkinButton(b);
-    }
-    connect(Command2, &QPushButton::clicked, this, &PointsCentre::AskToConfirm);
-    connect(Command1, &QPushButton::clicked, this, &PointsCentre::ConfirmExchange);
-    connect(Text1, &QLineEdit::returnPressed, this,
-            [this] { (Command1->isVisible() ? Command1 : Command2)->click(); });
-    closebutton1 = new PictureButton(root, u"close"_s, this);
-    closebutton1->setObjectName(u"closebutton1"_s);
-    closebutton1->setAccessibleName(u"关闭兑换"_s);
-    SetTwipsGeometry(closebutton1,
-                     QRect(ExchangeArea.right() + 1 - CloseWidth - 60, y + 60, CloseWidth, CloseHeight));
-    connect(closebutton1, &PictureButton::clicked, this, &PointsCentre::HideExchange);
-
-    for (QWidget* w : exchangeControls())
-        w->hide();
-    Command1->hide();
-    jifenimage->hide();
-    jifenclose->hide();
-
+    titleLabel->installEventFilter(this);
     resetHover();
     showBalances();
-    loadingtip.setObjectName(u"loadingtip"_s);
-    loadingtip.setParent(this);
-    loadingtip.setInterval(TipIntervalMs);
-    connect(&loadingtip, &QTimer::timeout, this, &PointsCentre::LoadingtipTick);
-    LoadingtipTick();
-    loadingtip.start();
+}
 
+void PointsCentre::startTips()
+{
+    tipTimer.setObjectName(u"tipTimer"_s);
+    tipTimer.setParent(this);
+    tipTimer.setInterval(TipIntervalMs);
+    connect(&tipTimer, &QTimer::timeout, this, &PointsCentre::onTipTick);
+    onTipTick();
+    tipTimer.start();
+}
+
+void PointsCentre::placeOnScreen()
+{
     setFixedSize(TwipsToPixels(QRect(0, 0, Width, Height)).size());
-    const QRect screen = client.platform().screen->screenTwips();
+    const QRect screen = m_client.platform().screen->screenTwips();
     MoveTwips(this,
               {screen.left() + (screen.width() - Width) / 2, screen.top() + (screen.height() - Height) / 2});
     KeepRoundedCorners(this, 15, 15);
+}
 
-    m_topic = std::make_unique<ChannelServer>(client.channel(), endpoint::PointsCentre());
+void PointsCentre::offerTopic()
+{
+    m_topic = std::make_unique<ChannelServer>(m_client.channel(), endpoint::PointsCentre());
     if (!m_topic->publish())
         qCWarning(lcPoints).noquote()
             << "the points centre's topic is not offered:" << m_topic->errorString();
 }
 
+QLabel* PointsCentre::picture(const QString& name, const QPixmap& pixmap, const QString& fallbackSheet)
+{
+    auto* l = new QLabel(this);
+    l->setObjectName(name);
+    l->setScaledContents(true);
+    l->setPixmap(pixmap);
+    if (pixmap.isNull() && !fallbackSheet.isEmpty())
+        l->setStyleSheet(fallbackSheet);
+    SetTwipsGeometry(l, Placement(name));
+    return l;
+}
+
+PictureButton* PointsCentre::closer(const QString& name, const QString& accessibleName)
+{
+    auto* b = new PictureButton(m_client.installRoot(), u"close"_s, this);
+    b->setObjectName(name);
+    b->setAccessibleName(accessibleName);
+    SetTwipsGeometry(b, Placement(name));
+    return b;
+}
+
+QPushButton* PointsCentre::button(const QString& name, const QString& text)
+{
+    auto* b = new QPushButton(text, this);
+    b->setObjectName(name);
+    b->setFont(DesignFont(9, true));
+    SkinButton(b);
+    SetTwipsGeometry(b, Placement(name));
+    return b;
+}
+
 PointsCentre::~PointsCentre() = default;
 
-QLabel* PointsCentre::label(const QString& name, const QString& text, const QRect& twips, double points,
-                            bool bold)
+QLabel* PointsCentre::label(const QString& name, const QString& text, double points, bool bold)
 {
     auto* l = new QLabel(text, this);
     l->setObjectName(name);
     l->setFont(DesignFont(points, bold));
     l->setStyleSheet(ColourSheet(m_ink));
-    SetTwipsGeometry(l, twips);
+    SetTwipsGeometry(l, Placement(name));
     return l;
 }
 
 void PointsCentre::setColour(QLabel* label, QColor colour)
 {
     QString sheet = ColourSheet(colour);
-    if (label == Label25)
+    if (label == exchangeLink)
         sheet += u" text-decoration: underline;"_s;
     label->setStyleSheet(sheet);
 }
@@ -282,17 +372,17 @@ bool PointsCentre::offersTopic() const
     return m_topic && m_topic->isPublished();
 }
 
-void PointsCentre::SetBanner(QWidget* banner)
+void PointsCentre::SetBanner(QWidget* page)
 {
-    huodongbanner = banner;
-    if (!banner)
+    banner = page;
+    if (!page)
         return;
-    banner->setParent(this);
-    banner->setObjectName(u"huodongbanner"_s);
-    SetTwipsGeometry(banner, QRect(5820, 780, 5040, 2400));
-    banner->show();
+    page->setParent(this);
+    page->setObjectName(u"banner"_s);
+    SetTwipsGeometry(page, Placement(u"banner"));
+    page->show();
     // The pictures and the panels lie over it.
-    banner->stackUnder(jifenimage);
+    page->stackUnder(rulesPicture);
 }
 
 QString PointsCentre::Tip(int i)
@@ -316,72 +406,74 @@ QString PointsCentre::CompanionMessage(const QString& account, const InstallSett
 
 void PointsCentre::showBalances()
 {
-    Label2->setText(u"V币： "_s + m_client.CoinBalance);
-    Label3->setText(u"积分： "_s + m_client.PointsBalance);
-    for (QLabel* l : {Label2, Label3}) {
+    coinsLabel->setText(u"V币： "_s + m_client.CoinBalance);
+    pointsLabel->setText(u"积分： "_s + m_client.PointsBalance);
+    for (QLabel* l : {coinsLabel, pointsLabel}) {
         QRect r = TwipsGeometry(l);
         r.setWidth(PixelsToTwips(l->sizeHint().width()));
         SetTwipsGeometry(l, r);
     }
-    QRect link = TwipsGeometry(Label25);
-    const QRect points = TwipsGeometry(Label3);
+    QRect link = TwipsGeometry(exchangeLink);
+    const QRect points = TwipsGeometry(pointsLabel);
     link.moveLeft(points.left() + points.width() + 60);
-    SetTwipsGeometry(Label25, link);
+    SetTwipsGeometry(exchangeLink, link);
 }
 
-void PointsCentre::LoadingtipTick()
+void PointsCentre::onTipTick()
 {
-    Label4->setText(Tip(int(QRandomGenerator::global()->bounded(TipCount))));
+    tipLabel->setText(Tip(int(QRandomGenerator::global()->bounded(TipCount))));
 }
 
 QList<QWidget*> PointsCentre::exchangeControls() const
 {
-    return {bgimg1,  Label26, Label27, Label28,  Label29,  Label30,     Label31,
-            Label32, Text1,   Label33, Command2, Command1, closebutton1};
+    return {exchangePanel,      exchangeTitle,     exchangeGreeting, exchangePointsLabel,
+            exchangeRateLabel,  exchangeMostLabel, exchangeWarning,  exchangeAmountPrompt,
+            coinsBox,           coinsUnitLabel,    exchangeButton,   confirmButton,
+            exchangeCloseButton};
 }
 
 void PointsCentre::OpenExchange()
 {
     for (QWidget* w : exchangeControls())
-        if (w != Command1)
+        if (w != confirmButton)
             w->show();
     for (QWidget* w : exchangeControls())
         w->raise();
     showBanner(false);
-    Label27->setText(u"你好， "_s + m_client.CurrentAccount);
+    exchangeGreeting->setText(u"你好， "_s + m_client.CurrentAccount);
     const QString points = m_client.PointsBalance;
     if (!points.isEmpty()) {
-        Label28->setText(u"您当前拥有积分 "_s + points + u" 个"_s);
-        Label30->setText(u"您总共可兑换V币 "_s +
-                         QString::number(NumericValue(points) / PointsPerCoin, 'g', 15) + u" 个"_s);
+        exchangePointsLabel->setText(u"您当前拥有积分 "_s + points + u" 个"_s);
+        exchangeMostLabel->setText(u"您总共可兑换V币 "_s +
+                                   QString::number(NumericValue(points) / PointsPerCoin, 'g', 15) + u" 个"_s);
     }
-    Text1->setFocus();
+    coinsBox->setFocus();
 }
 
 void PointsCentre::HideExchange()
 {
     for (QWidget* w : exchangeControls())
         w->hide();
-    showBanner(!jifenimage->isVisible());
+    showBanner(!rulesPicture->isVisible());
 }
 
 void PointsCentre::showBanner(bool shown)
 {
     // A web page draws above its sibling widgets, so it steps aside for the panel and the rules.
-    if (huodongbanner)
-        huodongbanner->setVisible(shown);
+    if (banner)
+        banner->setVisible(shown);
 }
 
 void PointsCentre::AskToConfirm()
 {
-    Command2->hide();
-    Command1->show();
-    Command1->raise();
+    exchangeButton->hide();
+    confirmButton->show();
+    confirmButton->raise();
 }
 
 void PointsCentre::ConfirmExchange()
 {
-    const double n = NumericValue(Text1->text());
+    const double n = NumericValue(coinsBox->text());
     if (n < 1 || n != std::floor(n) || n > MostCoins) {
         m_client.ShowToast(u"您必须输入一个大于等于1的整数！"_s);
         return;
@@ -417,17 +509,17 @@ void PointsCentre::ConfirmExchange()
 void PointsCentre::ShowRules()
 {
     HideExchange();
-    jifenimage->show();
-    jifenimage->raise();
-    jifenclose->show();
-    jifenclose->raise();
+    rulesPicture->show();
+    rulesPicture->raise();
+    rulesCloseButton->show();
+    rulesCloseButton->raise();
     showBanner(false);
 }
 
 void PointsCentre::HideRules()
 {
-    jifenimage->hide();
-    jifenclose->hide();
+    rulesPicture->hide();
+    rulesCloseButton->hide();
     showBanner(!exchangeShown());
 }
 
@@ -467,22 +559,22 @@ void PointsCentre::OpenCompanion(bool mall)
 
 void PointsCentre::resetHover()
 {
-    setColour(Label18, OutGreen);
-    setColour(Label19, OutGreen);
-    setColour(Label13, m_ink);
-    for (PictureButton* b : {closebutton, closebutton1, jifenclose})
+    setColour(activitiesLink, OutGreen);
+    setColour(mallLink, OutGreen);
+    setColour(rulesLink, m_ink);
+    for (PictureButton* b : {closeButton, exchangeCloseButton, rulesCloseButton})
         b->showLook(PictureButton::Look::Normal);
 }
 
 bool PointsCentre::eventFilter(QObject* watched, QEvent* event)
 {
     auto* label = qobject_cast<QLabel*>(watched);
-    const bool outLink = watched == Label18 || watched == Label19;
+    const bool outLink = watched == activitiesLink || watched == mallLink;
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
             break;
-        if (watched == Label1) {
+        if (watched == titleLabel) {
             DragWindow(this);
             return true;
         }
@@ -508,10 +600,10 @@ bool PointsCentre::eventFilter(QObject* watched, QEvent* event)
         if (!label->rect().contains(mouse->position().toPoint()))
             return outLink;
         if (outLink)
-            OpenCompanion(watched == Label19);
-        else if (watched == Label13)
+            OpenCompanion(watched == mallLink);
+        else if (watched == rulesLink)
             ShowRules();
-        else if (watched == Label25)
+        else if (watched == exchangeLink)
             OpenExchange();
         else
             break;
@@ -520,7 +612,7 @@ bool PointsCentre::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseButtonDblClick:
         if (outLink) {
             // Back to where it was designed, wherever presses left it.
-            const QPoint home = watched == Label18 ? ActivitiesHome : MallHome;
+            const QPoint home = watched == activitiesLink ? ActivitiesHome : MallHome;
             QRect r = TwipsGeometry(label);
             r.moveTopLeft(home);
             SetTwipsGeometry(label, r);
@@ -530,7 +622,7 @@ bool PointsCentre::eventFilter(QObject* watched, QEvent* event)
         break;
     case QEvent::Enter:
     case QEvent::MouseMove:
-        if (outLink || watched == Label13) {
+        if (outLink || watched == rulesLink) {
             setColour(label, LinkHover);
             return event->type() == QEvent::MouseMove;
         }

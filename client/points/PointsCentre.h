@@ -37,9 +37,12 @@ public:
     explicit PointsCentre(Client& client);
     ~PointsCentre() override;
 
+    // Where the control of that object name lies, in twips (empty for a name that is none).
+    static QRect Placement(QStringView name);
+
     // The banner page's view; the shell makes it, since only the web room knows web pages.
-    void SetBanner(QWidget* banner);
-    // Tip i (0–5) of Label4.
+    void SetBanner(QWidget* page);
+    // Tip i (0–5) of tipLabel.
     static QString Tip(int i);
     // The check value the companion expects: the number of the account's digits 1–2 times
     // weight1 plus the number of its digits 3–5 times weight2.
@@ -52,7 +55,7 @@ public:
     static QString CompanionMessage(const QString& account, const InstallSettings::Companion& companion);
 
     // What the controls do.
-    void LoadingtipTick();         // a new tip
+    void onTipTick();              // a new tip
     void OpenExchange();           // "兑换V币"
     void HideExchange();           // the panel's close button, and after an exchange
     void AskToConfirm();           // "兑换": the second click decides
@@ -60,18 +63,20 @@ public:
     void ShowRules();              // "了解更多积分规则"
     void HideRules();              // its close button
     void OpenCompanion(bool mall); // the activity centre (false) or the points mall (true)
-    bool exchangeShown() const { return bgimg1->isVisible(); }
+    bool exchangeShown() const { return exchangePanel->isVisible(); }
     bool offersTopic() const;
 
-    QLabel *bgimg, *Label1, *userlogo, *usernamelabel, *Label24, *Label2, *Label3, *Label25;
-    QLabel *Label5, *Label13, *Label4, *Label18, *Label19;
-    QWidget* huodongbanner;
-    QLabel *jifenimage, *bgimg1;
-    QLabel *Label26, *Label27, *Label28, *Label29, *Label30, *Label31, *Label32, *Label33;
-    QLineEdit* Text1;
-    QPushButton *Command1, *Command2;
-    PictureButton *closebutton, *closebutton1, *jifenclose;
-    QTimer loadingtip;
+    QLabel *background, *titleLabel, *avatar, *accountLabel, *nicknameLabel, *coinsLabel, *pointsLabel,
+        *exchangeLink;
+    QLabel *earningHeading, *rulesLink, *tipLabel, *activitiesLink, *mallLink;
+    QWidget* banner;
+    QLabel *rulesPicture, *exchangePanel;
+    QLabel *exchangeTitle, *exchangeGreeting, *exchangePointsLabel, *exchangeRateLabel, *exchangeMostLabel,
+        *exchangeWarning, *exchangeAmountPrompt, *coinsUnitLabel;
+    QLineEdit* coinsBox;
+    QPushButton *confirmButton, *exchangeButton;
+    PictureButton *closeButton, *exchangeCloseButton, *rulesCloseButton;
+    QTimer tipTimer;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -80,8 +85,22 @@ protected:
 
 private:
     PendingAction* m_action = nullptr;
-    QLabel* label(const QString& name, const QString& text, const QRect& twips, double points = 9,
-                  bool bold = false);
+    // The window in its steps.
+    void buildFrame();
+    void buildAccount();
+    void buildEarning();
+    void buildLinksOut();
+    void buildRules();
+    void buildExchange();
+    void wireSignals();
+    void startTips();
+    void placeOnScreen();
+    void offerTopic();
+    // Controls of the window's kinds, each at its place in the layout.
+    QLabel* label(const QString& name, const QString& text, double points = 9, bool bold = false);
+    QLabel* picture(const QString& name, const QPixmap& pixmap, const QString& fallbackSheet = {});
+    PictureButton* closer(const QString& name, const QString& accessibleName);
+    QPushButton* button(const QString& name, const QString& text);
     void setColour(QLabel* label, QColor colour);
     void showBalances();
     void resetHover();

@@ -17,9 +17,8 @@ ServiceForm::ServiceForm(Client& client)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint), m_client(client)
 {
     setObjectName(u"apis"_s);
-    Timer1.setObjectName(u"Timer1"_s);
-    Timer1.setInterval(5000);
-    connect(&Timer1, &QTimer::timeout, this, &ServiceForm::Timer1Tick);
+    watchdogTimer.setInterval(5000);
+    connect(&watchdogTimer, &QTimer::timeout, this, &ServiceForm::onWatchdogTick);
     m_topic = std::make_unique<ChannelServer>(client.channel(), endpoint::ClientPresence());
     m_watchdog = std::make_unique<CompanionWatchdog>(client.channel(), *client.platform().starter,
                                                      client.installRoot());
@@ -30,18 +29,15 @@ ServiceForm::~ServiceForm() = default;
 void ServiceForm::Load()
 {
     m_topic->publish();
-    Timer1.start();
+    watchdogTimer.start();
 
     const QRect screen = m_client.platform().screen->screenTwips();
     const QRect work = m_client.platform().screen->workAreaTwips();
     m_client.TaskbarHeight = ToInt16Clamped(screen.height() - (work.y() + work.height()));
-    steps << u"taskbar"_s;
 
     m_watchdog->StartCompanion();
-    steps << u"companion"_s;
 
     emit prefillRequested();
-    steps << u"prefill"_s;
     m_prefilled = true;
     if (m_holds == 0)
         finishStartUp();
@@ -71,7 +67,6 @@ void ServiceForm::refreshLoginBanner()
         [this, file](bool) {
             // A failed download leaves the earlier file, which is shown instead.
             emit loginBannerReady(file);
-            steps << u"banner"_s;
             checkVersion();
         },
         8000);
@@ -85,21 +80,27 @@ void ServiceForm::checkVersion()
             return store.LookupFields(u"nubo", u"id", u"00000"_s, {u"gengxin"_s, u"ver"_s});
         },
         [this](const DataStore::Answer<QStringList>& answer) {
-            steps << u"version"_s;
-            if (!answer.ok()) {
-                m_client.ShowToast(answer.error->toText());
-                return;
-            }
-            const QStringList& row = *answer.value;
-            if (NumericValue(row.at(0)) != 1 || NumericValue(row.at(1)) == ClientVersion)
-                return;
-            m_client.ShowTip(
-                u"很抱歉，您的Vela版本已成了过去时，新版本有更多精彩功能，并修复了更多bug，单击此消息前往官网下载吧~"_s,
-                m_client.settings().siteAddress(u"/"));
+            offerNewerVersion(answer);
+            m_startedUp = true;
+            emit startUpFinished();
         });
 }
 
-void ServiceForm::Timer1Tick()
+void ServiceForm::offerNewerVersion(const DataStore::Answer<QStringList>& answer)
+{
+    if (!answer.ok()) {
+        m_client.ShowToast(answer.error->toText());
+        return;
+    }
+    const QStringList& row = *answer.value;
+    if (NumericValue(row.at(0)) != 1 || NumericValue(row.at(1)) == ClientVersion)
+        return;
+    m_client.ShowTip(
+        u"很抱歉，您的Vela版本已成了过去时，新版本有更多精彩功能，并修复了更多bug，单击此消息前往官网下载吧~"_s,
+        m_client.settings().siteAddress(u"/"));
+}
+
+void ServiceForm::onWatchdogTick()
 {
     if (isVisible())
         hide();

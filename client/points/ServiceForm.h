@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QStringList>
+#include "datastore/DataStore.h"
+
 #include <QTimer>
 #include <QWidget>
 #include <memory>
@@ -28,27 +29,30 @@ public:
     void HoldStartUp();
     void ReleaseStartUp();
     // Every five seconds: stay hidden, and start the companion again when it does not answer.
-    void Timer1Tick();
+    void onWatchdogTick();
+    // Whether the start-up has run to its end (the version check answered, well or not).
+    bool startedUp() const { return m_startedUp; }
 
-    QTimer Timer1;
-    // The steps as they ran, for whoever wants to see the order ("taskbar", "companion", ...).
-    QStringList steps;
+    QTimer watchdogTimer;
 
 signals:
     // The start-up steps that belong to the login panel: pre-filling it, and its banner picture.
     void prefillRequested();
     void loginBannerReady(const QString& file);
+    void startUpFinished();
 
 private:
     void finishStartUp();
     void refreshLoginBanner();
     void checkVersion();
+    void offerNewerVersion(const DataStore::Answer<QStringList>& answer);
 
     Client& m_client;
     std::unique_ptr<ChannelServer> m_topic;
     std::unique_ptr<CompanionWatchdog> m_watchdog;
     int m_holds = 0;
     bool m_prefilled = false;
+    bool m_startedUp = false;
 };
 
 } // namespace vela

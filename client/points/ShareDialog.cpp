@@ -42,30 +42,30 @@ ShareDialog::ShareDialog(Client& client)
     setAttribute(Qt::WA_DeleteOnClose);
     const QString root = client.installRoot();
 
-    auto* bgimg = new QLabel(this);
-    bgimg->setObjectName(u"bgimg"_s);
-    bgimg->setScaledContents(true);
-    bgimg->setStyleSheet(u"background: white;"_s);
-    bgimg->setPixmap(InstalledPicture(root, u"sharebg.png"_s));
-    bgimg->installEventFilter(this);
-    SetTwipsGeometry(bgimg, QRect(0, 0, Width, Height));
+    m_background = new QLabel(this);
+    m_background->setObjectName(u"background"_s);
+    m_background->setScaledContents(true);
+    m_background->setStyleSheet(u"background: white;"_s);
+    m_background->setPixmap(InstalledPicture(root, u"sharebg.png"_s));
+    m_background->installEventFilter(this);
+    SetTwipsGeometry(m_background, QRect(0, 0, Width, Height));
 
-    sharename = new QLabel(u"分享   到"_s, this);
-    sharename->setObjectName(u"sharename"_s);
-    sharename->setFont(DesignFont(12));
-    sharename->setAlignment(Qt::AlignCenter);
-    sharename->setStyleSheet(u"color: #333333; background: transparent;"_s);
-    sharename->installEventFilter(this);
-    SetTwipsGeometry(sharename, QRect(120, 660, Width - 240, 420));
+    headingLabel = new QLabel(u"分享   到"_s, this);
+    headingLabel->setObjectName(u"headingLabel"_s);
+    headingLabel->setFont(DesignFont(12));
+    headingLabel->setAlignment(Qt::AlignCenter);
+    headingLabel->setStyleSheet(u"color: #333333; background: transparent;"_s);
+    headingLabel->installEventFilter(this);
+    SetTwipsGeometry(headingLabel, QRect(120, 660, Width - 240, 420));
 
-    Label1 = new QLabel(u"现在分享即可获得3积分啦！多分享多得哦~"_s, this);
-    Label1->setObjectName(u"Label1"_s);
-    Label1->setFont(DesignFont(9));
-    Label1->setWordWrap(true);
-    Label1->setAlignment(Qt::AlignCenter);
-    Label1->setStyleSheet(u"color: #666666; background: transparent;"_s);
-    Label1->installEventFilter(this);
-    SetTwipsGeometry(Label1, QRect(240, 1200, Width - 480, 720));
+    bonusLabel = new QLabel(u"现在分享即可获得3积分啦！多分享多得哦~"_s, this);
+    bonusLabel->setObjectName(u"bonusLabel"_s);
+    bonusLabel->setFont(DesignFont(9));
+    bonusLabel->setWordWrap(true);
+    bonusLabel->setAlignment(Qt::AlignCenter);
+    bonusLabel->setStyleSheet(u"color: #666666; background: transparent;"_s);
+    bonusLabel->installEventFilter(this);
+    SetTwipsGeometry(bonusLabel, QRect(240, 1200, Width - 480, 720));
 
     const int left = (Width - ServiceCount * ButtonSize - (ServiceCount - 1) * ButtonGap) / 2;
     for (int i = 0; i < ServiceCount; ++i) {
@@ -82,12 +82,12 @@ ShareDialog::ShareDialog(Client& client)
         services[size_t(i)] = button;
     }
 
-    closebutton = new PictureButton(root, u"close"_s, this);
-    closebutton->setObjectName(u"closebutton"_s);
-    closebutton->setAccessibleName(u"关闭"_s);
-    const QSize close = PixelsToTwips(closebutton->size());
-    SetTwipsGeometry(closebutton, QRect(Width - close.width() - 60, 0, close.width(), close.height()));
-    connect(closebutton, &PictureButton::clicked, this, &QWidget::close);
+    closeButton = new PictureButton(root, u"close"_s, this);
+    closeButton->setObjectName(u"closeButton"_s);
+    closeButton->setAccessibleName(u"关闭"_s);
+    const QSize close = PixelsToTwips(closeButton->size());
+    SetTwipsGeometry(closeButton, QRect(Width - close.width() - 60, 0, close.width(), close.height()));
+    connect(closeButton, &PictureButton::clicked, this, &QWidget::close);
 
     setFixedSize(TwipsToPixels(QRect(0, 0, Width, Height)).size());
     KeepRoundedCorners(this, 15, 15);
@@ -95,7 +95,7 @@ ShareDialog::ShareDialog(Client& client)
 
 void ShareDialog::SetAppName(const QString& name)
 {
-    sharename->setText(u"分享 "_s + name + u" 到"_s);
+    headingLabel->setText(u"分享 "_s + name + u" 到"_s);
 }
 
 QString ShareDialog::NameFromHeading(const QString& heading)
@@ -118,16 +118,16 @@ QUrl ShareDialog::ShareAddress(Service service, const QString& name, const QUrl&
     QString path;
     QList<QPair<QString, QString>> items;
     switch (service) {
-    case Xinlang:
+    case Sina:
         path = u"/share/share.php"_s;
         items = {{u"url"_s, s},  {u"appkey"_s, {}},    {u"title"_s, recommendation},
                  {u"pic"_s, {}}, {u"ralateUid"_s, {}}, {u"language"_s, {}}};
         break;
-    case Qqweibo:
+    case TencentWeibo:
         path = u"/index.php"_s;
         items = {{u"c"_s, u"share"_s}, {u"a"_s, u"index"_s}, {u"title"_s, recommendation + s}};
         break;
-    case Qqkongjian:
+    case QZone:
         path = u"/cgi-bin/qzshare/cgi_qzshare_onekey"_s;
         items = {{u"url"_s, s}, {u"title"_s, title}};
         break;
@@ -152,16 +152,12 @@ QUrl ShareDialog::ShareAddress(Service service, const QString& name, const QUrl&
 
 void ShareDialog::Share(Service service)
 {
-    const QString name = NameFromHeading(sharename->text());
+    const QString name = NameFromHeading(headingLabel->text());
     const QUrl address =
         ShareAddress(service, name, m_client.settings().site, m_client.settings().shareHosts);
     // Through the platform's way of opening an address (http and https only), never a command line.
     m_client.platform().browser->open(address);
-    try {
-        AwardPoints(m_client, Award::Points, AwardOperation::Add, 3);
-    } catch (const DataStoreError& e) {
-        m_client.ShowToast(e.toText());
-    }
+    AwardPoints(m_client, Award::Points, AwardOperation::Add, 3);
 }
 
 bool ShareDialog::eventFilter(QObject* watched, QEvent* event)
@@ -173,14 +169,14 @@ bool ShareDialog::eventFilter(QObject* watched, QEvent* event)
                 Share(Service(i));
                 return true;
             }
-        if (watched == sharename || watched == Label1 || watched->objectName() == u"bgimg"_s) {
+        if (watched == headingLabel || watched == bonusLabel || watched == m_background) {
             DragWindow(this);
             return true;
         }
     }
     if ((type == QEvent::Enter || type == QEvent::MouseMove) &&
-        (watched == sharename || watched->objectName() == u"bgimg"_s))
-        closebutton->showLook(PictureButton::Look::Normal);
+        (watched == headingLabel || watched == m_background))
+        closeButton->showLook(PictureButton::Look::Normal);
     return QWidget::eventFilter(watched, event);
 }
 

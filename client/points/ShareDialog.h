@@ -20,9 +20,9 @@ class ShareDialog final : public QWidget
 public:
     enum Service
     {
-        Xinlang,
-        Qqweibo,
-        Qqkongjian,
+        Sina,
+        TencentWeibo,
+        QZone,
         Renren,
         Kaixin
     };
@@ -44,16 +44,17 @@ public:
     // What a click on a service's button does.
     void Share(Service service);
 
-    QLabel* sharename;
-    QLabel* Label1;
+    QLabel* headingLabel;
+    QLabel* bonusLabel;
     std::array<QLabel*, ServiceCount> services{};
-    PictureButton* closebutton;
+    PictureButton* closeButton;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     Client& m_client;
+    QLabel* m_background;
 };
 
 } // namespace vela

@@ -5,11 +5,11 @@
 #include "core/Client.h"
 #include "desktop/AppWindow.h"
 #include "desktop/ScreenWindow.h"
-#include "files/SkinPictures.h"
 #include "navigation/DiscoveryScreen.h"
 #include "navigation/NavigationScreen.h"
 #include "navigation/SkinCentre.h"
 #include "ui/Picture.h"
+#include "values/SkinPictures.h"
 
 #include <QApplication>
 

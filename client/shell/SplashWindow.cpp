@@ -28,13 +28,12 @@ SplashWindow::SplashWindow(Client& client) : QWidget(nullptr, Qt::FramelessWindo
     m_picture->setGeometry(TwipsToPixels(
         QRect(screen.width() / 2 - widthTw / 2, screen.height() / 2 - heightTw / 2, widthTw, heightTw)));
 
-    m_timer.setObjectName(u"Timer1"_s);
     m_timer.setInterval(1000);
-    connect(&m_timer, &QTimer::timeout, this, &SplashWindow::Timer1Tick);
+    connect(&m_timer, &QTimer::timeout, this, &SplashWindow::onTick);
     m_timer.start();
 }
 
-void SplashWindow::Timer1Tick()
+void SplashWindow::onTick()
 {
     ++m_ticks;
     if (m_ticks < 4)

@@ -18,7 +18,7 @@ public:
     explicit SplashWindow(Client& client);
 
     // One tick of the one-second timer; public so tests can drive it.
-    void Timer1Tick();
+    void onTick();
     std::int16_t ticks() const { return m_ticks; }
     QTimer* timer() { return &m_timer; }
     QLabel* welcomepic() { return m_picture; }

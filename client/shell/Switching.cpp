@@ -3,9 +3,9 @@
 #include "Shell.h"
 #include "core/Client.h"
 #include "desktop/ScreenWindow.h"
-#include "files/SkinPictures.h"
 #include "kit/Slider.h"
 #include "navigation/NavBar.h"
+#include "values/SkinPictures.h"
 
 #include <QDir>
 #include <QLabel>

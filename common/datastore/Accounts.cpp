@@ -2,8 +2,7 @@
 
 #include "datastore/DataStore.h"
 #include "datastore/Schema.h"
-#include "files/InstallSettings.h"
-#include "files/StateFiles.h"
+#include "values/Addresses.h"
 #include "values/Numbers.h"
 
 #include <QDateTime>
@@ -17,8 +16,6 @@ using namespace Qt::StringLiterals;
 namespace vela::accounts {
 
 namespace {
-
-constexpr char16_t TokenFile[] = u"bin/user/ex/logintoken.txt";
 
 void ensureSodium()
 {
@@ -144,7 +141,7 @@ QString RegisterAccount(DataStore& store, const QString& password, const QString
         row.append({u"userrightfootname"_s, u"欢迎中心"_s});
         row.append({u"userrightfootbiaoti"_s, u"欢迎来到Vela世界！"_s});
         row.append({u"userrightfootneirong"_s, WelcomeMessage()});
-        row.append({u"userrightfooturl"_s, InstallSettings::joinAddress(siteAddress, u"/go")});
+        row.append({u"userrightfooturl"_s, JoinAddress(siteAddress, u"/go")});
         row.append({u"lastdate"_s, u"1999-11-12"_s});
         for (const QString& f : {u"sanxiaoshi"_s, u"meixiaoshi"_s, u"anzhuangyingyong"_s, u"dakaiyingyong"_s})
             row.append({f, 0.0});
@@ -183,33 +180,6 @@ void RevokeToken(DataStore& store, const QString& token)
 {
     if (!token.isEmpty())
         store.DeleteRows(u"usertoken", u"tokenhash", tokenHash(token));
-}
-
-bool SaveToken(const QString& installRoot, const SavedToken& saved)
-{
-    const StateFiles files(installRoot);
-    const QString path = files.path(TokenFile);
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    out.write((saved.account + u' ' + saved.token + u"\r\n"_s).toUtf8());
-    return out.commit() && QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-}
-
-SavedToken LoadToken(const QString& installRoot)
-{
-    const QString line = StateFiles(installRoot).read(TokenFile);
-    const QStringList parts = line.split(u' ', Qt::SkipEmptyParts);
-    if (parts.size() != 2)
-        return {};
-    return {parts.at(0), parts.at(1)};
-}
-
-void ForgetToken(const QString& installRoot)
-{
-    QFile::remove(StateFiles(installRoot).path(TokenFile));
 }
 
 } // namespace vela::accounts

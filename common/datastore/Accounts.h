@@ -56,15 +56,5 @@ QString IssueToken(DataStore& store, const QString& account);
 bool TokenIsValid(DataStore& store, const QString& account, const QString& token);
 void RevokeToken(DataStore& store, const QString& token);
 
-// The token file of an install root, readable by its owner only: "account token" on one line.
-struct SavedToken
-{
-    QString account;
-    QString token;
-};
-bool SaveToken(const QString& installRoot, const SavedToken& saved);
-SavedToken LoadToken(const QString& installRoot);
-void ForgetToken(const QString& installRoot);
-
 } // namespace accounts
 } // namespace vela

@@ -1,6 +1,6 @@
 #include "Schema.h"
 
-#include "files/SkinPictures.h"
+#include "values/SkinPictures.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,5 +1,7 @@
 #include "InstallSettings.h"
 
+#include "values/Addresses.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -211,21 +213,7 @@ QMap<QString, QUrl> InstallSettings::DefaultShareHosts()
 
 QString InstallSettings::siteAddress(QStringView path) const
 {
-    return joinAddress(site.toString(), path);
-}
-
-QString InstallSettings::joinAddress(QStringView site, QStringView path)
-{
-    while (site.endsWith(u'/'))
-        site.chop(1);
-    while (path.startsWith(u'/'))
-        path = path.mid(1);
-    QString address;
-    address.reserve(site.size() + 1 + path.size());
-    address += site;
-    address += u'/';
-    address += path;
-    return address;
+    return JoinAddress(site.toString(), path);
 }
 
 } // namespace vela

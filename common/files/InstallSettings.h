@@ -43,10 +43,6 @@ struct InstallSettings
 
     // The address of a path on the maker's web server ("/appstore" -> "http://host/appstore").
     QString siteAddress(QStringView path) const;
-    // Every address on the maker's web server is built here: one slash between the site and the
-    // path, whatever slashes each brings ("http://host/" + "/go" -> "http://host/go"); an empty
-    // path is the site's root ("http://host/").
-    static QString joinAddress(QStringView site, QStringView path);
 };
 
 } // namespace vela

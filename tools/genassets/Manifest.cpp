@@ -1,7 +1,7 @@
 #include "Manifest.h"
 
 #include "Drawings.h"
-#include "files/SkinPictures.h"
+#include "values/SkinPictures.h"
 
 #include <QDir>
 #include <QFileInfo>

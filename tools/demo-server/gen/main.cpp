@@ -3,11 +3,11 @@
 // banner and the frames of the login leaf.
 #include "banners.h"
 #include "catalogue.h"
-#include "files/SkinPictures.h"
 #include "leaf.h"
 #include "logos.h"
 #include "painting.h"
 #include "skins.h"
+#include "values/SkinPictures.h"
 
 #include <QCommandLineParser>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "skins.h"
 
-#include "files/SkinPictures.h"
 #include "painting.h"
+#include "values/SkinPictures.h"
 
 #include <QPainter>
 #include <QStringList>
