@@ -123,17 +123,17 @@ private slots:
         vela::ScreenWindow* main = l.f.shell->screen(1);
         vela::Slider* slide = vela::Slider::of(main);
         main->show();
-        while (slide->huadong.isActive())
-            slide->HuadongTick();
+        while (slide->slideInTimer.isActive())
+            slide->onSlideInTick();
         QCOMPARE(main->focusWidget(), l.panel->loginuser);
         // With the account known the password is what is typed next.
         l.panel->loginuser->setText(l.account);
         slide->SlideOut();
-        while (slide->huadong1.isActive())
-            slide->Huadong1Tick();
+        while (slide->slideOutTimer.isActive())
+            slide->onSlideOutTick();
         slide->SlideIn();
-        while (slide->huadong.isActive())
-            slide->HuadongTick();
+        while (slide->slideInTimer.isActive())
+            slide->onSlideInTick();
         QCOMPARE(main->focusWidget(), l.panel->loginpassword);
     }
 

@@ -35,7 +35,7 @@ struct BarFixture
 bool sliding(QWidget* w, bool in)
 {
     Slider* s = Slider::of(w);
-    return s && (in ? s->huadong.isActive() : s->huadong1.isActive());
+    return s && (in ? s->slideInTimer.isActive() : s->slideOutTimer.isActive());
 }
 
 // The pointer moving over a widget, delivered as the window system would.
@@ -207,8 +207,8 @@ private slots:
             all << sh.screen(n);
         all << sh.daohang() << sh.find();
         for (QWidget* w : all) {
-            Slider::of(w)->huadong.stop();
-            Slider::of(w)->huadong1.stop();
+            Slider::of(w)->slideInTimer.stop();
+            Slider::of(w)->slideOutTimer.stop();
         }
         b.bar->huadong1.stop();
         b.bar->huadong2.stop();
@@ -249,8 +249,8 @@ private slots:
         s->setLeft(15360);
         s->SlideIn();
         int ticks = 0;
-        while (s->huadong.isActive()) {
-            s->HuadongTick();
+        while (s->slideInTimer.isActive()) {
+            s->onSlideInTick();
             ++ticks;
         }
         QCOMPARE(ticks, 66);
@@ -260,8 +260,8 @@ private slots:
         one->setLeft(0);
         one->SlideOut();
         ticks = 0;
-        while (one->huadong1.isActive()) {
-            one->Huadong1Tick();
+        while (one->slideOutTimer.isActive()) {
+            one->onSlideOutTick();
             ++ticks;
         }
         QCOMPARE(ticks, 43);
@@ -286,10 +286,10 @@ private slots:
         auto settle = [&] {
             for (QWidget* w : all) {
                 Slider* s = Slider::of(w);
-                while (s->huadong.isActive())
-                    s->HuadongTick();
-                while (s->huadong1.isActive())
-                    s->Huadong1Tick();
+                while (s->slideInTimer.isActive())
+                    s->onSlideInTick();
+                while (s->slideOutTimer.isActive())
+                    s->onSlideOutTick();
             }
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         };
@@ -303,8 +303,8 @@ private slots:
         };
         // Every window exists and rests at first; screen 1 shows its banner as a session does.
         for (QWidget* w : all) {
-            Slider::of(w)->huadong.stop();
-            Slider::of(w)->huadong1.stop();
+            Slider::of(w)->slideInTimer.stop();
+            Slider::of(w)->slideOutTimer.stop();
         }
         b.s().ShowAdBanner(b.s().screen(1));
         QCOMPARE(banners(), QStringList{u"main"_s});
@@ -331,8 +331,8 @@ private slots:
         for (int n = 2; n <= 5; ++n) {
             QVERIFY(b.s().screen(n)->isHidden());
             Slider* s = Slider::of(b.s().screen(n));
-            while (s->huadong1.isActive())
-                s->Huadong1Tick();
+            while (s->slideOutTimer.isActive())
+                s->onSlideOutTick();
             QVERIFY(b.s().screen(n)->isHidden());
         }
     }

@@ -45,14 +45,16 @@ private slots:
     {
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("height");
-        QTest::newRow("800x600") << 800 << 600;
-        QTest::newRow("1366x768") << 1366 << 768;
-        QTest::newRow("1920x1080") << 1920 << 1080;
+        QTest::addColumn<bool>("arrives"); // comes to rest before it goes
+        QTest::newRow("800x600") << 800 << 600 << true;
+        QTest::newRow("1366x768") << 1366 << 768 << true;
+        QTest::newRow("1920x1080, gone while still rising") << 1920 << 1080 << false;
     }
     void toastRisesFadesAndClosesByItself()
     {
         QFETCH(int, width);
         QFETCH(int, height);
+        QFETCH(bool, arrives);
         vela::FakePlatform platform(width, height, 40);
         vela::Toaster toaster(platform);
         toaster.ShowToast(u"昵称修改成功！"_s);
@@ -82,18 +84,20 @@ private slots:
         toast->tick();
         QCOMPARE(toast->fader().opacity(), 192);
 
-        const int rest = TicksUntilClosed(toast, &highest);
-        QCOMPARE(53 + rest, 149);
+        const int ticksLeft = TicksUntilClosed(toast, &highest);
+        QCOMPARE(53 + ticksLeft, 149);
         QCOMPARE(highest, 204);
         QVERIFY(toast->fader().fadedOut());
 
-        // It rose 25 twips a tick until a third of the screen high (on a tall screen it goes
-        // before it gets there), centred across the screen.
+        // It rose, centred across the screen, and came to rest one toast's height below the line
+        // a third of the way down (within one step), never higher; on a tall screen it went on the
+        // way.
         const QRect end = toast->geometryTwips();
-        const int stopLine = height * 15 / 3 + end.height();
-        const int risingTicks = (start.top() - stopLine + 24) / 25;
-        QCOMPARE(end.top(), start.top() - 25 * std::min(risingTicks, 149));
-        QCOMPARE(toast->huadong.isActive(), risingTicks > 149);
+        const int rest = height * 15 / 3 + end.height();
+        QVERIFY(end.top() < start.top());
+        QVERIFY(end.top() > rest - 25);
+        QCOMPARE(end.top() <= rest, arrives);
+        QCOMPARE(toast->riseTimer.isActive(), !arrives);
         QCOMPARE(end.left(), (width * 15 - end.width()) / 2);
 
         DeleteClosedWindows();

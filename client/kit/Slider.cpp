@@ -17,14 +17,14 @@ Slider::Slider(QWidget* window, const ScreenMetrics& screen, int departureMargin
       m_left(float(screen.screenTwips().width()))
 {
     setObjectName(u"slider"_s);
-    huadong.setObjectName(u"huadong"_s);
-    huadong1.setObjectName(u"huadong1"_s);
-    huadong.setInterval(AnimationTickMs);
-    huadong1.setInterval(AnimationTickMs);
-    connect(&huadong, &QTimer::timeout, this, &Slider::HuadongTick);
-    connect(&huadong1, &QTimer::timeout, this, &Slider::Huadong1Tick);
+    slideInTimer.setObjectName(u"slideInTimer"_s);
+    slideOutTimer.setObjectName(u"slideOutTimer"_s);
+    slideInTimer.setInterval(AnimationTickMs);
+    slideOutTimer.setInterval(AnimationTickMs);
+    connect(&slideInTimer, &QTimer::timeout, this, &Slider::onSlideInTick);
+    connect(&slideOutTimer, &QTimer::timeout, this, &Slider::onSlideOutTick);
     place();
-    huadong.start();
+    slideInTimer.start();
 }
 
 Slider* Slider::of(const QWidget* window)
@@ -34,14 +34,14 @@ Slider* Slider::of(const QWidget* window)
 
 void Slider::SlideIn()
 {
-    huadong1.stop();
-    huadong.start();
+    slideOutTimer.stop();
+    slideInTimer.start();
 }
 
 void Slider::SlideOut()
 {
-    huadong.stop();
-    huadong1.start();
+    slideInTimer.stop();
+    slideOutTimer.start();
 }
 
 void Slider::setLeft(float twips)
@@ -56,13 +56,13 @@ void Slider::place()
     m_window->setGeometry(TwipsToPixels(QRect(int(m_left), 0, screen.width(), screen.height())));
 }
 
-void Slider::HuadongTick()
+void Slider::onSlideInTick()
 {
     m_left = m_left - m_left / 10.0f;
     const bool arrived = m_left <= 15.0f;
     if (arrived) {
         m_left = 0;
-        huadong.stop();
+        slideInTimer.stop();
     }
     place();
     if (arrived)
@@ -71,7 +71,7 @@ void Slider::HuadongTick()
         onArrival();
 }
 
-void Slider::Huadong1Tick()
+void Slider::onSlideOutTick()
 {
     const float width = float(m_screen.screenTwips().width());
     m_left = m_left + (width - m_left) / 10.0f;
@@ -79,7 +79,7 @@ void Slider::Huadong1Tick()
     if (gone) {
         m_left = width;
         m_window->hide();
-        huadong1.stop();
+        slideOutTimer.stop();
     }
     place();
     if (gone && onDeparture)

@@ -24,14 +24,14 @@ public:
 
     void SlideIn();
     void SlideOut();
-    void HuadongTick();  // slide-in
-    void Huadong1Tick(); // slide-out
+    void onSlideInTick();  // slide-in
+    void onSlideOutTick(); // slide-out
 
     float left() const { return m_left; }
     void setLeft(float twips);
 
-    QTimer huadong;
-    QTimer huadong1;
+    QTimer slideInTimer;
+    QTimer slideOutTimer;
     std::function<void()> onArrival;
     std::function<void()> onDeparture;
 

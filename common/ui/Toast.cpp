@@ -56,15 +56,15 @@ Toast::Toast(const ScreenMetrics& screen)
     placeTwips();
     KeepRoundedCorners(this, CornerSize, CornerSize);
 
-    Timer1.setObjectName(u"Timer1"_s);
-    huadong.setObjectName(u"huadong"_s);
-    for (QTimer* t : {&Timer1, &huadong}) {
+    centreTimer.setObjectName(u"centreTimer"_s);
+    riseTimer.setObjectName(u"riseTimer"_s);
+    for (QTimer* t : {&centreTimer, &riseTimer}) {
         t->setParent(this);
         t->setInterval(AnimationTickMs);
         t->start();
     }
-    connect(&Timer1, &QTimer::timeout, this, &Toast::keepCentred);
-    connect(&huadong, &QTimer::timeout, this, &Toast::slideStep);
+    connect(&centreTimer, &QTimer::timeout, this, &Toast::keepCentred);
+    connect(&riseTimer, &QTimer::timeout, this, &Toast::slideStep);
 }
 
 void Toast::setMessage(const QString& text)
@@ -81,9 +81,9 @@ void Toast::setMessage(const QString& text)
 
 void Toast::tick()
 {
-    if (Timer1.isActive())
+    if (centreTimer.isActive())
         keepCentred();
-    if (huadong.isActive())
+    if (riseTimer.isActive())
         slideStep();
     if (m_fader->timer().isActive())
         m_fader->fadeStep();
@@ -101,7 +101,7 @@ void Toast::slideStep()
     m_twips.moveTop(m_twips.top() - RisePerTick);
     const QRect screenTw = m_screen.screenTwips();
     if (screenTw.y() + screenTw.height() / 3.0 + m_twips.height() >= m_twips.top())
-        huadong.stop();
+        riseTimer.stop();
     placeTwips();
 }
 

@@ -29,15 +29,15 @@ public:
     QLabel* label() const { return msg; }
     WindowFader& fader() const { return *m_fader; }
 
-    // One tick of each timer: Timer1, huadong, danchudanru.
+    // One tick of each timer: centreTimer, riseTimer and the fader's.
     void tick();
-    // Timer1: keeps the toast centred across the screen after its width changed.
+    // centreTimer: keeps the toast centred across the screen after its width changed.
     void keepCentred();
-    // huadong: rises 25 twips a tick until it is a third of the screen high.
+    // riseTimer: rises 25 twips a tick until it is a third of the screen high.
     void slideStep();
 
-    QTimer Timer1;
-    QTimer huadong;
+    QTimer centreTimer;
+    QTimer riseTimer;
 
 private:
     void placeTwips();

@@ -59,10 +59,10 @@ WindowFader::WindowFader(QWidget* window, const FadeProfile& profile)
     : QObject(window), m_window(window), m_profile(profile)
 {
     setObjectName(u"fader"_s);
-    danchudanru.setObjectName(u"danchudanru"_s);
-    danchudanru.setParent(this);
-    danchudanru.setInterval(AnimationTickMs);
-    connect(&danchudanru, &QTimer::timeout, this, &WindowFader::fadeStep);
+    m_fadeTimer.setObjectName(u"fadeTimer"_s);
+    m_fadeTimer.setParent(this);
+    m_fadeTimer.setInterval(AnimationTickMs);
+    connect(&m_fadeTimer, &QTimer::timeout, this, &WindowFader::fadeStep);
     window->installEventFilter(this);
     SetWindowAlpha(window, 0);
     if (window->isVisible())
@@ -90,7 +90,7 @@ void WindowFader::restart()
     m_fadedOut = false;
     m_shownSinceStart = true;
     SetWindowAlpha(m_window, 0);
-    danchudanru.start();
+    m_fadeTimer.start();
 }
 
 void WindowFader::beginFadeOut()
@@ -98,7 +98,7 @@ void WindowFader::beginFadeOut()
     if (m_fadedOut)
         return;
     m_fadingIn = false;
-    danchudanru.start();
+    m_fadeTimer.start();
 }
 
 int WindowFader::stepped(double delta) const
@@ -110,7 +110,7 @@ int WindowFader::stepped(double delta) const
 void WindowFader::fadeStep()
 {
     if (m_fadedOut) {
-        danchudanru.stop();
+        m_fadeTimer.stop();
         return;
     }
     if (m_fadingIn) {
@@ -119,9 +119,9 @@ void WindowFader::fadeStep()
             m_opacity = m_profile.inEnd;
             if (m_profile.outAfterIn) {
                 m_fadingIn = false;
-                danchudanru.start();
+                m_fadeTimer.start();
             } else {
-                danchudanru.stop();
+                m_fadeTimer.stop();
             }
         }
     } else {
@@ -129,7 +129,7 @@ void WindowFader::fadeStep()
         if (m_opacity <= 0) {
             m_opacity = 0;
             m_fadedOut = true;
-            danchudanru.stop();
+            m_fadeTimer.stop();
             m_window->close();
             return;
         }

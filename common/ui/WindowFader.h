@@ -30,7 +30,7 @@ struct FadeProfile
 
 // Fades a small window in when it is shown and turns every request to close it into a
 // fade-out; only when the fade-out reaches 0 does the window really close. Lives as a child of
-// the window. The `danchudanru` timer ticks at the animation tick; fadeStep() is one tick.
+// the window. The `m_fadeTimer` timer ticks at the animation tick; fadeStep() is one tick.
 class WindowFader final : public QObject
 {
     Q_OBJECT
@@ -46,11 +46,11 @@ public:
     bool fadingIn() const { return m_fadingIn; }
     bool fadedOut() const { return m_fadedOut; }
     const FadeProfile& profile() const { return m_profile; }
-    QTimer& timer() { return danchudanru; }
+    QTimer& timer() { return m_fadeTimer; }
 
     // Starts the fade-out from wherever the opacity is now (what a close request does).
     void beginFadeOut();
-    // One tick of `danchudanru`.
+    // One tick of `m_fadeTimer`.
     void fadeStep();
 
 protected:
@@ -62,7 +62,7 @@ private:
 
     QWidget* m_window;
     FadeProfile m_profile;
-    QTimer danchudanru;
+    QTimer m_fadeTimer;
     int m_opacity = 0;
     bool m_fadingIn = true;
     bool m_fadedOut = false;
