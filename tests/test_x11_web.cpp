@@ -1,7 +1,7 @@
 // The app window's page in a real web engine (under Xvfb): silenced dialogs in every frame, new
-// windows kept in the window, no context menu, install requests only from the maker's site,
-// blocked addresses, denied permissions, saved downloads, profiles per account, and the renderer
-// going with a closed window.
+// windows kept in the window, no context menu, install requests only from the maker's site, blocked
+// addresses, denied permissions, saved downloads, profiles per account, the renderer going with a
+// closed window, and page addresses logged by their host.
 #include "core/Client.h"
 #include "desktop/AppWindow.h"
 #include "desktop/ScreenWindow.h"
@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -112,6 +113,37 @@ bool load(QWebEngineView* view, const QUrl& url)
     view->load(url);
     return finished.wait(30000) && finished.last().value(0).toBool();
 }
+
+// Debug lines of one logging category, while it lives.
+class CapturedLog final
+{
+public:
+    explicit CapturedLog(const char* category) : m_category(category)
+    {
+        QLoggingCategory::setFilterRules(QString::fromLatin1(category) + u".debug=true"_s);
+        s_current = this;
+        m_previous = qInstallMessageHandler(&CapturedLog::handle);
+    }
+    ~CapturedLog()
+    {
+        qInstallMessageHandler(m_previous);
+        s_current = nullptr;
+        QLoggingCategory::setFilterRules(QString());
+    }
+    QStringList lines;
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text)
+    {
+        if (s_current && context.category && qstrcmp(context.category, s_current->m_category) == 0)
+            s_current->lines.append(text);
+        else if (s_current && s_current->m_previous)
+            s_current->m_previous(type, context, text);
+    }
+    static inline CapturedLog* s_current = nullptr;
+    const char* m_category;
+    QtMessageHandler m_previous = nullptr;
+};
 
 } // namespace
 
@@ -299,6 +331,27 @@ private slots:
         QCOMPARE(a->persistentCookiesPolicy(), QWebEngineProfile::ForcePersistentCookies);
         // A name that is no folder name keeps nothing anywhere.
         QVERIFY(m_web->profileFor(u"../x"_s)->isOffTheRecord());
+    }
+
+    void pageAddressesAreLoggedByTheirHost()
+    {
+        vela::test::ClientFixture f(1366, 768, 40);
+        f.root.writeSettings("[database]\ndriver=sqlite\n[sqlite]\nfile=bin/vela.db\n[web]\nsite=" +
+                             m_site.url(QString()).toEncoded() + "\n");
+        f.restart();
+        f.client->CurrentAccount = u"10001"_s;
+        f.shell->setWebLayer(m_web.get());
+        CapturedLog log("vela.apps");
+        vela::AppWindow* window = nullptr;
+        connect(f.shell.get(), &vela::Shell::appWindowOpened, this,
+                [&window](vela::AppWindow* w) { window = w; });
+        QVERIFY(f.shell->OpenIcon(f.shell->screen(2), 0));
+        QTRY_VERIFY_WITH_TIMEOUT(log.lines.filter(u"page loaded"_s).size() == 1, 30000);
+        const QString line = log.lines.filter(u"page loaded"_s).first();
+        QVERIFY2(line.contains(u"127.0.0.1"_s), qPrintable(line));
+        QVERIFY2(line.contains(u"true"_s), qPrintable(line));
+        QVERIFY2(!line.contains(u"appstore"_s) && !line.contains(u':'), qPrintable(line));
+        delete window;
     }
 
     void closingAnAppWindowEndsItsRenderer()
