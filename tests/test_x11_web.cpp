@@ -1,7 +1,7 @@
 // The app window's page in a real web engine (under Xvfb): silenced dialogs in every frame, new
-// windows kept in the window, no context menu, install requests only from the maker's site, blocked
-// addresses, denied permissions, saved downloads, profiles per account, the renderer going with a
-// closed window, and page addresses logged by their host.
+// windows kept in the window, no context menu, install requests only from the maker's site and with
+// their names as written, blocked addresses, denied permissions, saved downloads, profiles per
+// account, the renderer going with a closed window, and page addresses logged by their host.
 #include "core/Client.h"
 #include "desktop/AppWindow.h"
 #include "desktop/ScreenWindow.h"
@@ -282,6 +282,32 @@ private slots:
             QCOMPARE(installs.size(), 0);
         }
         QCOMPARE(m_view->url(), from);
+    }
+
+    void installNamesArriveAsWritten_data()
+    {
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("Chinese") << u"天气"_s << u"天气"_s;
+        QTest::newRow("spaces") << u"My  Clock 2"_s << u"MY  CLOCK 2"_s;
+        QTest::newRow("a lone percent") << u"50%折扣"_s << u"50%折扣"_s;
+        QTest::newRow("a percent at the end") << u"100%"_s << u"100%"_s;
+        QTest::newRow("backslashes") << u"C:\\apps\\clock"_s << u"C:\\APPS\\CLOCK"_s;
+        QTest::newRow("reserved characters") << u"a+b&c=d;e/f:g@h"_s << u"A+B&C=D;E/F:G@H"_s;
+        QTest::newRow("a question and a hash") << u"what?#1"_s << u"WHAT?#1"_s;
+        QTest::newRow("accents") << u"café"_s << u"CAFÉ"_s;
+    }
+    void installNamesArriveAsWritten()
+    {
+        QFETCH(QString, written);
+        QSignalSpy installs(m_web.get(), &WebLayer::installRequested);
+        QVERIFY(load(m_view, m_site.url(u"/appstore"_s)));
+        // The page's own text, handed over without a script's escapes of its own.
+        run(page(), u"location.href = 'NUBO:' + decodeURIComponent('%1')"_s.arg(
+                        QString::fromLatin1(QUrl::toPercentEncoding(written))));
+        QTRY_COMPARE_WITH_TIMEOUT(installs.size(), 1, 20000);
+        QTEST(installs.first().value(0).toString(), "name");
+        QCOMPARE(m_view->url(), m_site.url(u"/appstore"_s));
     }
 
     void blockedAddressesDoNotLoad()

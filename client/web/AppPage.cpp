@@ -6,6 +6,7 @@
 #include <QWebEngineRegisterProtocolHandlerRequest>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
+#include <cctype>
 
 using namespace Qt::StringLiterals;
 
@@ -58,6 +59,36 @@ void installSilencing(QWebEngineScriptCollection& scripts)
     scripts.insert(script);
 }
 
+bool StartsEscape(const QByteArray& text, qsizetype i)
+{
+    return text.at(i) == '%' && i + 2 < text.size() && std::isxdigit(uchar(text.at(i + 1))) &&
+           std::isxdigit(uchar(text.at(i + 2)));
+}
+
+bool HasLonePercent(const QByteArray& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (text.at(i) == '%' && !StartsEscape(text, i))
+            return true;
+    return false;
+}
+
+// The bytes of text with its escapes decoded; a '%' that starts none stays.
+QByteArray DecodeEscapes(const QByteArray& text)
+{
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (StartsEscape(text, i)) {
+            bytes.append(char(QByteArray::fromHex(text.mid(i + 1, 2)).at(0)));
+            i += 2;
+        } else {
+            bytes.append(text.at(i));
+        }
+    }
+    return bytes;
+}
+
 } // namespace
 
 AppPage::AppPage(QWebEngineProfile* profile, const QUrl& site, const QStringList& blocked, QObject* parent)
@@ -89,8 +120,17 @@ QString AppPage::InstallName(const QUrl& url)
 {
     if (url.scheme().compare(u"nubo"_s, Qt::CaseInsensitive) != 0)
         return {};
-    // Everything after "NUBO:", as the store wrote it.
-    return url.toString(QUrl::FullyDecoded).mid(5).toUpper();
+    // Everything after "NUBO:", as the store wrote it. The engine escapes what an address cannot
+    // carry as it is (Chinese, say) and leaves a '%' of the name as it is. Qt takes every '%' of
+    // an address in which one starts no escape for a plain '%' and writes each as "%25": such an
+    // address is first brought back to the engine's.
+    QByteArray address = url.toEncoded();
+    address = address.mid(address.indexOf(':') + 1);
+    QByteArray engines = address;
+    engines.replace("%25", "%");
+    if (HasLonePercent(engines))
+        address = engines;
+    return QString::fromUtf8(DecodeEscapes(address)).toUpper();
 }
 
 bool AppPage::SameOrigin(const QUrl& a, const QUrl& b)
