@@ -114,6 +114,19 @@ bool load(QWebEngineView* view, const QUrl& url)
     return finished.wait(30000) && finished.last().value(0).toBool();
 }
 
+// A real left click on the page at a point of its viewport, given again until the page says with
+// seen (a script) that it had it: a page just loaded, or a frame in it, may not take input yet.
+bool clickUntilSeen(QWebEngineView* view, QPoint point, const QString& seen)
+{
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        QTest::mouseMove(view->focusProxy(), point);
+        QTest::mouseClick(view->focusProxy(), Qt::LeftButton, {}, point);
+        if (QTest::qWaitFor([&] { return run(view->page(), seen).toBool(); }, 2000))
+            return true;
+    }
+    return false;
+}
+
 // Debug lines of one logging category, while it lives.
 class CapturedLog final
 {
@@ -178,6 +191,25 @@ private slots:
                                 u"parent.postMessage(document.getElementById('MyVar').value,'*');"
                                 u"location.href='nubo:框架';</script>"_s);
         m_other.serve("/page", u"<title>other</title><p>other</p>"_s);
+        // A store that frames a page of its own site or of another; the frame tells it when it is
+        // pressed, and its three ways to navigate the whole page sit at fixed places.
+        const QString framed =
+            u"<title>store</title><style>body{margin:0}iframe{position:absolute;left:0;top:0;width:400px;"
+            u"height:300px;border:0}</style><script>window.seen = []; addEventListener('message', "
+            u"e => seen.push(e.data));</script><iframe src=\"%1\"></iframe>"_s;
+        m_site.serve("/store-framing-site", framed.arg(m_site.url(u"/top-navigator"_s).toString()));
+        m_site.serve("/store-framing-other", framed.arg(m_other.url(u"/top-navigator"_s).toString()));
+        const QString navigator =
+            u"<style>body{margin:0}a,form,button{position:absolute;left:10px;width:150px;height:40px;"
+            u"margin:0;padding:0}form button{left:0;top:0}</style>"
+            u"<a style=\"top:10px\" target=_top href=\"NUBO:框架\">link</a>"
+            u"<form style=\"top:60px\" target=_top action=\"NUBO:框架\" "
+            u"method=post><button>form</button></form>"
+            u"<button style=\"top:110px\" onclick=\"top.location.href = 'NUBO:框架'\">script</button>"
+            u"<script>addEventListener('mousedown', () => parent.postMessage('pressed', '*'), true);"
+            u"</script>"_s;
+        m_site.serve("/top-navigator", navigator);
+        m_other.serve("/top-navigator", navigator);
         m_other.serve("/ads/banner", u"<title>ad</title>"_s);
         m_web = std::make_unique<WebLayer>(m_data.filePath(u"data"_s), m_data.filePath(u"downloads"_s),
                                            m_site.url(u"/"_s), QStringList{m_other.origin() + u"/ads"_s});
@@ -308,6 +340,34 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(installs.size(), 1, 20000);
         QTEST(installs.first().value(0).toString(), "name");
         QCOMPARE(m_view->url(), m_site.url(u"/appstore"_s));
+    }
+
+    void aFrameInstallsOnlyForItsOwnSite_data()
+    {
+        QTest::addColumn<bool>("siteFrame");
+        QTest::addColumn<QPoint>("control");
+        const QPoint link(50, 30), form(50, 80), script(50, 130);
+        QTest::newRow("another site's link to the top") << false << link;
+        QTest::newRow("another site's form to the top") << false << form;
+        QTest::newRow("another site's script on top.location") << false << script;
+        QTest::newRow("the site's own link to the top") << true << link;
+        QTest::newRow("the site's own script on top.location") << true << script;
+    }
+    void aFrameInstallsOnlyForItsOwnSite()
+    {
+        QFETCH(bool, siteFrame);
+        QFETCH(QPoint, control);
+        QSignalSpy installs(m_web.get(), &WebLayer::installRequested);
+        const QUrl store = m_site.url(siteFrame ? u"/store-framing-site"_s : u"/store-framing-other"_s);
+        QVERIFY(load(m_view, store));
+        const int refused = page()->refusedInstalls();
+        QVERIFY(clickUntilSeen(m_view, control, u"seen.includes('pressed')"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(!installs.isEmpty() || page()->refusedInstalls() > refused, 20000);
+        QCOMPARE(installs.size(), siteFrame ? 1 : 0);
+        QCOMPARE(page()->refusedInstalls(), refused + (siteFrame ? 0 : 1));
+        if (siteFrame)
+            QCOMPARE(installs.first().value(0).toString(), u"框架"_s);
+        QCOMPARE(m_view->url(), store);
     }
 
     void blockedAddressesDoNotLoad()

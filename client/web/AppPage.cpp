@@ -1,12 +1,17 @@
 #include "AppPage.h"
 
+#include <QList>
 #include <QMetaObject>
+#include <QPointer>
 #include <QWebEngineFileSystemAccessRequest>
 #include <QWebEngineProfile>
 #include <QWebEngineRegisterProtocolHandlerRequest>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
+#include <QWebEngineUrlRequestJob>
+#include <QWebEngineUrlSchemeHandler>
 #include <cctype>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -91,9 +96,46 @@ QByteArray DecodeEscapes(const QByteArray& text)
 
 } // namespace
 
+// Where install addresses end. A navigation that a page's filter let through arrives here with the
+// origin of the document that started it, which the filter cannot see: a frame of another site
+// may navigate the whole store page. Nothing is ever served: the request is called off, so the
+// page stays as it was.
+class InstallAddressHandler final : public QWebEngineUrlSchemeHandler
+{
+public:
+    using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
+
+    void watch(AppPage* page)
+    {
+        m_pages.removeAll(nullptr);
+        m_pages.append(page);
+    }
+
+    void requestStarted(QWebEngineUrlRequestJob* job) override
+    {
+        const QUrl url = job->requestUrl();
+        for (const QPointer<AppPage>& page : std::as_const(m_pages))
+            if (page && page->answerInstall(url, job->initiator()))
+                break;
+        job->fail(QWebEngineUrlRequestJob::RequestAborted);
+    }
+
+private:
+    QList<QPointer<AppPage>> m_pages;
+};
+
+void AppPage::PrepareProfile(QWebEngineProfile* profile)
+{
+    if (profile->findChild<InstallAddressHandler*>(QString(), Qt::FindDirectChildrenOnly))
+        return;
+    profile->installUrlSchemeHandler("nubo", new InstallAddressHandler(profile));
+}
+
 AppPage::AppPage(QWebEngineProfile* profile, const QUrl& site, const QStringList& blocked, QObject* parent)
     : QWebEnginePage(profile, parent), m_site(site), m_blocked(blocked)
 {
+    PrepareProfile(profile);
+    profile->findChild<InstallAddressHandler*>(QString(), Qt::FindDirectChildrenOnly)->watch(this);
     installSilencing(scripts());
     connect(this, &QWebEnginePage::featurePermissionRequested, this,
             [this](const QUrl& origin, Feature feature) {
@@ -145,19 +187,36 @@ bool AppPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool
     if (IsBlocked(url, m_blocked))
         return false;
     if (url.scheme().compare(u"nubo"_s, Qt::CaseInsensitive) == 0) {
-        // Only the store's own document may ask, never a frame of another site or a redirect that
-        // a foreign server sent.
-        const QString name = InstallName(url);
+        // Only a navigation of the store's own document may ask, never a frame's own or a redirect
+        // that a server sent. Who started it is told to the scheme handler, where it goes on.
         if (isMainFrame && type != NavigationTypeRedirect && SameOrigin(this->url(), m_site) &&
-            !name.isEmpty()) {
-            // The install waits on the data store and tells the user; it runs after this
-            // navigation has been turned down, not inside the engine's call.
-            QMetaObject::invokeMethod(
-                this, [this, name] { emit installRequested(name); }, Qt::QueuedConnection);
+            !InstallName(url).isEmpty()) {
+            m_pendingInstall = url;
+            return true;
         }
+        ++m_refusedInstalls;
         return false;
     }
     return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
+}
+
+bool AppPage::answerInstall(const QUrl& url, const QUrl& initiator)
+{
+    // A request may come without the address's fragment; the name is read from the whole address.
+    if (m_pendingInstall.isEmpty() ||
+        url.adjusted(QUrl::RemoveFragment) != m_pendingInstall.adjusted(QUrl::RemoveFragment))
+        return false;
+    const QString name = InstallName(std::exchange(m_pendingInstall, {}));
+    // The maker's site itself must have started it: not a frame of another site inside the store,
+    // even when it navigates the whole page.
+    if (!SameOrigin(initiator, m_site)) {
+        ++m_refusedInstalls;
+        return true;
+    }
+    // The install waits on the data store and tells the user; it runs after the engine's call.
+    QMetaObject::invokeMethod(
+        this, [this, name] { emit installRequested(name); }, Qt::QueuedConnection);
+    return true;
 }
 
 QWebEnginePage* AppPage::createWindow(WebWindowType)

@@ -8,28 +8,11 @@
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
-#include <QWebEngineUrlRequestJob>
-#include <QWebEngineUrlSchemeHandler>
 #include <QWebEngineView>
 
 using namespace Qt::StringLiterals;
 
 namespace vela {
-
-namespace {
-
-// Nothing is ever served from an install address; the page's filter has already acted on it.
-class RefusingSchemeHandler final : public QWebEngineUrlSchemeHandler
-{
-public:
-    using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
-    void requestStarted(QWebEngineUrlRequestJob* job) override
-    {
-        job->fail(QWebEngineUrlRequestJob::RequestDenied);
-    }
-};
-
-} // namespace
 
 WebLayer::WebLayer(QString dataFolder, QString downloadFolder, QUrl site, QStringList blockedAdHosts,
                    QObject* parent)
@@ -66,7 +49,7 @@ QWebEngineProfile* WebLayer::profileFor(const QString& account)
     } else {
         profile = new QWebEngineProfile();
     }
-    profile->installUrlSchemeHandler("nubo", new RefusingSchemeHandler(profile));
+    AppPage::PrepareProfile(profile);
     connect(profile, &QWebEngineProfile::downloadRequested, this, &WebLayer::onDownload);
     m_profiles.insert(account, profile);
     return profile;
