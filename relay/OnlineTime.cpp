@@ -147,10 +147,10 @@ void OnlineTime::checkLevel(const QString& account)
             }
             if (!checked.raised)
                 return;
-            m_messages.ShowPopup(u"Vela用户平台消息"_s, u"账号升级通知"_s,
-                                 u"恭喜您升级至 "_s + QString::number(checked.level + 1) +
-                                     u" 级！努力下去升到更高等级吧！"_s,
-                                 2, u"none"_s);
+            // Not an operators' message: closing it leaves the record of the last one alone.
+            m_messages.ShowAccountNotice(u"Vela用户平台消息"_s, u"账号升级通知"_s,
+                                         u"恭喜您升级至 "_s + QString::number(checked.level + 1) +
+                                             u" 级！努力下去升到更高等级吧！"_s);
         });
 }
 

@@ -29,6 +29,26 @@ QByteArray TakeRunKey()
     // A key of another length is nobody's key.
     return key.size() == vela::LocalChannel::RunKeyBytes ? key : QByteArray();
 }
+
+// The key and the number of the next string the client would seal when it started us.
+struct HandedChannel
+{
+    QByteArray key;
+    quint64 nextSequence = 0;
+};
+
+HandedChannel TakeHandedChannel()
+{
+    HandedChannel handed{TakeRunKey()};
+    bool read = false;
+    handed.nextSequence = qEnvironmentVariable(vela::LocalChannel::NextSequenceVariable).toULongLong(&read);
+    qunsetenv(vela::LocalChannel::NextSequenceVariable);
+    // Without the number, strings the client sealed before we started would pass as new: the key
+    // alone is worth nothing.
+    if (!read || handed.nextSequence == 0)
+        handed.key.clear();
+    return handed;
+}
 } // namespace
 
 int RunRelay(const QString& programFolder)
@@ -52,7 +72,9 @@ int RunRelay(const QString& programFolder)
     vela::LocalChannel channel(installRoot);
     // Started by hand, without a key, the companion still shows the messages to everybody but
     // acts for no account.
-    channel.setRunKey(TakeRunKey());
+    const HandedChannel handed = TakeHandedChannel();
+    channel.setRunKey(handed.key);
+    channel.setNextSequence(handed.nextSequence);
     RelayWindow window({installRoot, &store, channel, vela::SystemPlatform()});
     // One companion per installation: when another already answers, this one has nothing to do.
     if (!window.Publish()) {

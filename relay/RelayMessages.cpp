@@ -37,18 +37,32 @@ void RelayMessages::KeepOnTop()
         popup->raise();
 }
 
+vela::PopupMessage RelayMessages::message(const QString& sender, const QString& title, const QString& text,
+                                          int kind, const QString& link)
+{
+    vela::PopupMessage m;
+    m.kind = kind;
+    m.sender = sender;
+    m.title = title;
+    m.text = text;
+    m.link = link;
+    if (kind == 2)
+        m.addressee = u"亲爱的 "_s + state().account + u" ，"_s;
+    return m;
+}
+
 vela::MessagePopup* RelayMessages::ShowPopup(const QString& sender, const QString& title, const QString& text,
                                              int kind, const QString& link)
 {
-    vela::PopupMessage message;
-    message.kind = kind;
-    message.sender = sender;
-    message.title = title;
-    message.text = text;
-    message.link = link;
-    if (kind == 2)
-        message.addressee = u"亲爱的 "_s + state().account + u" ，"_s;
-    return m_desk.OpenMessagePopup(message);
+    return m_desk.OpenMessagePopup(message(sender, title, text, kind, link));
+}
+
+vela::MessagePopup* RelayMessages::ShowAccountNotice(const QString& sender, const QString& title,
+                                                     const QString& text)
+{
+    vela::PopupMessage notice = message(sender, title, text, 2, u"none"_s);
+    notice.fromOperators = false;
+    return m_desk.OpenMessagePopup(notice);
 }
 
 } // namespace parlo

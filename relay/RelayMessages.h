@@ -30,6 +30,9 @@ public:
     // A new pop-up for one message. Kind 2 (to the account) carries the addressee line.
     vela::MessagePopup* ShowPopup(const QString& sender, const QString& title, const QString& text, int kind,
                                   const QString& link);
+    // A pop-up of the companion's own to the account (the level-up): it looks like an account
+    // message, addressee line included, but has no link and closing it records nothing.
+    vela::MessagePopup* ShowAccountNotice(const QString& sender, const QString& title, const QString& text);
 
     // Puts the tip bar and the pop-ups back on top, the newest pop-up uppermost. Window managers
     // keep topmost windows up by themselves; without one, the client's full-screen windows,
@@ -37,6 +40,9 @@ public:
     void KeepOnTop();
 
 private:
+    vela::PopupMessage message(const QString& sender, const QString& title, const QString& text, int kind,
+                               const QString& link);
+
     vela::Toaster m_toaster;
     vela::MessageDesk m_desk;
 };

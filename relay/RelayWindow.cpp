@@ -19,6 +19,7 @@ namespace parlo {
 
 RelayWindow::RelayWindow(RelayContext context, QWidget* parent)
     : QWidget(parent), Timer2(new QTimer(this)), m_context(std::move(context)),
+      m_logins(m_context.channel.runKey(), m_context.channel.nextSequence()),
       m_auth(new vela::ChannelServer(m_context.channel, vela::endpoint::RelayAuth(), this)),
       m_messages(
           std::make_unique<RelayMessages>(m_context.platform, m_context.installRoot, *m_context.store)),
@@ -28,8 +29,9 @@ RelayWindow::RelayWindow(RelayContext context, QWidget* parent)
     setObjectName(u"tlogin"_s);
     setWindowTitle(u"Vela统一登录同步传输接口 VLAUTH1.0"_s);
 
-    m_auth->setSealedExecuteHandler(
-        [this](const QString& command, const QByteArray& seal) { return HandleExecute(command, seal); });
+    m_auth->setSealedExecuteHandler([this](const QString& command, const vela::ChannelSeal& seal) {
+        return HandleExecute(command, seal);
+    });
 
     // What was shown in an earlier run is not shown again; account messages are, since the
     // account may differ.
@@ -80,15 +82,23 @@ QString RelayWindow::publishError() const
     return m_auth->errorString();
 }
 
-bool RelayWindow::HandleExecute(const QString& command, const QByteArray& seal)
+bool RelayWindow::HandleExecute(const QString& command, const vela::ChannelSeal& seal)
 {
     const std::optional<vela::relay::LoginClaim> claim = vela::relay::ParseLoginMessage(command);
     if (!claim)
         return true;
     // Only the client that started this companion holds the key: anybody else's message, however
-    // well made, names no account for us.
-    if (!vela::LocalChannel::SealMatches(m_context.channel.runKey(), command, seal)) {
+    // well made, names no account for us. Nor does a copy of one of the client's own messages
+    // sent again: the account it named may have signed out since.
+    switch (m_logins.take(command, seal)) {
+    case vela::SealCheck::Verdict::Taken:
+        break;
+    case vela::SealCheck::Verdict::NotSealed:
         qCWarning(lcRelay) << "ignored a login message that does not come from the client that started us";
+        return true;
+    case vela::SealCheck::Verdict::Stale:
+        qCWarning(lcRelay) << "ignored a login message sent again, or sent before one already taken or "
+                              "before we started";
         return true;
     }
     // The answer goes back at once; the proof is checked against the store on its worker, so the

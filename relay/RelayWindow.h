@@ -55,9 +55,9 @@ public:
     QString publishError() const;
 
     // The relay topic's execute handler. Every string is accepted at the channel level; only a
-    // valid login message sealed with this run's key changes anything, once the store has
-    // confirmed its proof (in the background).
-    bool HandleExecute(const QString& command, const QByteArray& seal);
+    // valid login message sealed with this run's key, and newer than any taken before, changes
+    // anything, once the store has confirmed its proof (in the background).
+    bool HandleExecute(const QString& command, const vela::ChannelSeal& seal);
 
     // Timer handlers, callable tick by tick. Each hands its work to the store's worker or the
     // channel and returns at once; what follows runs when the answer arrives.
@@ -88,6 +88,9 @@ private:
     void takeAccount(const QString& account);
 
     RelayContext m_context;
+    // Login messages sealed before this companion started, or older than one it took, are not
+    // the client's word now.
+    vela::SealCheck m_logins;
     vela::ChannelServer* m_auth;
     std::unique_ptr<RelayMessages> m_messages;
     std::unique_ptr<MessagePollers> m_pollers;

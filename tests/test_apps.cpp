@@ -50,7 +50,8 @@ struct Desk
                                                                      {u"00045"_s, u"贪吃蛇"_s},
                                                                      {u"00078"_s, u"日历"_s},
                                                                      {u"00090"_s, u"时钟"_s},
-                                                                     {u"34567"_s, u"跨界"_s}})
+                                                                     {u"34567"_s, u"跨界"_s},
+                                                                     {u"00555"_s, u"Notepad"_s}})
             f.store().InsertRow(u"app",
                                 {{u"appid"_s, id},
                                  {u"appname"_s, name},
@@ -300,6 +301,9 @@ private slots:
             << 1 << u"0001200045"_s << u"贪吃蛇"_s << u"0001200045"_s << u"您已添加过此应用！"_s;
         QTest::newRow("another screen")
             << 2 << u"00090"_s << u"贪吃蛇"_s << u"0009000045"_s << u"应用 贪吃蛇 添加成功！"_s;
+        // The store page asks in capitals; the catalogue's name keeps its case on the icon.
+        QTest::newRow("Latin letters in another case")
+            << 1 << u"00012"_s << u"NOTEPAD"_s << u"0001200555"_s << u"应用 Notepad 添加成功！"_s;
         // 34567 shows across the joint of 12345 and 67890; it is not on the screen.
         QTest::newRow("id across a joint")
             << 1 << u"1234567890"_s << u"跨界"_s << u"123456789034567"_s << u"应用 跨界 添加成功！"_s;
@@ -331,7 +335,7 @@ private slots:
         QCOMPARE(d.f.nubo(u"anzhuang"), QString::number(rise)); // once per install
         QCOMPARE(d.client().IconCount[size_t(screen)], int(after.size() / 5));
         if (added)
-            QCOMPARE(s->iconAppName(int(after.size() / 5)), name);
+            QCOMPARE(s->iconAppName(int(after.size() / 5)).toUpper(), name.toUpper());
     }
 
     void anInstallDuringALoadComesAfterTheLoadedIcons()
@@ -517,6 +521,40 @@ private slots:
         QCOMPARE(d.user(u"userjifen"_s), u"15"_s);
         if (icon == 1)
             QVERIFY(s->appiconbg()->isHidden());
+    }
+
+    void aStaleScreenDeletesNothingAndCatchesUp()
+    {
+        // One account on two computers: the other computer deletes the first app meanwhile.
+        Desk d;
+        ScreenWindow* s = d.screen(1, u"000120004500078"_s);
+        d.client().CurrentScreen = 1;
+        d.client().PointsBalance = u"20"_s;
+        auto other = d.f.make();
+        other->CurrentAccount = u"10001"_s;
+        other->SignedIn = true;
+        other->CurrentScreen = 1;
+        ScreenWindow* there = other.shell->screen(1);
+        QVERIFY(vela::test::LoadApps(there));
+        other.shell->DeleteIcon(1, 1);
+        QTRY_COMPARE(d.ids(1), u"0004500078"_s);
+
+        // Here the first icon is still 天气; deleting it takes nothing that is not 天气.
+        d.shell().ShowIconMenu(QPoint(10, 10), 1)->Delete();
+        QVERIFY(d.f.settle());
+        QCOMPARE(d.ids(1), u"0004500078"_s);
+        QCOMPARE(d.f.nubo(u"shanchu"), u"1"_s);
+        QCOMPARE(d.user(u"userjifen"_s), u"15"_s); // only the other computer's delete cost points
+        // The screen shows what the store holds now, and the user is told why.
+        QTRY_COMPARE(d.icons(s), (QStringList{u"贪吃蛇"_s, u"日历"_s}));
+        QVERIFY(vela::test::AppsSettled(s));
+        QVERIFY(d.toasts.last().contains(u"别的电脑"_s));
+
+        // An app the other computer adds shows here when the screen comes up again.
+        other.shell->InstallRequested(u"时钟"_s);
+        QTRY_COMPARE(d.ids(1), u"000450007800090"_s);
+        s->SyncWithStore();
+        QTRY_COMPARE(d.icons(s), (QStringList{u"贪吃蛇"_s, u"日历"_s, u"时钟"_s}));
     }
 
     void deleteThatDoesNotHappenCostsNothing_data()

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstring>
+#include <limits>
 #include <stdexcept>
 #include <sys/fsuid.h>
 #include <sys/socket.h>
@@ -130,31 +131,92 @@ private slots:
         QTemporaryDir root;
         const LocalChannel channel(root.path());
         ChannelServer server(channel, Topic);
-        QList<QPair<QString, QByteArray>> received;
-        server.setSealedExecuteHandler([&](const QString& c, const QByteArray& seal) {
+        QList<QPair<QString, vela::ChannelSeal>> received;
+        server.setSealedExecuteHandler([&](const QString& c, const vela::ChannelSeal& seal) {
             received.append({c, seal});
             return true;
         });
         QVERIFY(server.publish());
 
-        QVERIFY(vela::test::ExecuteSealed(channel, Topic, u"3|甲|48"_s).ok());
-        QVERIFY(vela::test::Execute(channel, Topic, u"3|甲|48"_s).ok());
-        QCOMPARE(received.size(), 2);
-        QCOMPARE(received.at(0).first, u"3|甲|48"_s);
-        QVERIFY(LocalChannel::SealMatches(channel.runKey(), received.at(0).first, received.at(0).second));
-        QVERIFY(received.at(1).second.isEmpty());
-
-        // Each channel comes with a key of its own; copies share it. A seal fits one string and one key.
+        // Copies of a channel share its key and count its sealed strings together.
         const LocalChannel copy = channel;
+        QVERIFY(vela::test::ExecuteSealed(channel, Topic, u"3|甲|48"_s).ok());
+        QVERIFY(vela::test::ExecuteSealed(copy, Topic, u"3|甲|48"_s).ok());
+        QVERIFY(vela::test::Execute(channel, Topic, u"3|甲|48"_s).ok());
+        QCOMPARE(received.size(), 3);
+        QCOMPARE(received.at(0).first, u"3|甲|48"_s);
+        QCOMPARE(received.at(0).second.sequence, quint64(1));
+        QCOMPARE(received.at(1).second.sequence, quint64(2));
+        QCOMPARE(channel.nextSequence(), quint64(3));
+        for (int i = 0; i < 2; ++i)
+            QVERIFY(LocalChannel::SealMatches(channel.runKey(), received.at(i).first, received.at(i).second));
+        QVERIFY(received.at(0).second.mac != received.at(1).second.mac);
+        QVERIFY(received.at(2).second.mac.isEmpty());
+
+        // Each channel comes with a key of its own. A seal fits one string, one number and one key.
         const LocalChannel other(root.path());
         QCOMPARE(channel.runKey().size(), LocalChannel::RunKeyBytes);
         QCOMPARE(copy.runKey(), channel.runKey());
         QVERIFY(other.runKey() != channel.runKey());
-        const QByteArray seal = received.at(0).second;
+        const vela::ChannelSeal seal = received.at(0).second;
         QVERIFY(!LocalChannel::SealMatches(other.runKey(), u"3|甲|48"_s, seal));
         QVERIFY(!LocalChannel::SealMatches(channel.runKey(), u"3|甲|49"_s, seal));
-        QVERIFY(!LocalChannel::SealMatches(channel.runKey(), u"3|甲|48"_s, seal.left(31)));
-        QVERIFY(!LocalChannel::SealMatches(QByteArray(), u"3|甲|48"_s, LocalChannel::Seal({}, u"3|甲|48"_s)));
+        QVERIFY(!LocalChannel::SealMatches(channel.runKey(), u"3|甲|48"_s, {2, seal.mac}));
+        QVERIFY(!LocalChannel::SealMatches(channel.runKey(), u"3|甲|48"_s, {1, seal.mac.left(31)}));
+        QVERIFY(
+            !LocalChannel::SealMatches(QByteArray(), u"3|甲|48"_s, LocalChannel::Seal({}, 1, u"3|甲|48"_s)));
+    }
+
+    // The receiving end takes each of its sender's strings once, in the order they were sealed.
+    void sealedStringsAreTakenOnceInOrder_data()
+    {
+        QTest::addColumn<quint64>("first");            // the number the receiving end began at
+        QTest::addColumn<QList<quint64>>("sequences"); // the numbers of the strings as they come
+        QTest::addColumn<QList<bool>>("taken");
+        QTest::newRow("in order") << quint64(1) << QList<quint64>{1, 2, 3} << QList<bool>{true, true, true};
+        QTest::newRow("a gap") << quint64(1) << QList<quint64>{1, 5, 6} << QList<bool>{true, true, true};
+        QTest::newRow("the same twice") << quint64(1) << QList<quint64>{1, 1} << QList<bool>{true, false};
+        QTest::newRow("an older after a newer")
+            << quint64(1) << QList<quint64>{2, 1, 3} << QList<bool>{true, false, true};
+        QTest::newRow("sent before the end began")
+            << quint64(4) << QList<quint64>{3, 4} << QList<bool>{false, true};
+        QTest::newRow("the last number there is")
+            << quint64(1) << QList<quint64>{std::numeric_limits<quint64>::max(), 2}
+            << QList<bool>{false, true};
+    }
+    void sealedStringsAreTakenOnceInOrder()
+    {
+        QFETCH(quint64, first);
+        QFETCH(QList<quint64>, sequences);
+        QFETCH(QList<bool>, taken);
+        QTemporaryDir root;
+        const LocalChannel channel(root.path());
+        vela::SealCheck check(channel.runKey(), first);
+        for (qsizetype i = 0; i < sequences.size(); ++i) {
+            const QString command = u"3|甲|"_s + QString::number(i);
+            QCOMPARE(check.take(command, LocalChannel::Seal(channel.runKey(), sequences.at(i), command)) ==
+                         vela::SealCheck::Verdict::Taken,
+                     taken.at(i));
+        }
+    }
+
+    void sealedStringsNeedTheKey()
+    {
+        QTemporaryDir root;
+        const LocalChannel channel(root.path());
+        const QString command = u"3|甲|48"_s;
+        // A string sealed with another key is refused, and counts for nothing: the client's own
+        // with the same number is taken afterwards.
+        vela::SealCheck check(channel.runKey(), 1);
+        QCOMPARE(check.take(command, LocalChannel::Seal(LocalChannel(root.path()).runKey(), 1, command)),
+                 vela::SealCheck::Verdict::NotSealed);
+        QCOMPARE(check.take(command, {}), vela::SealCheck::Verdict::NotSealed);
+        QCOMPARE(check.take(command, LocalChannel::Seal(channel.runKey(), 1, command)),
+                 vela::SealCheck::Verdict::Taken);
+        // An end that was handed no key takes nothing, not even a string sealed with no key.
+        vela::SealCheck keyless({}, 1);
+        QCOMPARE(keyless.take(command, LocalChannel::Seal({}, 1, command)),
+                 vela::SealCheck::Verdict::NotSealed);
     }
 
     void staleSocketDoesNotBlockNewServer()

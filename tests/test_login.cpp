@@ -52,17 +52,30 @@ private slots:
     void keysOtherThanDigitsAreRefused_data()
     {
         QTest::addColumn<QString>("box");
+        QTest::addColumn<bool>("registering");
         QTest::addColumn<QString>("toast");
-        QTest::newRow("account") << u"loginuser"_s << u"用户名只能为数字！"_s;
-        QTest::newRow("password") << u"loginpassword"_s << u"密码框只能输入数字！"_s;
+        QTest::newRow("account") << u"loginuser"_s << false << u"用户名只能为数字！"_s;
+        QTest::newRow("password") << u"loginpassword"_s << false << u"密码框只能输入数字！"_s;
+        QTest::newRow("password, registering") << u"loginpassword"_s << true << u"密码框只能输入数字！"_s;
     }
     void keysOtherThanDigitsAreRefused()
     {
         QFETCH(QString, box);
+        QFETCH(bool, registering);
+        QFETCH(QString, toast);
         LoginFixture l;
+        if (registering) {
+            l.panel->SwitchToRegistration();
+            l.panel->QiehuandengdaiTick();
+        }
         auto* edit = l.f.shell->screen(1)->findChild<QLineEdit*>(box);
         QVERIFY(edit);
-        QTest::keyClicks(edit, u"1a2"_s);
+        QTest::keyClicks(edit, u"1a"_s);
+        // Refused where the user looks, not only in a toast that may pass unseen.
+        QVERIFY(l.panel->Label6->isVisible() || l.panel->Label6->isVisibleTo(l.f.shell->screen(1)));
+        QCOMPARE(l.panel->Label6->text(), toast);
+        QTest::keyClicks(edit, u"2"_s);
+        QVERIFY(l.panel->Label6->text().isEmpty());
         QCOMPARE(edit->text(), u"12"_s);
         QTEST(l.f.client->lastToast(), "toast");
         QTest::keyClick(edit, Qt::Key_Backspace);
@@ -241,7 +254,6 @@ private slots:
         l.panel->ClickRememberPassword();
         l.panel->ClickAutoLogin();
         l.type(l.account, u"123456"_s);
-        l.panel->ClickAutoLogin(); // typing reset the flags; tick again as the user would
         l.panel->loginbutton->click();
         QVERIFY(vela::test::SessionSettled(*l.f.shell));
         QVERIFY(l.f.client->SignedIn);
@@ -266,14 +278,57 @@ private slots:
         QCOMPARE(third->lastToast(), u"V号或密码错误！"_s);
     }
 
-    void oneKeystrokeResetsBothFlags()
+    void aKeystrokeEndsTheRememberedPasswordButNotTheSettings()
     {
         LoginFixture l;
-        l.f.client->AutoLoginFlag = u"1"_s;
-        l.f.client->RememberPasswordFlag = u"1"_s;
+        l.f.client->files().write(vela::statefile::LastAccount, l.account);
+        l.f.client->files().write(vela::statefile::RememberPassword, u"1"_s);
+        QVERIFY(vela::test::Prefill(l.panel));
+        QVERIFY(l.f.client->PasswordFromMemory);
         QTest::keyClick(l.panel->loginpassword, Qt::Key_5);
-        QCOMPARE(l.f.client->AutoLoginFlag, u"0"_s);
-        QCOMPARE(l.f.client->RememberPasswordFlag, u"0"_s);
+        // The password must be typed now; the box still shows, and keeps, what the user chose.
+        QVERIFY(!l.f.client->PasswordFromMemory);
+        QCOMPARE(l.f.client->RememberPasswordFlag, u"1"_s);
+        QVERIFY(l.panel->jizhumima->property("checked").toBool());
+    }
+
+    void whatTheBoxShowsIsWhatIsKeptForThatAccountOnly()
+    {
+        // Remember ticked, then the password typed: the box stays ticked and the sign-in is kept.
+        LoginFixture l;
+        const QString other =
+            vela::accounts::RegisterAccount(l.f.store(), u"654321"_s, QString(), u"http://x"_s);
+        l.panel->ClickRememberPassword();
+        l.type(l.account, u"123456"_s);
+        QVERIFY(l.panel->jizhumima->property("checked").toBool());
+        l.panel->loginbutton->click();
+        QVERIFY(vela::test::SessionSettled(*l.f.shell));
+        QVERIFY(l.f.client->SignedIn);
+        QCOMPARE(l.f.client->files().read(vela::statefile::RememberPassword), u"1"_s);
+        QTRY_COMPARE(vela::accounts::LoadToken(l.f.root.path()).account, l.account);
+
+        // Another account signs in on this computer without touching the box: the box shows
+        // unticked for it, and nothing of either account is kept.
+        auto next = l.f.make();
+        next.shell->adFactory = l.f.shell->adFactory;
+        LoginPanel* panel = next.shell->loginPanel();
+        QVERIFY(vela::test::Prefill(panel));
+        QVERIFY(panel->jizhumima->property("checked").toBool());
+        panel->loginuser->setText(other);
+        QVERIFY(!panel->jizhumima->property("checked").toBool());
+        panel->loginpassword->setText(u"654321"_s);
+        panel->loginbutton->click();
+        QVERIFY(vela::test::SessionSettled(*next.shell));
+        QVERIFY(next->SignedIn);
+        QCOMPARE(next->files().read(vela::statefile::RememberPassword), u"0"_s);
+        QCOMPARE(next->files().read(vela::statefile::AutoLogin), u"0"_s);
+        QVERIFY(vela::accounts::LoadToken(l.f.root.path()).token.isEmpty());
+
+        // At the next start the panel fills in nothing.
+        auto third = l.f.make();
+        QVERIFY(vela::test::Prefill(third.shell->loginPanel()));
+        QVERIFY(third.shell->loginPanel()->loginpassword->text().isEmpty());
+        QVERIFY(!third.shell->loginPanel()->jizhumima->property("checked").toBool());
     }
 
     void checkBoxes()
@@ -331,12 +386,43 @@ private slots:
         QCOMPARE(l.f.nubo(u"idlast"), u"10002"_s);
         QCOMPARE(l.f.nubo(u"yonghu"), u"2"_s);
         QVERIFY(QFileInfo(l.f.root.file(u"bin/app/10001/userrightfootbiaoti.txt"_s)).isFile());
-        for (int i = 0; i < 4; ++i)
+        // The seconds count down on the message, which keeps to the room it has.
+        for (int left = 4; left >= 1; --left) {
             l.panel->DaojishiTick();
+            QVERIFY(l.panel->Label6->text().contains(QString::number(left) + u" 秒后"_s));
+            QVERIFY(l.panel->Label6->heightForWidth(l.panel->Label6->width()) <= l.panel->Label6->height());
+        }
         QVERIFY(!l.panel->loginqiehuan.isActive());
         l.panel->DaojishiTick();
         QVERIFY(l.panel->loginqiehuan.isActive());
         QVERIFY(l.panel->Label6->text().isEmpty());
+    }
+
+    void signingInDuringASwitchLeavesNothingOfThePanel()
+    {
+        // To registration and back, and signed in while the slide still runs.
+        LoginFixture l;
+        l.panel->SwitchToRegistration();
+        l.panel->RegQiehuanTick();
+        l.panel->SwitchToLogin();
+        l.type(l.account, u"123456"_s);
+        l.panel->loginbutton->click();
+        QVERIFY(vela::test::SessionSettled(*l.f.shell));
+        QVERIFY(l.f.client->SignedIn);
+        // Every animation of the panel ended with it; none of its controls is left on screen 1.
+        for (QTimer* timer : {&l.panel->regqiehuan, &l.panel->loginqiehuan, &l.panel->qiehuandengdai,
+                              &l.panel->daojishitimer})
+            QVERIFY2(!timer->isActive(), qPrintable(timer->objectName()));
+        const QList<QWidget*> pieces{l.panel->loginuser,    l.panel->loginpassword,  l.panel->loginbutton,
+                                     l.panel->regbutton,    l.panel->zidongdenglu,   l.panel->jizhumima,
+                                     l.panel->Label5,       l.panel->Label2,         l.panel->xiala,
+                                     l.panel->nicknametext, l.panel->chongfupassword};
+        for (QWidget* piece : pieces)
+            QVERIFY2(piece->isHidden(), qPrintable(piece->objectName()));
+        // A switch asked for afterwards changes nothing.
+        l.panel->SwitchToRegistration();
+        QVERIFY(!l.panel->regqiehuan.isActive());
+        QVERIFY(l.panel->nicknametext->isHidden());
     }
 
     void switchingTwiceWithinFourSeconds()

@@ -1,3 +1,4 @@
+#include "desktop/IconMenu.h"
 #include "desktop/ScreenWindow.h"
 #include "kit/Slider.h"
 #include "navigation/NavBar.h"
@@ -343,6 +344,43 @@ private slots:
         vela::SwitchToDesktop(b.s());
         QCOMPARE(b.c().CurrentScreen, 3);
         QVERIFY(!b.s().screen(3)->isHidden());
+    }
+
+    void keysSwitchScreens_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("to");
+        QTest::newRow("PageDown") << 1 << int(Qt::Key_PageDown) << int(Qt::NoModifier) << 2;
+        QTest::newRow("PageUp") << 3 << int(Qt::Key_PageUp) << int(Qt::NoModifier) << 2;
+        QTest::newRow("PageUp from the first wraps") << 1 << int(Qt::Key_PageUp) << int(Qt::NoModifier) << 5;
+        QTest::newRow("PageDown from the last wraps")
+            << 5 << int(Qt::Key_PageDown) << int(Qt::NoModifier) << 1;
+        QTest::newRow("Ctrl+4") << 1 << int(Qt::Key_4) << int(Qt::ControlModifier) << 4;
+        QTest::newRow("4 alone is no key of ours") << 1 << int(Qt::Key_4) << int(Qt::NoModifier) << 1;
+    }
+    void keysSwitchScreens()
+    {
+        QFETCH(int, from);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        BarFixture b;
+        b.c().SignedIn = true;
+        vela::SwitchToScreen(b.s(), from);
+        QTest::keyClick(b.s().screen(from), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QTEST(b.c().CurrentScreen, "to");
+        // The bar lights the screen the keys chose, as its own buttons do.
+        QVERIFY(!b.s().screen(b.c().CurrentScreen)->isHidden());
+    }
+
+    void escClosesTheMenuThatIsOpen()
+    {
+        BarFixture b;
+        b.c().SignedIn = true;
+        QPointer<vela::IconMenu> menu = b.s().ShowIconMenu(QPoint(10, 10), 1);
+        QTest::keyClick(b.s().screen(1), Qt::Key_Escape);
+        QVERIFY(menu->rollingUp());
     }
 
     void undefinedSlideIsRefused()

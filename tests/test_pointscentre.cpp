@@ -227,8 +227,9 @@ private slots:
         }
         QTest::mouseClick(mall ? c.centre->Label19 : c.centre->Label18, Qt::LeftButton);
         if (companion) {
-            // 10 × 37 + 0 × 53 with the default weights, the password's length, the tag.
-            QTRY_COMPARE(received, QStringList{u"10000|370|6nbz7q1"_s});
+            // 10 × 37 + 0 × 53 with the default weights, 0 where the format keeps the password's
+            // length (nothing of the password goes to a program that is not ours), the tag.
+            QTRY_COMPARE(received, QStringList{u"10000|370|0nbz7q1"_s});
         }
         QTRY_COMPARE(c.f.client->lastToast(), toast);
         // The press moved the link and the release put it back.
@@ -257,9 +258,9 @@ private slots:
         QTest::addColumn<int>("weight1");
         QTest::addColumn<int>("weight2");
         QTest::addColumn<QString>("message");
-        QTest::newRow("10000") << u"10000"_s << 37 << 53 << u"10000|370|6nbz7q1"_s;
-        QTest::newRow("12345") << u"12345"_s << 37 << 53 << u"12345|18729|6nbz7q1"_s;
-        QTest::newRow("large weights") << u"99999"_s << 999999 << 999999 << u"99999|1097998902|6nbz7q1"_s;
+        QTest::newRow("10000") << u"10000"_s << 37 << 53 << u"10000|370|0nbz7q1"_s;
+        QTest::newRow("12345") << u"12345"_s << 37 << 53 << u"12345|18729|0nbz7q1"_s;
+        QTest::newRow("large weights") << u"99999"_s << 999999 << 999999 << u"99999|1097998902|0nbz7q1"_s;
     }
     void theCompanionsMessage()
     {
@@ -270,7 +271,7 @@ private slots:
         vela::InstallSettings::Companion companion;
         companion.weight1 = weight1;
         companion.weight2 = weight2;
-        QCOMPARE(PointsCentre::CompanionMessage(account, u"6"_s, companion), message);
+        QCOMPARE(PointsCentre::CompanionMessage(account, companion), message);
     }
 
     void theCompanionSettings_data()

@@ -154,20 +154,59 @@ private slots:
         const QString for40000 = relay::LoginMessage(u"40000"_s, u"64"_s);
 
         // The client's seal on another account's text, while nobody is relayed yet.
-        window->HandleExecute(for40000, LocalChannel::Seal(key, for10001));
+        window->HandleExecute(for40000, LocalChannel::Seal(key, 1, for10001));
         settle(f.store, window.get());
         QVERIFY(window->relayedAccount().isEmpty());
         QVERIFY(!window->Timer1->isActive());
 
-        window->HandleExecute(for10001, LocalChannel::Seal(key, for10001));
+        window->HandleExecute(for10001, LocalChannel::Seal(key, 2, for10001));
         settle(f.store, window.get());
         QCOMPARE(window->relayedAccount(), u"10001"_s);
-        // Naming another account than the one signed in, with anything but the client's seal.
-        window->HandleExecute(for40000, LocalChannel::Seal(LocalChannel(f.root.path()).runKey(), for40000));
+        // Naming another account than the one signed in, with anything but the client's seal: a
+        // seal of another key, none, or the client's with its number changed to look new.
+        window->HandleExecute(for40000,
+                              LocalChannel::Seal(LocalChannel(f.root.path()).runKey(), 3, for40000));
         window->HandleExecute(for40000, {});
+        vela::ChannelSeal renumbered = LocalChannel::Seal(key, 1, for40000);
+        renumbered.sequence = 4;
+        window->HandleExecute(for40000, renumbered);
         settle(f.store, window.get());
         QCOMPARE(window->relayedAccount(), u"10001"_s);
         QCOMPARE(window->messages().state().account, u"10001"_s);
+    }
+
+    // A program of the user's that took the relay topic for a while kept the client's login for
+    // 10001 as it went over the wire. Sent again later, to the companion that took it or to one
+    // started after it was sent, it names no account, though the channel still accepts it.
+    void aLoginSentEarlierIsNotTakenAgain_data()
+    {
+        QTest::addColumn<bool>("passedOn"); // the taker handed it on to the companion at once
+        QTest::newRow("taken, then a later login") << true;
+        QTest::newRow("to a companion started afterwards") << false;
+    }
+    void aLoginSentEarlierIsNotTakenAgain()
+    {
+        QFETCH(bool, passedOn);
+        RelayFixture f;
+        std::unique_ptr<RelayWindow> window;
+        if (passedOn)
+            window = f.window(); // started, but not answering on its topic for the moment
+        const QByteArray kept = vela::test::CaptureRequest(f.channel, vela::endpoint::RelayAuth(),
+                                                           [&f] { QVERIFY(f.relayLogin(u"10001"_s)); });
+        QVERIFY(!kept.isEmpty());
+        if (!window)
+            window = f.window();
+        QVERIFY(window->Publish());
+        if (passedOn) {
+            QCOMPARE(vela::test::Resend(f.channel, vela::endpoint::RelayAuth(), kept), QByteArray("A"));
+            QTRY_COMPARE(window->relayedAccount(), u"10001"_s);
+            QVERIFY(f.relayLogin(u"40000"_s));
+            QTRY_COMPARE(window->relayedAccount(), u"40000"_s);
+        }
+
+        QCOMPARE(vela::test::Resend(f.channel, vela::endpoint::RelayAuth(), kept), QByteArray("A"));
+        settle(f.store, window.get());
+        QCOMPARE(window->relayedAccount(), passedOn ? u"40000"_s : QString());
     }
 
     void theCompanionIsHandedTheKeyNotToldIt()
@@ -187,6 +226,12 @@ private slots:
             QVERIFY(f.platform.started.at(i).second.isEmpty());
             QCOMPARE(f.platform.handedTo.at(i).value(QString::fromLatin1(LocalChannel::RunKeyVariable)), key);
         }
+        // And the number of the client's next sealed string, which a login sent in between moved on.
+        const QString next = QString::fromLatin1(LocalChannel::NextSequenceVariable);
+        QCOMPARE(f.platform.handedTo.at(0).value(next), u"1"_s);
+        QVERIFY(!f.relayLogin(QString())); // nobody there to take it, but numbered all the same
+        QVERIFY(watchdog.StartCompanion());
+        QCOMPARE(f.platform.handedTo.at(2).value(next), u"2"_s);
     }
 
     void clientRelaysTheSignedInAccount()

@@ -1,5 +1,6 @@
 // Time online and levels: a manual clock runs the companion's Timer1 through hours of ticks.
 #include "OnlineTime.h"
+#include "files/StateFiles.h"
 #include "support/RelayFixture.h"
 #include "support/StoreGate.h"
 #include "ui/Toast.h"
@@ -174,6 +175,45 @@ private slots:
         QCOMPARE(m.link, u"none"_s);
         QCOMPARE(popups.constFirst()->findChild<QLabel*>(u"rightfootusername"_s)->text(),
                  u"亲爱的 10001 ，"_s);
+    }
+
+    // The level-up notice is the companion's own: closing it records nothing, so the operator's
+    // message that came up beside it stays the last one shown, in memory, on disk and in the store.
+    void closingALevelUpNoticeLeavesTheOperatorsMessageSeen()
+    {
+        RelayFixture f;
+        f.setUser({{u"userjifen"_s, 100},
+                   {u"userrightfootbiaoti"_s, u"您的奖励"_s},
+                   {u"userrightfootname"_s, u"客服"_s},
+                   {u"userrightfootneirong"_s, u"已到账50积分。"_s}});
+        f.setSettings({{u"dianshu2"_s, 100}});
+        f.start();
+        f.relay();
+        QVERIFY(f.advance(parlo::RelayWindow::PollIntervalMs));
+        QCOMPARE(f.user(u"userlevel"_s), u"2"_s);
+        const auto titles = [&f] {
+            QStringList up;
+            for (vela::MessagePopup* p : f.desk().popups())
+                up << p->message().title;
+            up.sort();
+            return up;
+        };
+        QCOMPARE(titles(), (QStringList{u"您的奖励"_s, u"账号升级通知"_s}));
+
+        const QList<vela::MessagePopup*> up = f.desk().popups();
+        const auto notice = std::find_if(up.begin(), up.end(), [](const vela::MessagePopup* p) {
+            return p->message().title == u"账号升级通知"_s;
+        });
+        (*notice)->closeAndRecord();
+        QTRY_COMPARE(titles(), QStringList{u"您的奖励"_s});
+        QVERIFY(f.settle());
+        QCOMPARE(f.window->lastAccountTitleShown(), u"您的奖励"_s);
+        QCOMPARE(vela::StateFiles(f.root.path()).read(u"bin/app/10001/userrightfootbiaoti.txt"), QString());
+        QCOMPARE(f.user(u"userrightfootbiaoti"_s), u"您的奖励"_s);
+
+        for (int i = 0; i < 2; ++i)
+            QVERIFY(f.advance(parlo::RelayWindow::PollIntervalMs));
+        QCOMPARE(titles(), QStringList{u"您的奖励"_s});
     }
 
     void theTopLevelToastOncePerHourMark()

@@ -55,6 +55,12 @@ QColor centreOf(const QPixmap& picture)
     return image.pixelColor(image.width() / 2, image.height() / 2);
 }
 
+// Text of that colour stands out from that background.
+bool readable(QColor text, QColor background)
+{
+    return std::abs(qGray(text.rgb()) - qGray(background.rgb())) >= 96;
+}
+
 QColor labelColour(const QLabel* label)
 {
     // The app window colours its labels with style sheets; the palette the style gives follows them.
@@ -293,6 +299,15 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::newRow("not found") << 404 << QByteArray("not here");
         QTest::newRow("an answer that is no picture") << 200 << QByteArray("<html>maintenance</html>");
+        // Each passes a look at its header; only decoding it whole shows it is broken.
+        const QByteArray jpeg = pictureBytes(skinColour(3), "JPEG");
+        QTest::newRow("a JPEG cut short") << 200 << jpeg.left(jpeg.size() / 2);
+        QByteArray corrupt = jpeg;
+        for (qsizetype i = corrupt.size() / 3; i < corrupt.size() - 2; i += 7)
+            corrupt[i] = char(0xFF);
+        QTest::newRow("a corrupt JPEG") << 200 << corrupt;
+        const QByteArray png = pictureBytes(skinColour(3), "PNG");
+        QTest::newRow("a PNG cut short") << 200 << png.left(png.size() - 20);
     }
     void oneMissingPictureKeepsTheOldSkin()
     {
@@ -320,6 +335,36 @@ private slots:
         QVERIFY(QDir(w.f.root.file(u"res/pic/skin"_s)).entryList({u"incoming-*"_s}, QDir::Dirs).isEmpty());
     }
 
+    void appWindowTextReadsOnEverySkin_data()
+    {
+        QTest::addColumn<QColor>("picture");
+        QTest::addColumn<QColor>("skin");
+        QTest::addColumn<bool>("takesTheSkinColour");
+        // The colour a run starts with is white: a light skin from an earlier run must not hide it.
+        QTest::newRow("white on a light skin") << QColor(240, 240, 235) << QColor(Qt::white) << false;
+        QTest::newRow("white on a dark skin") << QColor(20, 40, 70) << QColor(Qt::white) << true;
+        QTest::newRow("red on a light skin") << QColor(240, 240, 235) << QColor(255, 0, 0) << true;
+        QTest::newRow("dark on a dark skin") << QColor(20, 40, 70) << QColor(30, 30, 30) << false;
+    }
+    void appWindowTextReadsOnEverySkin()
+    {
+        QFETCH(QColor, picture);
+        QFETCH(QColor, skin);
+        QFETCH(bool, takesTheSkinColour);
+        SkinWorld w;
+        QDir().mkpath(w.f.root.file(u"res/pic/skin/main"_s));
+        QFile file(w.f.root.file(vela::skin::ScreenBackgroundFile(1)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(pictureBytes(picture, "JPEG"));
+        file.close();
+        w.f.client->SkinTextColour = skin;
+        vela::AppWindow app(*w.f.client, {});
+        for (QLabel* label : {app.appname(), app.Label1(), app.shuaxin(), app.share()}) {
+            QVERIFY2(readable(labelColour(label), picture), qPrintable(label->objectName()));
+            QCOMPARE(labelColour(label) == skin, takesTheSkinColour);
+        }
+    }
+
     void applyingRepaintsTheViewAndTheAppWindows()
     {
         SkinWorld w;
@@ -343,8 +388,9 @@ private slots:
         QVERIFY(near(centreOf(main->bgimg()->pixmap()), skinColour(17)));
         QCOMPARE(main->appname(0)->textColour(), QColor(255, 0, 0));
         QVERIFY(near(centreOf(app.bgimg()->pixmap()), skinColour(17)));
+        // The skin's red would not stand out from its purple picture: the labels take white.
         for (QLabel* label : {app.appname(), app.Label1(), app.shuaxin(), app.share()})
-            QCOMPARE(labelColour(label), QColor(255, 0, 0));
+            QVERIFY(readable(labelColour(label), skinColour(17)));
 
         // Screen 2 takes its picture and its colour when it is switched to.
         vela::SwitchToScreen(*w.f.shell, 2);

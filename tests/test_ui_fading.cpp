@@ -331,7 +331,8 @@ private slots:
         board.ShowNotice(u"您已经启动了Vela！"_s, 2, u"为了保证系统的流畅运行，暂只允许启动一个Vela。"_s, 0,
                          [&](int a) { actions << 100 + a; });
         QCOMPARE(board.dialog(), ask);
-        QCOMPARE(styled, 1);
+        QCOMPARE(styled, 2);                      // its two buttons, once
+        QVERIFY(ask->cancelButton()->isHidden()); // no question, one answer
         QCOMPARE(ask->title()->text(), u"您已经启动了Vela！"_s);
         QCOMPARE(ask->content()->text(), u"为了保证系统的流畅运行，暂只允许启动一个Vela。"_s);
         QCOMPARE(ask->iconKind(), 2);
@@ -349,6 +350,28 @@ private slots:
         QTest::mouseClick(button, Qt::LeftButton);
         QCOMPARE(actions, QList<int>{100});
         QVERIFY(!ask->isVisible());
+    }
+
+    void aQuestionCanBeAnsweredNo()
+    {
+        vela::FakePlatform platform(1024, 768, 40);
+        vela::test::TempInstallRoot root;
+        vela::NoticeBoard board(platform, root.path());
+        QList<int> actions;
+        board.ShowNotice(
+            u"提示"_s, 1, u"继续吗？"_s, 1, [&](int a) { actions << a; }, true);
+        vela::NoticeDialog* ask = board.dialog();
+        QVERIFY(ask->cancelButton()->isVisible());
+        QCOMPARE(ask->cancelButton()->text(), u"取消"_s);
+        QVERIFY(ask->cancelButton()->geometry().left() > ask->button()->geometry().right());
+        QTest::mouseClick(ask->cancelButton(), Qt::LeftButton);
+        QVERIFY(!ask->isVisible());
+        QVERIFY(actions.isEmpty());
+        // Asked again, the other answer runs the action.
+        board.ShowNotice(
+            u"提示"_s, 1, u"继续吗？"_s, 1, [&](int a) { actions << a; }, true);
+        QTest::mouseClick(ask->button(), Qt::LeftButton);
+        QCOMPARE(actions, QList<int>{1});
     }
 
     void noticeShowsWithoutInstalledPictures()

@@ -196,6 +196,65 @@ private slots:
         QCOMPARE(f.desk->state().lastShownKind, 1);
     }
 
+    void popupsStackUpwardWithoutOverlapping_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<int>("taskbar");
+        // Two pop-ups fit above the taskbar of 800 × 600, three of 1366 × 768, four of 1920 × 1080.
+        QTest::newRow("800x600") << 800 << 600 << 40;
+        QTest::newRow("1366x768") << 1366 << 768 << 40;
+        QTest::newRow("1920x1080") << 1920 << 1080 << 30;
+    }
+    void popupsStackUpwardWithoutOverlapping()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(int, taskbar);
+        DeskFixture f(width, height, taskbar);
+        f.desk->state().account = u"10001"_s;
+        const QRect corner(width * 15 - 3990, (height - taskbar) * 15 - 3150, 3990, 3150);
+        const QRect workArea(0, 0, width * 15, (height - taskbar) * 15);
+        const auto placedApart = [&](const QList<vela::MessagePopup*>& up) {
+            for (qsizetype i = 0; i < up.size(); ++i) {
+                const QRect at = up.at(i)->geometryTwips();
+                if (!workArea.contains(at) || up.at(i)->pos() != vela::TwipsToPixels(at.topLeft()))
+                    return false;
+                for (qsizetype j = 0; j < i; ++j) {
+                    if (at.intersects(up.at(j)->geometryTwips()))
+                        return false;
+                }
+            }
+            return true;
+        };
+
+        // A message to everybody, then one to the account: the second stands right above the first.
+        vela::MessagePopup* everybody = f.desk->OpenMessagePopup(Message(1, u"周末活动"_s));
+        vela::MessagePopup* mine = f.desk->OpenMessagePopup(Message(2, u"您的积分到账"_s));
+        QCOMPARE(everybody->geometryTwips(), corner);
+        QCOMPARE(mine->geometryTwips(), corner.translated(0, -3150));
+        for (int i = 0; i < 4; ++i)
+            f.desk->OpenMessagePopup(Message(1, u"消息"_s + QString::number(i)));
+        QVERIFY(placedApart(f.desk->popups()));
+
+        // The upper one goes: the first keeps its corner and nothing covers anything.
+        mine->closeAndRecord();
+        QVERIFY(mine->isVisible()); // its place stays taken while it fades out
+        QVERIFY(placedApart(f.desk->popups()));
+        QTRY_COMPARE(f.desk->popups().size(), 5);
+        QVERIFY(placedApart(f.desk->popups()));
+        QCOMPARE(everybody->geometryTwips(), corner);
+
+        // The lowest goes: the others move down into its place, as desktop notifications do.
+        everybody->closeAndRecord();
+        QTRY_COMPARE(f.desk->popups().size(), 4);
+        QCOMPARE(f.desk->popups().constFirst()->geometryTwips(), corner);
+        QVERIFY(placedApart(f.desk->popups()));
+        vela::MessagePopup* next = f.desk->OpenMessagePopup(Message(2, u"新消息"_s));
+        QVERIFY(placedApart(f.desk->popups()));
+        QVERIFY(next->isVisible());
+    }
+
     void popupTitleAndTextOpenTheLinkUnlessItIsNone_data()
     {
         QTest::addColumn<QString>("link");

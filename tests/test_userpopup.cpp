@@ -216,6 +216,7 @@ private slots:
         QCOMPARE(notice.title, u"提示"_s);
         QCOMPARE(notice.iconKind, 1);
         QCOMPARE(notice.action, vela::notice::RestartClient);
+        QVERIFY(notice.question); // it asks, so it can be answered no
         const QString head = u"切换账号可以解除每次启动时的自动登录状态，方便您更换其他账号登录。"_s;
         QVERIFY(notice.content.startsWith(head + QString(76, u' ') + u"切换账号需要关闭"_s));
         QVERIFY(notice.content.endsWith(u"直到Vela登录界面加载完毕。继续吗？"_s));

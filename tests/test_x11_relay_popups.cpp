@@ -1,5 +1,6 @@
 // The installed companion on a real display: a message an operator sends to the signed-in account
-// comes up as a pop-up window within a poll, and closing it uses the message up.
+// comes up as a pop-up window within a poll, above the message to everybody that is up, and
+// closing it uses the message up.
 #include "channel/ChannelServer.h"
 #include "channel/CompanionWatchdog.h"
 #include "channel/LoginRelay.h"
@@ -114,6 +115,14 @@ private slots:
         QVERIFY(vela::test::RelayLoginAndWait(
             account, m_store->LookupField(u"user", u"username", account, u"pwdweishu"), channel));
 
+        // A message to everybody comes first; the account's comes up right above it, not over it.
+        const QString everybodyTitle = u"News-for-"_s + account;
+        QCOMPARE((Run(m_root + u"/vela-admin"_s,
+                      {u"message"_s, u"运营中心"_s, everybodyTitle, u"周末活动。"_s}, &code),
+                  code),
+                 0);
+        qulonglong everybody = 0;
+        QTRY_VERIFY_WITH_TIMEOUT((everybody = VisibleWindow(everybodyTitle)) != 0, 6000);
         const QString title = u"Reward-for-"_s + account;
         QCOMPARE((Run(m_root + u"/vela-admin"_s,
                       {u"user-message"_s, account, u"客服"_s, title, u"已到账50积分。"_s}, &code),
@@ -121,6 +130,8 @@ private slots:
                  0);
         qulonglong popup = 0;
         QTRY_VERIFY_WITH_TIMEOUT((popup = VisibleWindow(title)) != 0, 6000);
+        const QRect below = WindowGeometry(everybody);
+        QTRY_COMPARE_WITH_TIMEOUT(WindowGeometry(popup), below.translated(0, -below.height()), 3000);
 
         // A full-screen window mapped later, as the client's screens are, does not keep it covered.
         QWidget cover(nullptr, Qt::FramelessWindowHint);
@@ -141,6 +152,8 @@ private slots:
             QCOMPARE(m_store->LookupField(u"user", u"username", account, QString::fromUtf16(field)),
                      u"none"_s);
         QTRY_COMPARE_WITH_TIMEOUT(VisibleWindow(title), 0ull, 5000);
+        // The message to everybody stays where it was.
+        QCOMPARE(WindowGeometry(everybody), below);
 
         // The client goes; so does the companion.
         presence.withdraw();

@@ -169,9 +169,9 @@ void Client::ShowToast(const QString& text)
         m_toastSink(text);
 }
 
-void Client::ShowNotice(const QString& title, int iconKind, const QString& content, int action)
+void Client::ShowNotice(const QString& title, int iconKind, const QString& content, int action, bool question)
 {
-    m_lastNotice = {title, iconKind, content, action};
+    m_lastNotice = {title, iconKind, content, action, question};
     if (m_noticeSink)
         m_noticeSink(m_lastNotice);
 }

@@ -40,6 +40,7 @@ struct NoticeRequest
     int iconKind = 0;
     QString content;
     int action = 0;
+    bool question = false; // it asks: "取消" beside its button
 };
 
 // The client-wide values and services. It knows no window of any area: the areas read and change
@@ -57,6 +58,9 @@ public:
     bool SignedIn = false;
     QString AutoLoginFlag = QStringLiteral("0");
     QString RememberPasswordFlag = QStringLiteral("0");
+    // The password box holds a stand-in that the start-up filled from this computer's memory: the
+    // sign-in proves itself with the computer's token. Any keystroke in the boxes ends it.
+    bool PasswordFromMemory = false;
     int LoginHotKey = 2;
     int CurrentView = view::WindowsDesktop;
     int CurrentScreen = 1;
@@ -110,7 +114,8 @@ public:
 
     // Telling the user things. The windows behind them are installed by setMessageSinks.
     void ShowToast(const QString& text);
-    void ShowNotice(const QString& title, int iconKind, const QString& content, int action);
+    void ShowNotice(const QString& title, int iconKind, const QString& content, int action,
+                    bool question = false);
     // The tip bar across the top of the screen, with the address a click on it opens.
     void ShowTip(const QString& text, const QString& link);
     const QString& lastTip() const { return m_lastTip; }

@@ -25,7 +25,9 @@ InstallReads QueueInstallReads(DataStore::Batch& batch, const QString& account, 
     // The account's apps are held first, so the check for a twin and the write that follows it
     // are one step for every computer.
     batch.LockRow(u"userapp", u"username", account);
-    return {batch.LookupFields(u"app", u"appname", name, {u"appid"_s, u"applogo"_s}),
+    // The store page asks in capitals; the catalogue's names keep their own case.
+    return {batch.LookupFields(u"app", u"appname", name, {u"appid"_s, u"applogo"_s, u"appname"_s},
+                               DataStore::Batch::KeyCase::Ignored),
             batch.LookupField(u"userapp", u"username", account, AppIdsField(n))};
 }
 
@@ -35,6 +37,7 @@ InstallStep QueueInstallWrites(DataStore::Batch& batch, const InstallReads& read
     InstallStep step;
     step.appid = reads.app->at(0);
     step.logo = reads.app->at(1);
+    step.name = reads.app->at(2);
     if (appids::Contains(*reads.ids, step.appid)) {
         step.outcome = InstallStep::Outcome::AlreadyAdded;
         return step;
@@ -65,7 +68,7 @@ InstallStep RecordInstall(DataStore& store, const QString& account, int n, const
     return step;
 }
 
-bool ShowInstall(Client& client, ScreenWindow& screen, const QString& name, const InstallStep& step)
+bool ShowInstall(Client& client, ScreenWindow& screen, const InstallStep& step)
 {
     switch (step.outcome) {
     case InstallStep::Outcome::AlreadyAdded:
@@ -78,7 +81,7 @@ bool ShowInstall(Client& client, ScreenWindow& screen, const QString& name, cons
         break;
     }
     ++client.IconCount[size_t(screen.number())];
-    return screen.AddAppToScreen(step.appid, name, step.logo);
+    return screen.AddAppToScreen(step.appid, step.name, step.logo);
 }
 
 QString InstallFailureText(const DataStoreError& e)

@@ -19,13 +19,15 @@ struct InstallStep
         ScreenFull,
     };
     Outcome outcome = Outcome::Added;
+    QString name; // as the catalogue writes it
     QString appid;
     QString logo; // the logo's address in the catalogue
 };
 
 // The store's part of adding the app called name (as the store page gave it) to screen n of
 // account, inside the caller's transaction, in two sends of one batch: the reads (the account's
-// apps held, the app looked up in the catalogue, the screen's ids), then the writes they allow. An
+// apps held, the app looked up in the catalogue by its name in any case of its Latin letters, the
+// screen's ids), then the writes they allow. An
 // app the screen has already, and a screen whose shownCount icons reach maxIndex, are refused
 // before anything is written; otherwise the app's id is appended to the screen's ids and the
 // screen's count and the install counter rise. Holding the account's row keeps another computer's
@@ -33,7 +35,7 @@ struct InstallStep
 // unknown name among them) reach the caller. Worker side.
 struct InstallReads
 {
-    DataStore::Batch::Value<QStringList> app; // appid, applogo
+    DataStore::Batch::Value<QStringList> app; // appid, applogo, appname
     DataStore::Batch::Value<QString> ids;
 };
 InstallReads QueueInstallReads(DataStore::Batch& batch, const QString& account, int n, const QString& name);
@@ -44,9 +46,9 @@ InstallStep RecordInstall(DataStore& store, const QString& account, int n, const
                           int shownCount, int maxIndex);
 
 // What the user sees of an install the store has answered: the refusal's toast, or the app's icon
-// going up as the next icon (the screen's count rises) and the toast that it was added. True when
-// the icon goes up.
-bool ShowInstall(Client& client, ScreenWindow& screen, const QString& name, const InstallStep& step);
+// (named as the catalogue names it) going up as the next icon (the screen's count rises) and the
+// toast that it was added. True when the icon goes up.
+bool ShowInstall(Client& client, ScreenWindow& screen, const InstallStep& step);
 // The toast of an install the store failed.
 QString InstallFailureText(const DataStoreError& e);
 

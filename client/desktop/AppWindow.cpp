@@ -28,6 +28,7 @@ constexpr int CommandHeight = 375;
 constexpr int GripPicture = 180; // 12 pixels
 constexpr int GripHandle = 225;
 constexpr int CautionSize = 240; // 16 pixels
+constexpr int TitleStrip = 360;  // the title's row above the page, and the bottom row's height
 constexpr int NoticeLeft = 480;
 
 QString SafetyNotice()
@@ -57,12 +58,13 @@ AppWindow::AppWindow(Client& client, const AppBrowserFactory& browserFactory)
     const QPixmap picture =
         PictureFromFileAt(InstallFile(root, skin::ScreenBackgroundFile(1)), screenPixels());
     if (!picture.isNull()) {
-        m_bgimg->setPicture(picture);
+        m_background = picture;
     } else {
         QPixmap plain(64, 64);
         plain.fill(QColor(0x2b, 0x4a, 0x6f));
-        m_bgimg->setPicture(plain);
+        m_background = plain;
     }
+    m_bgimg->setPicture(m_background);
     m_bgimg->setMouseTracking(true);
     m_bgimg->installEventFilter(this);
 
@@ -130,6 +132,7 @@ AppWindow::AppWindow(Client& client, const AppBrowserFactory& browserFactory)
     setGeometryTwips(QRect(screen.width() / 2 - DesignedWidth / 2, screen.height() / 2 - DesignedHeight / 2,
                            DesignedWidth, DesignedHeight));
     KeepRoundedCorners(this, CornerSize, CornerSize);
+    takeTextColours();
 }
 
 QLabel* AppWindow::makeLabel(const QString& name, const QString& text)
@@ -229,10 +232,25 @@ void AppWindow::ApplySkin()
 {
     const QPixmap picture =
         PictureFromFileAt(InstallFile(m_client.installRoot(), skin::ScreenBackgroundFile(1)), screenPixels());
-    if (!picture.isNull())
+    if (!picture.isNull()) {
+        m_background = picture;
         m_bgimg->setPicture(picture);
-    m_textColour = m_client.SkinTextColour;
-    for (QLabel* label : {m_appname, m_label1, m_shuaxin, m_share})
+    }
+    takeTextColours();
+}
+
+void AppWindow::takeTextColours()
+{
+    // The skin's colour, where it reads on the picture under the title and under the bottom row;
+    // black or white where it would not (the picture installed may be a skin applied in an earlier
+    // run, whose colour this run does not know).
+    const QPixmap& picture = m_background;
+    const double h = std::max(1, geometryTwips().height());
+    const double strip = std::min(1.0, TitleStrip / h);
+    m_titleColour = ReadableOn(picture, QRectF(0, 0, 1, strip), m_client.SkinTextColour);
+    m_textColour = ReadableOn(picture, QRectF(0, 1 - strip, 1, strip), m_client.SkinTextColour);
+    m_appname->setStyleSheet(colourSheet(m_titleColour));
+    for (QLabel* label : {m_label1, m_shuaxin, m_share})
         label->setStyleSheet(colourSheet(m_textColour));
 }
 

@@ -82,7 +82,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 
+    // The colours the title and the bottom row are drawn in.
+    QColor titleColour() const { return m_titleColour; }
+    QColor textColour() const { return m_textColour; }
+
 private:
+    void takeTextColours();
     QLabel* makeLabel(const QString& name, const QString& text);
     void resetLooks();
     QSize screenPixels() const;
@@ -91,7 +96,9 @@ private:
     AppBrowser m_browser;
     QUrl m_address;
     QRect m_twips;
-    QColor m_textColour;
+    QColor m_textColour;  // the bottom row's
+    QColor m_titleColour; // the title's
+    QPixmap m_background; // the picture the window shows, held with the label
     FittedPicture* m_bgimg;
     QWidget* m_main;
     QLabel* m_appname;

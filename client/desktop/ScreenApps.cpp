@@ -16,11 +16,14 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QLoggingCategory>
 #include <limits>
 
 using namespace Qt::StringLiterals;
 
 namespace vela {
+
+Q_LOGGING_CATEGORY(lcScreens, "vela.screens", QtInfoMsg)
 
 namespace {
 
@@ -132,6 +135,37 @@ bool ScreenWindow::LoadScreenApps()
             placeApps(*answer.value);
         });
     return true;
+}
+
+void ScreenWindow::SyncWithStore(const QString& notice)
+{
+    const QString account = m_client.CurrentAccount;
+    if (account.isEmpty() || m_loadingApps || !m_placements.isEmpty())
+        return;
+    const int n = m_number;
+    m_client.store().Ask(
+        this,
+        [account, n](DataStore& store) {
+            return store.LookupFields(u"userapp", u"username", account, {AppIdsField(n)}).constFirst();
+        },
+        [this, notice](const DataStore::Answer<QString>& answer) {
+            // A screen busy again by now syncs on its next showing.
+            if (!answer.ok() || m_loadingApps || !m_placements.isEmpty())
+                return;
+            const int count = m_client.IconCount[size_t(m_number)];
+            QString shown;
+            for (int i = 1; i <= count; ++i)
+                shown += iconAppId(i);
+            if (*answer.value == shown)
+                return;
+            // Another computer changed this screen: it is loaded again, from the store's order.
+            qCInfo(lcScreens) << "screen" << m_number << "changed elsewhere; loading it again";
+            while (m_client.IconCount[size_t(m_number)] > 0)
+                RemoveIcon(m_client.IconCount[size_t(m_number)]);
+            if (!notice.isEmpty())
+                m_client.ShowToast(notice);
+            LoadScreenApps();
+        });
 }
 
 void ScreenWindow::endLoadWhenPlaced(bool ok)

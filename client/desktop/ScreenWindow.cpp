@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QGraphicsDropShadowEffect>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMovie>
 #include <QRandomGenerator>
@@ -45,6 +46,8 @@ ScreenWindow::ScreenWindow(Client& client, int number)
 {
     setObjectName(number == 1 ? u"main"_s : u"main"_s + QString::number(number));
     setAccessibleName(u"桌面"_s + QString::number(number));
+    // A click on the screen gives it the keyboard, for the keys that switch screens.
+    setFocusPolicy(Qt::ClickFocus);
     m_action = PendingAction::of(this);
 
     m_bgimg = new FittedPicture(this);
@@ -316,6 +319,22 @@ void ScreenWindow::SetFirstTileVisible(bool visible)
 void ScreenWindow::BackgroundClick()
 {
     emit backgroundClicked();
+}
+
+void ScreenWindow::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    if (key == Qt::Key_PageUp && mods == Qt::NoModifier)
+        emit screenStepRequested(-1);
+    else if (key == Qt::Key_PageDown && mods == Qt::NoModifier)
+        emit screenStepRequested(1);
+    else if (key >= Qt::Key_1 && key <= Qt::Key_5 && mods == Qt::ControlModifier)
+        emit screenKeyRequested(key - Qt::Key_0);
+    else if (key == Qt::Key_Escape)
+        emit escapePressed();
+    else
+        QWidget::keyPressEvent(event);
 }
 
 bool ScreenWindow::eventFilter(QObject* watched, QEvent* event)

@@ -56,6 +56,9 @@ public:
     QString iconAppId(int i) const;
     // Icon i goes: the later apps move one icon forward, the count goes down by one.
     void RemoveIcon(int i);
+    // Compares the icons with the apps the store holds for this screen and, where another
+    // computer has changed them, loads the screen again (telling the user notice, when given).
+    void SyncWithStore(const QString& notice = {});
     // The action under way on this screen (opening an icon's app, deleting one): one at a time.
     PendingAction* action() const { return m_action; }
 
@@ -116,9 +119,16 @@ signals:
     // A load of the account's apps has ended: false when it failed or the display has no room
     // for a grid.
     void appsLoaded(bool ok);
+    // Keys on a screen: PageUp/PageDown ask for the screen before or after this one (step −1 or
+    // +1, the first and last wrapping round), Ctrl+1 … Ctrl+5 for screen k; Esc to close the menu
+    // or pop-up that is open.
+    void screenStepRequested(int step);
+    void screenKeyRequested(int k);
+    void escapePressed();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QRect screenTwips() const;

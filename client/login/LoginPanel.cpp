@@ -102,6 +102,8 @@ LoginPanel::LoginPanel(Client& client, QWidget* screen) : QObject(screen), m_cli
     Label8 = label(u"Label8"_s, u"记住密码"_s);
     Label6 = label(u"Label6"_s, QString());
     Label6->setWordWrap(true);
+    // The registration's message keeps to two lines beside the button.
+    Label6->setFont(DesignFont(9));
     for (QLabel* caption : {Label7, Label8}) {
         QFont f = caption->font();
         f.setPointSizeF(9);
@@ -120,11 +122,13 @@ LoginPanel::LoginPanel(Client& client, QWidget* screen) : QObject(screen), m_cli
     chongfupassword->setEchoMode(QLineEdit::Password);
     nicknametext = box(u"nicknametext"_s, u"昵称"_s);
     // Pasted text obeys the same rule as typed text, and is refused with the same word.
-    loginuser->setValidator(new DigitsOnly([this] { m_client.ShowToast(u"用户名只能为数字！"_s); }, this));
-    loginpassword->setValidator(
-        new DigitsOnly([this] { m_client.ShowToast(u"密码框只能输入数字！"_s); }, this));
-    connect(loginuser, &QLineEdit::textChanged, this, &LoginPanel::onTextChanged);
-    connect(loginpassword, &QLineEdit::textChanged, this, &LoginPanel::onTextChanged);
+    loginuser->setValidator(new DigitsOnly([this] { refuseInput(u"用户名只能为数字！"_s); }, this));
+    loginpassword->setValidator(new DigitsOnly([this] { refuseInput(u"密码框只能输入数字！"_s); }, this));
+    connect(loginuser, &QLineEdit::textChanged, this, &LoginPanel::onAccountChanged);
+    connect(loginpassword, &QLineEdit::textChanged, this, &LoginPanel::onPasswordChanged);
+    // A key the box took ends what was said of the one it refused.
+    connect(loginuser, &QLineEdit::textEdited, this, &LoginPanel::clearRefusal);
+    connect(loginpassword, &QLineEdit::textEdited, this, &LoginPanel::clearRefusal);
 
     loginbutton = new QPushButton(u"登录"_s, screen);
     loginbutton->setObjectName(u"loginbutton"_s);
@@ -243,10 +247,45 @@ void LoginPanel::Place()
     loginleaf->raise();
 }
 
-void LoginPanel::onTextChanged()
+void LoginPanel::refuseInput(const QString& why)
 {
-    m_client.RememberPasswordFlag = u"0"_s;
-    m_client.AutoLoginFlag = u"0"_s;
+    m_client.ShowToast(why);
+    // Said beside the boxes too, where the user is looking, until the next key is taken.
+    Label6->setStyleSheet(u"color: #c0392b;"_s);
+    Label6->setText(why);
+    Label6->show();
+    m_refusalShown = true;
+}
+
+void LoginPanel::clearRefusal()
+{
+    if (!m_refusalShown)
+        return;
+    m_refusalShown = false;
+    Label6->clear();
+    Label6->setStyleSheet(u"color: #1c7a3e;"_s);
+}
+
+void LoginPanel::onPasswordChanged()
+{
+    // A password typed by hand is judged as typed: the one this computer remembered is gone.
+    m_client.PasswordFromMemory = false;
+}
+
+void LoginPanel::onAccountChanged()
+{
+    m_client.PasswordFromMemory = false;
+    // The settings shown belong to the account they were made for (or to whichever account is
+    // typed next, when they were made with the box empty): another account starts without them.
+    const QString account = loginuser->text();
+    if (m_settingsAccount.isEmpty() || account == m_settingsAccount)
+        return;
+    m_settingsAccount.clear();
+    if (m_client.RememberPasswordFlag == u"1"_s || m_client.AutoLoginFlag == u"1"_s) {
+        m_client.RememberPasswordFlag = u"0"_s;
+        m_client.AutoLoginFlag = u"0"_s;
+        RefreshCheckBoxes();
+    }
 }
 
 bool LoginPanel::eventFilter(QObject* watched, QEvent* event)
@@ -275,7 +314,7 @@ bool LoginPanel::eventFilter(QObject* watched, QEvent* event)
                                std::all_of(typed.cbegin(), typed.cend(), [](QChar c) { return c.isPrint(); });
         if (digit || !printable || (key->modifiers() & Qt::ControlModifier))
             return false;
-        m_client.ShowToast(watched == loginuser ? u"用户名只能为数字！"_s : u"密码框只能输入数字！"_s);
+        refuseInput(watched == loginuser ? u"用户名只能为数字！"_s : u"密码框只能输入数字！"_s);
         return true;
     }
     if (event->type() == QEvent::MouseButtonPress &&
@@ -315,12 +354,14 @@ void LoginPanel::RefreshCheckBoxes(int hovered)
 
 void LoginPanel::ClickAutoLogin()
 {
+    m_settingsAccount = loginuser->text();
     ToggleAutoLogin(m_client);
     RefreshCheckBoxes(1);
 }
 
 void LoginPanel::ClickRememberPassword()
 {
+    m_settingsAccount = loginuser->text();
     ToggleRememberPassword(m_client);
     RefreshCheckBoxes(2);
 }
@@ -335,6 +376,8 @@ void LoginPanel::PrefillFromState()
         return;
     }
     const QString account = files.readOrCreate(statefile::LastAccount);
+    // The saved settings are this account's.
+    m_settingsAccount = account;
     loginuser->setText(account);
     // The password box holds a dummy as long as the account's password; its length is the
     // store's to tell.
@@ -343,7 +386,7 @@ void LoginPanel::PrefillFromState()
         [account](DataStore& store) {
             return store.LookupField(u"user", u"username", account, u"pwdweishu");
         },
-        [this, remember, automatic](const DataStore::Answer<QString>& answer) {
+        [this, automatic](const DataStore::Answer<QString>& answer) {
             int length = 0;
             if (answer.ok())
                 length = ToInt16Clamped(NumericValue(*answer.value));
@@ -353,21 +396,14 @@ void LoginPanel::PrefillFromState()
             for (int i = 0; i < length; ++i)
                 dummy += QChar(u'0' + QRandomGenerator::global()->bounded(10));
             loginpassword->setText(dummy);
-            if (remember) {
-                m_client.RememberPasswordFlag = u"1"_s;
-                RefreshCheckBoxes();
-            }
-            if (automatic) {
-                m_client.AutoLoginFlag = u"1"_s;
-                RefreshCheckBoxes();
-                // The boxes show both ticked although remembering is "0" in memory after the fill.
-                zidongdenglu->setProperty("checked", true);
-                jizhumima->setProperty("checked", true);
-                const QString tick = picture(m_client, u"checkbox_tick_normal.png"_s);
-                zidongdenglu->setPixmap(QPixmap(tick));
-                jizhumima->setPixmap(QPixmap(tick));
+            // The box holds a stand-in: the sign-in proves itself with this computer's token.
+            m_client.PasswordFromMemory = true;
+            // Automatic sign-in implies remembering, and the boxes show both as they are kept.
+            m_client.RememberPasswordFlag = u"1"_s;
+            m_client.AutoLoginFlag = automatic ? u"1"_s : u"0"_s;
+            RefreshCheckBoxes();
+            if (automatic)
                 loginbutton->click();
-            }
             emit prefilled();
         });
 }
@@ -385,7 +421,8 @@ void LoginPanel::Login()
     xiala->setEnabled(false);
     m_client.CurrentAccount.clear();
     m_signingIn = true;
-    const bool fromMemory = m_client.RememberPasswordFlag == u"1"_s || m_client.AutoLoginFlag == u"1"_s;
+    const bool fromMemory = m_client.PasswordFromMemory &&
+                            (m_client.RememberPasswordFlag == u"1"_s || m_client.AutoLoginFlag == u"1"_s);
     const QString password = loginpassword->text();
     const QString root = m_client.installRoot();
     // The lookup and the password hash run on the store's worker; the window keeps painting.
@@ -414,24 +451,33 @@ void LoginPanel::finishLogin(const std::optional<QString>& stored, const std::op
         emit signInRefused();
         return;
     }
-    // Remembering this computer: a token the next start signs in with. It goes to the worker
-    // before anything of the session, so it is written first.
-    const bool remember = StateFiles::isOn(m_client.files().read(statefile::RememberPassword)) ||
-                          StateFiles::isOn(m_client.files().read(statefile::AutoLogin));
-    if (remember) {
-        const QString root = m_client.installRoot();
-        const QString account = *stored;
+    // What the boxes show is what is kept: the settings are saved as shown, and this computer
+    // keeps a token for the next start only when one of them is on (it goes to the worker before
+    // anything of the session, so it is written first); otherwise nothing of any account stays.
+    const bool remember = m_client.RememberPasswordFlag == u"1"_s || m_client.AutoLoginFlag == u"1"_s;
+    m_client.files().write(statefile::RememberPassword,
+                           m_client.RememberPasswordFlag == u"1"_s ? u"1"_s : u"0"_s);
+    m_client.files().write(statefile::AutoLogin, m_client.AutoLoginFlag == u"1"_s ? u"1"_s : u"0"_s);
+    const QString root = m_client.installRoot();
+    const QString account = *stored;
+    QString forgotten;
+    if (!remember) {
+        forgotten = accounts::LoadToken(root).token;
+        accounts::ForgetToken(root);
+    }
+    if (remember || !forgotten.isEmpty())
         m_client.store().Ask(
             this,
-            [root, account](DataStore& store) {
-                signin::RememberThisComputer(store, root, account);
-                return true;
+            [root, account, remember, forgotten](DataStore& store) {
+                if (remember)
+                    signin::RememberThisComputer(store, root, account);
+                else
+                    accounts::RevokeToken(store, forgotten);
             },
-            [this](const DataStore::Answer<bool>& answer) {
+            [this](const DataStore::Answer<std::monostate>& answer) {
                 if (answer.error)
                     m_client.ShowToast(answer.error->toText());
             });
-    }
     HidePanel();
     m_client.CurrentAccount = *stored;
     emit signedIn();
@@ -500,8 +546,9 @@ void LoginPanel::finishRegistration(const QString& account)
     m_client.PrepareAccountFiles(account);
     daojishitimer.start();
     loginuser->setText(account);
-    Label6->setText(u"注册成功！您的V号为："_s + account + u"， "_s + QString::number(countdown) +
-                    u" 秒后自动切换到登录界面。"_s);
+    m_registered = account;
+    clearRefusal();
+    showRegistered();
     Label6->show();
     regbutton->setText(u"注册"_s);
     regbutton->repaint();
@@ -510,8 +557,10 @@ void LoginPanel::finishRegistration(const QString& account)
 void LoginPanel::DaojishiTick()
 {
     --countdown;
-    if (countdown > 0)
+    if (countdown > 0) {
+        showRegistered();
         return;
+    }
     daojishitimer.stop();
     countdown = 5;
     SwitchToLogin();
@@ -519,8 +568,17 @@ void LoginPanel::DaojishiTick()
     Label6->clear();
 }
 
+void LoginPanel::showRegistered()
+{
+    // The seconds left, each second.
+    Label6->setText(u"注册成功！您的V号为："_s + m_registered + u"， "_s + QString::number(countdown) +
+                    u" 秒后自动切换到登录界面。"_s);
+}
+
 void LoginPanel::SwitchToRegistration()
 {
+    if (m_hidden)
+        return;
     qiehuandengdai.stop();
     // The newer switch wins whichever timer would have ticked first.
     loginqiehuan.stop();
@@ -532,6 +590,8 @@ void LoginPanel::SwitchToRegistration()
 
 void LoginPanel::SwitchToLogin()
 {
+    if (m_hidden)
+        return;
     qiehuandengdai.stop();
     regqiehuan.stop();
     loginqiehuan.start();
@@ -675,11 +735,19 @@ void LoginPanel::StopLeaf()
 void LoginPanel::HidePanel()
 {
     m_hidden = true;
+    // Every animation of the panel ends with it: a switch under way would show its controls
+    // again on its next tick.
+    for (QTimer* timer : {&regqiehuan, &loginqiehuan, &qiehuandengdai, &daojishitimer})
+        timer->stop();
+    countdown = 5;
     // The hot-key menu belongs to the panel and goes with it.
     RollUpHotKeyMenu();
-    setShown({loginbanner, loginbgimg, loginbutton, loginleaf, loginpassword, loginuser, Label3, Label4,
-              Label5, xiala, jizhumima, zidongdenglu, Label7, Label8},
+    setShown({loginbanner,  loginbgimg, loginbutton, loginleaf, loginpassword,   loginuser,   Label2,
+              Label3,       Label4,     Label5,      Label9,    Label10,         xiala,       jizhumima,
+              zidongdenglu, Label7,     Label8,      regbutton, chongfupassword, nicknametext},
              false);
+    // The registration's message has nothing more to count down.
+    Label6->clear();
     StopLeaf();
     emit panelHidden();
 }

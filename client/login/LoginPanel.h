@@ -94,7 +94,12 @@ private:
     void finishLogin(const std::optional<QString>& stored, const std::optional<DataStoreError>& error);
     void restoreRegButton();
     void finishRegistration(const QString& account);
-    void onTextChanged();
+    void showRegistered();
+    void onAccountChanged();
+    // A key a box does not take: the toast, and the same words beside the boxes.
+    void refuseInput(const QString& why);
+    void clearRefusal();
+    void onPasswordChanged();
     void keepStopTimerRunning();
     int panelX() const;
     int panelY() const;
@@ -104,6 +109,10 @@ private:
     bool m_hidden = false;
     bool m_signingIn = false;
     bool m_registering = false;
+    QString m_registered; // the account number registration handed out
+    // The account the settings shown were made for; empty: none yet, or whichever comes next.
+    QString m_settingsAccount;
+    bool m_refusalShown = false;
 };
 
 } // namespace vela

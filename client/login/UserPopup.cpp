@@ -128,7 +128,7 @@ UserPopup::UserPopup(Client& client)
     for (QPushButton* b : {qiehuan, tuichu})
         SkinButton(b);
     connect(qiehuan, &QPushButton::clicked, this,
-            [this] { m_client.ShowNotice(u"提示"_s, 1, SwitchAccountText(), notice::RestartClient); });
+            [this] { m_client.ShowNotice(u"提示"_s, 1, SwitchAccountText(), notice::RestartClient, true); });
     connect(tuichu, &QPushButton::clicked, this, [this] { m_client.QuitClient(this); });
     connect(usernickname, &QLineEdit::returnPressed, this, &UserPopup::SaveByEnter);
 

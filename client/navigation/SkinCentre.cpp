@@ -15,13 +15,17 @@
 #include "values/Numbers.h"
 #include "values/Twips.h"
 
+#include <QApplication>
+#include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QLoggingCategory>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <filesystem>
 #include <memory>
 
@@ -426,27 +430,107 @@ void SkinCentre::fetchSkin(int pid, const QStringList& row)
         fetches.push_back({QUrl(row.at(i)), incoming->filePath(QString::number(i)), {}});
     qCInfo(lcSkins) << "applying skin" << pid;
     runDownloads(std::move(fetches),
-                 [this, pid, row, incoming](bool allOk) { finishApply(pid, row, incoming->path(), allOk); });
+                 [this, pid, row, incoming](bool allOk) { finishApply(pid, row, incoming, allOk); });
 }
 
-void SkinCentre::finishApply(int pid, const QStringList& row, const QString& incoming, bool allOk)
+namespace {
+
+// Whether the file is a picture that decodes whole. A JPEG cut short decodes without a word, its
+// missing part grey, so it must also end with its end-of-image marker.
+bool IsWholePicture(const QString& path)
 {
-    const QDir from(incoming);
-    // An answer that is not a picture would leave a screen without its background.
-    for (int i = 0; allOk && i < PictureCount; ++i)
-        allOk = QImageReader(from.filePath(QString::number(i))).canRead();
-    for (int i = 0; allOk && i < PictureCount; ++i) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray bytes = file.readAll();
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    if (reader.read().isNull())
+        return false;
+    if (reader.format() != "jpeg")
+        return true;
+    while (!bytes.isEmpty() && (bytes.back() == '\0' || bytes.back() == '\n' || bytes.back() == '\r'))
+        bytes.chop(1);
+    return bytes.endsWith("\xFF\xD9");
+}
+
+// Puts the seven pictures in place as one step: the installed ones step aside first, and come
+// back when any new one cannot take its place, so a skin is never half applied.
+bool PutInPlace(const QDir& from, const std::function<QString(int)>& installed, int count)
+{
+    auto move = [](const QString& a, const QString& b) {
         std::error_code error;
-        std::filesystem::rename(from.filePath(QString::number(i)).toStdString(),
-                                installPath(skin::InstalledPictureFile(i)).toStdString(), error);
-        if (error) {
-            qCWarning(lcSkins) << "could not put picture" << i << "in place:" << error.message().c_str();
-            allOk = false;
+        std::filesystem::rename(a.toStdString(), b.toStdString(), error);
+        if (error)
+            qCWarning(lcSkins) << "could not move" << a << "to" << b << ":" << error.message().c_str();
+        return !error;
+    };
+    auto aside = [&from](int i) { return from.filePath(u"old-"_s + QString::number(i)); };
+    QList<int> setAside;
+    for (int i = 0; i < count; ++i) {
+        if (!QFileInfo::exists(installed(i)))
+            continue;
+        if (!move(installed(i), aside(i))) {
+            for (int j : std::as_const(setAside))
+                move(aside(j), installed(j));
+            return false;
         }
+        setAside << i;
     }
+    for (int i = 0; i < count; ++i) {
+        if (move(from.filePath(QString::number(i)), installed(i)))
+            continue;
+        for (int j = 0; j < i; ++j)
+            QFile::remove(installed(j));
+        for (int j : std::as_const(setAside))
+            move(aside(j), installed(j));
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void SkinCentre::finishApply(int pid, const QStringList& row, const std::shared_ptr<QTemporaryDir>& incoming,
+                             bool allOk)
+{
     if (!allOk) {
-        qCInfo(lcSkins) << "skin" << pid << "not applied: its pictures did not all arrive";
-        m_client.ShowToast(ApplyFailedText());
+        applyFailed(pid);
+        return;
+    }
+    // Every picture is decoded whole before any replaces an installed one (away from the
+    // window's thread: seven full-screen pictures take a while).
+    setBusy(true);
+    QPointer<SkinCentre> self(this);
+    const QString folder = incoming->path();
+    QThreadPool::globalInstance()->start([self, pid, row, incoming, folder] {
+        bool whole = true;
+        for (int i = 0; whole && i < PictureCount; ++i)
+            whole = IsWholePicture(QDir(folder).filePath(QString::number(i)));
+        QMetaObject::invokeMethod(
+            qApp,
+            [self, pid, row, incoming, whole] {
+                if (self)
+                    self->placeSkin(pid, row, incoming, whole);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void SkinCentre::placeSkin(int pid, const QStringList& row, const std::shared_ptr<QTemporaryDir>& incoming,
+                           bool whole)
+{
+    setBusy(false);
+    if (!whole) {
+        qCInfo(lcSkins) << "skin" << pid << "not applied: a picture is not whole";
+        applyFailed(pid);
+        return;
+    }
+    if (!PutInPlace(
+            QDir(incoming->path()), [this](int i) { return installPath(skin::InstalledPictureFile(i)); },
+            PictureCount)) {
+        applyFailed(pid);
         return;
     }
     const qsizetype colours = PictureCount;
@@ -458,6 +542,12 @@ void SkinCentre::finishApply(int pid, const QStringList& row, const QString& inc
     qCInfo(lcSkins) << "skin" << pid << "applied";
     emit skinApplied();
     m_client.ShowToast(u"换肤成功！"_s);
+}
+
+void SkinCentre::applyFailed(int pid)
+{
+    qCInfo(lcSkins) << "skin" << pid << "not applied: its pictures did not all arrive whole";
+    m_client.ShowToast(ApplyFailedText());
 }
 
 void SkinCentre::runDownloads(std::vector<Fetch> fetches, std::function<void(bool)> whenAll)

@@ -8,7 +8,10 @@
 #include <QUrl>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <vector>
+
+class QTemporaryDir;
 
 namespace vela {
 
@@ -107,7 +110,11 @@ private:
     void showGroup(int g, const GroupFound& found);
     void showPreview(int i, const QString& file, const QString& address);
     void fetchSkin(int pid, const QStringList& row);
-    void finishApply(int pid, const QStringList& row, const QString& incoming, bool allOk);
+    void finishApply(int pid, const QStringList& row, const std::shared_ptr<QTemporaryDir>& incoming,
+                     bool allOk);
+    void placeSkin(int pid, const QStringList& row, const std::shared_ptr<QTemporaryDir>& incoming,
+                   bool whole);
+    void applyFailed(int pid);
 
     Client& m_client;
     int m_group = 1;

@@ -308,11 +308,10 @@ qint64 PointsCentre::CheckValue(const QString& account, int weight1, int weight2
     return part(0, 2) * weight1 + part(2, 3) * weight2;
 }
 
-QString PointsCentre::CompanionMessage(const QString& account, const QString& pwdweishu,
-                                       const InstallSettings::Companion& companion)
+QString PointsCentre::CompanionMessage(const QString& account, const InstallSettings::Companion& companion)
 {
     return account + u'|' + QString::number(CheckValue(account, companion.weight1, companion.weight2)) +
-           u'|' + pwdweishu + companion.tag;
+           u'|' + QString::fromUtf16(CompanionLengthField) + companion.tag;
 }
 
 void PointsCentre::showBalances()
@@ -436,53 +435,33 @@ void PointsCentre::OpenCompanion(bool mall)
 {
     const QStringView field = mall ? u"jifenzhuangtai" : u"huodongzhuangtai";
     const QString account = m_client.CurrentAccount;
-    struct Opening
-    {
-        bool open = false;
-        QString passwordLength;
-    };
     m_action->ask(
         m_client.store(),
-        [field = field.toString(), account](DataStore& store) {
-            // The state and the account's password length in one round trip; the length matters
-            // only when the companion's page is open.
-            DataStore::Batch batch(store);
-            const auto state = batch.LookupField(u"nubo", u"id", u"00000"_s, field);
-            const auto length = batch.LookupField(u"user", u"username", account, u"pwdweishu");
-            try {
-                batch.send();
-            } catch (const DataStoreError&) {
-                if (!state.isSet() || NumericValue(*state) != 0)
-                    throw;
-            }
-            Opening o;
-            o.open = NumericValue(*state) != 0;
-            if (o.open)
-                o.passwordLength = *length;
-            return o;
+        [field = field.toString()](DataStore& store) {
+            return NumericValue(store.LookupField(u"nubo", u"id", u"00000"_s, field)) != 0;
         },
-        [this, mall, account](const DataStore::Answer<Opening>& answer) {
+        [this, mall, account](const DataStore::Answer<bool>& answer) {
             if (!answer.ok()) {
                 m_client.ShowToast(answer.error->toText());
                 return;
             }
-            if (!answer.value->open) {
+            if (!*answer.value) {
                 m_client.ShowToast(mall ? u"Oh,no!积分商城还木有开放呢~攒着积分耐心等积分商城开放吧~"_s
                                         : u"Oh,no!活动中心还木有开放呢~耐心等待吧~"_s);
                 return;
             }
-            m_client.channel().execute(
-                mall ? endpoint::CompanionMall() : endpoint::CompanionActivities(),
-                CompanionMessage(account, answer.value->passwordLength, m_client.settings().companion), this,
-                [this](const ChannelResult& result) {
-                    if (result.error == ChannelError::NoAnswer)
-                        m_client.ShowToast(u"登录传递遇到未知末端！"_s);
-                    else if (result.error == ChannelError::Refused)
-                        m_client.ShowToast(u"登录传递遇到未知错误！"_s);
-                    else if (!result.ok())
-                        qCWarning(lcPoints).noquote()
-                            << "the companion did not take the message:" << result.description;
-                });
+            m_client.channel().execute(mall ? endpoint::CompanionMall() : endpoint::CompanionActivities(),
+                                       CompanionMessage(account, m_client.settings().companion), this,
+                                       [this](const ChannelResult& result) {
+                                           if (result.error == ChannelError::NoAnswer)
+                                               m_client.ShowToast(u"登录传递遇到未知末端！"_s);
+                                           else if (result.error == ChannelError::Refused)
+                                               m_client.ShowToast(u"登录传递遇到未知错误！"_s);
+                                           else if (!result.ok())
+                                               qCWarning(lcPoints).noquote()
+                                                   << "the companion did not take the message:"
+                                                   << result.description;
+                                       });
         });
 }
 

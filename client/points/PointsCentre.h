@@ -44,9 +44,12 @@ public:
     // The check value the companion expects: the number of the account's digits 1–2 times
     // weight1 plus the number of its digits 3–5 times weight2.
     static qint64 CheckValue(const QString& account, int weight1, int weight2);
-    // The execute string for the companion: account|check|pwdweishu followed by the tag.
-    static QString CompanionMessage(const QString& account, const QString& pwdweishu,
-                                    const InstallSettings::Companion& companion);
+    // The execute string for the companion: account|check|length followed by the tag. The
+    // companion is not ours and any program of the user's may answer on its endpoint, so the
+    // field the format keeps for the account's password length is always this fixed value, which
+    // tells nothing about the password.
+    static constexpr char16_t CompanionLengthField[] = u"0";
+    static QString CompanionMessage(const QString& account, const InstallSettings::Companion& companion);
 
     // What the controls do.
     void LoadingtipTick();         // a new tip

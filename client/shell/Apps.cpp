@@ -135,7 +135,8 @@ void Shell::DeleteIcon(int n, int i)
             }
             if (!answer.value->deleted) {
                 // Another computer changed the screen: what the user pressed is not there any more.
-                m_client.ShowToast(u"这个桌面刚在别处改动过，没有删除，请再看一眼"_s);
+                // Nothing was deleted; the screen shows what the store holds now.
+                target->SyncWithStore(u"这个桌面刚在别的电脑上改动过，没有删除，已为您更新"_s);
                 return;
             }
             target->RemoveIcon(i);
@@ -209,7 +210,7 @@ void Shell::InstallRequested(const QString& name, QWidget* asking)
         const Requested& r = *answer.value;
         if (r.installError)
             m_client.ShowToast(InstallFailureText(*r.installError));
-        else if (r.step && target && ShowInstall(m_client, *target, name, *r.step))
+        else if (r.step && target && ShowInstall(m_client, *target, *r.step))
             qCDebug(lcApps).noquote() << "app installed" << name << "on screen" << n;
         if (r.award.awarded)
             ApplyAward(m_client, Award::Points, InstallAwardPoints, r.award.stored);

@@ -76,8 +76,9 @@ int RunClient(const QString& programFolder)
     NoticeBoard notices(screen, installRoot, [](QPushButton* button) { SkinButton(button); });
     client.setMessageSinks([&toaster](const QString& text) { toaster.ShowToast(text); },
                            [&notices, &client](const NoticeRequest& n) {
-                               notices.ShowNotice(n.title, n.iconKind, n.content, n.action,
-                                                  [&client](int action) { client.RunNoticeAction(action); });
+                               notices.ShowNotice(
+                                   n.title, n.iconKind, n.content, n.action,
+                                   [&client](int action) { client.RunNoticeAction(action); }, n.question);
                                client.setNoticeWindow(notices.dialog());
                            });
     shell.Start();

@@ -210,6 +210,8 @@ ScreenWindow* Shell::screen(int n)
                 if (window->property(BannerDropped).toBool())
                     ShowAdBanner(window);
                 window->setProperty(BannerDropped, false);
+                // What another computer did to this screen meanwhile shows now.
+                window->SyncWithStore();
                 return;
             }
             loginPanel()->StartLeaf();
@@ -225,10 +227,22 @@ ScreenWindow* Shell::screen(int n)
             QWidget* ad = window->ad();
             if (!ad || ad->isHidden())
                 ShowAdBanner(window);
+            if (m_client.SignedIn)
+                window->SyncWithStore();
         };
         slider->onDeparture = [this, window] { dropBanner(window); };
     }
     connect(window, &ScreenWindow::barShowRequested, this, &Shell::showBar);
+    // The keys switch screens as the bar's buttons do, once signed in; Esc closes what is open.
+    connect(window, &ScreenWindow::screenKeyRequested, this, [this](int k) {
+        if (m_client.SignedIn && k != m_client.CurrentScreen)
+            SwitchToScreen(*this, k);
+    });
+    connect(window, &ScreenWindow::screenStepRequested, this, [this](int step) {
+        if (m_client.SignedIn)
+            SwitchToScreen(*this, (m_client.CurrentScreen - 1 + step + 5) % 5 + 1);
+    });
+    connect(window, &ScreenWindow::escapePressed, this, &Shell::closeMenus);
     // A press opens the icon's app, a right press the icon menu; a double click opens it again.
     connect(window, &ScreenWindow::iconPressed, this,
             [this, window](int i, Qt::MouseButton button, QPoint globalPixels) {
@@ -310,6 +324,16 @@ void Shell::dropBanner(QWidget* screenWindow)
     ad->setObjectName(QString());
     ad->hide();
     ad->deleteLater();
+}
+
+void Shell::closeMenus()
+{
+    if (m_menu)
+        m_menu->RollUp();
+    if (m_loginPanel)
+        m_loginPanel->RollUpHotKeyMenu();
+    if (m_userPopup)
+        m_userPopup->close();
 }
 
 void Shell::showBar()

@@ -99,6 +99,9 @@ public:
     bool sessionStarted() const { return m_sessionStarted; }
     bool isStartedUp() const { return m_startedUp; }
 
+    // Esc on a screen: the icon menu, the hot-key menu and the user pop-up close.
+    void closeMenus();
+
     // The bar is raised over a view that has just come up (without a window manager a new window
     // lands on top of it).
     void raiseBar();

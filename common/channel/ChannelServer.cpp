@@ -36,7 +36,7 @@ void ChannelServer::setExecuteHandler(ExecuteHandler handler)
         m_handler = {};
         return;
     }
-    m_handler = [handler = std::move(handler)](const QString& command, const QByteArray&) {
+    m_handler = [handler = std::move(handler)](const QString& command, const ChannelSeal&) {
         return handler(command);
     };
 }
@@ -103,7 +103,8 @@ void ChannelServer::readRequest(QLocalSocket* socket)
     quint32 length = qFromBigEndian<quint32>(header.constData() + 5);
     if (!header.startsWith(QByteArrayView(wire::Magic, sizeof wire::Magic)) ||
         (kind != wire::Probe && kind != wire::Execute && kind != wire::SealedExecute) ||
-        length > LocalChannel::MaxCommandBytes || (kind == wire::SealedExecute && length < wire::SealBytes)) {
+        length > LocalChannel::MaxCommandBytes ||
+        (kind == wire::SealedExecute && length < wire::SealBytes + wire::SequenceBytes)) {
         socket->abort();
         return;
     }
@@ -111,10 +112,11 @@ void ChannelServer::readRequest(QLocalSocket* socket)
         return;
     socket->setProperty(AnsweredProperty, true);
     socket->skip(wire::HeaderBytes);
-    QByteArray seal;
+    ChannelSeal seal;
     if (kind == wire::SealedExecute) {
-        seal = socket->read(wire::SealBytes);
-        length -= wire::SealBytes;
+        seal.mac = socket->read(wire::SealBytes);
+        seal.sequence = qFromBigEndian<quint64>(socket->read(wire::SequenceBytes).constData());
+        length -= wire::SealBytes + wire::SequenceBytes;
     }
     const QString command = QString::fromUtf8(socket->read(length));
 

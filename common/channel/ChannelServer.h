@@ -19,8 +19,8 @@ class ChannelServer final : public QObject
 public:
     // Returns true to accept the execute string, false to refuse it (the sender sees 285).
     using ExecuteHandler = std::function<bool(const QString& command)>;
-    // The same, with the seal that came beside the string (empty when it came without one).
-    using SealedExecuteHandler = std::function<bool(const QString& command, const QByteArray& seal)>;
+    // The same, with the seal that came beside the string (an empty one when it came without).
+    using SealedExecuteHandler = std::function<bool(const QString& command, const ChannelSeal& seal)>;
 
     ChannelServer(const LocalChannel& channel, ChannelEndpoint endpoint, QObject* parent = nullptr);
     ~ChannelServer() override;

@@ -7,14 +7,15 @@
 namespace vela::wire {
 
 // A request: the magic, one kind byte, the payload length (4 bytes, big-endian), the payload
-// (UTF-8). A sealed execute's payload is the seal (SealBytes) followed by the string. The answer
-// is one byte.
+// (UTF-8). A sealed execute's payload is the seal (SealBytes), the string's number in the run
+// (SequenceBytes, big-endian) and the string. The answer is one byte.
 inline constexpr char Magic[4] = {'V', 'L', 'C', '1'};
 inline constexpr int HeaderBytes = 9;
 inline constexpr char Probe = 'P';
 inline constexpr char Execute = 'X';
 inline constexpr char SealedExecute = 'S';
 inline constexpr int SealBytes = 32;
+inline constexpr int SequenceBytes = 8;
 inline constexpr char Accepted = 'A';
 inline constexpr char Refused = 'R';
 

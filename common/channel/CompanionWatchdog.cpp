@@ -59,9 +59,13 @@ void CompanionWatchdog::CheckCompanion()
 
 bool CompanionWatchdog::StartCompanion()
 {
-    return m_starter.start(companionPath(), {},
-                           {{QString::fromLatin1(LocalChannel::RunKeyVariable),
-                             QString::fromLatin1(m_channel.runKey().toHex())}});
+    // With the number of the next string the client will seal: nothing sealed before the
+    // companion started was meant for it.
+    return m_starter.start(
+        companionPath(), {},
+        {{QString::fromLatin1(LocalChannel::RunKeyVariable), QString::fromLatin1(m_channel.runKey().toHex())},
+         {QString::fromLatin1(LocalChannel::NextSequenceVariable),
+          QString::number(m_channel.nextSequence())}});
 }
 
 } // namespace vela

@@ -27,8 +27,9 @@ public:
     void stop();
     bool isRunning() const;
 
-    // Starts the companion from the install root, handing it the channel's run key (in its
-    // environment, never on its command line). True when the start was asked for.
+    // Starts the companion from the install root, handing it the channel's run key and next
+    // sequence number (in its environment, never on its command line). True when the start was
+    // asked for.
     bool StartCompanion();
 
     // One check: asks whether the companion answers and starts it when nobody does (then

@@ -12,6 +12,8 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QtEndian>
+#include <limits>
 
 #if defined(Q_OS_UNIX)
 #include <unistd.h>
@@ -69,23 +71,46 @@ LocalChannel::LocalChannel(const QString& installRoot)
                                           RunKeyBytes / int(sizeof(quint32)));
 }
 
-QByteArray LocalChannel::Seal(const QByteArray& key, const QString& command)
+ChannelSeal LocalChannel::seal(const QString& command) const
 {
-    return QMessageAuthenticationCode::hash(command.toUtf8(), key, QCryptographicHash::Sha256);
+    return Seal(m_runKey, m_sequence->fetch_add(1), command);
 }
 
-bool LocalChannel::SealMatches(const QByteArray& key, const QString& command, const QByteArray& seal)
+ChannelSeal LocalChannel::Seal(const QByteArray& key, quint64 sequence, const QString& command)
+{
+    QMessageAuthenticationCode mac(QCryptographicHash::Sha256, key);
+    char number[wire::SequenceBytes];
+    qToBigEndian(sequence, number);
+    mac.addData(number, sizeof number);
+    mac.addData(command.toUtf8());
+    return {sequence, mac.result()};
+}
+
+bool LocalChannel::SealMatches(const QByteArray& key, const QString& command, const ChannelSeal& seal)
 {
     if (key.isEmpty())
         return false;
-    const QByteArray expected = Seal(key, command);
-    if (seal.size() != expected.size())
+    const QByteArray expected = Seal(key, seal.sequence, command).mac;
+    if (seal.mac.size() != expected.size())
         return false;
     // Every byte is compared, so the time taken says nothing about how much of a guess was right.
     unsigned char difference = 0;
     for (qsizetype i = 0; i < expected.size(); ++i)
-        difference |= static_cast<unsigned char>(expected.at(i) ^ seal.at(i));
+        difference |= static_cast<unsigned char>(expected.at(i) ^ seal.mac.at(i));
     return difference == 0;
+}
+
+SealCheck::SealCheck(QByteArray key, quint64 firstSequence) : m_key(std::move(key)), m_next(firstSequence) {}
+
+SealCheck::Verdict SealCheck::take(const QString& command, const ChannelSeal& seal)
+{
+    if (!LocalChannel::SealMatches(m_key, command, seal))
+        return Verdict::NotSealed;
+    // The last number there is could be taken only once more; nothing would be new after it.
+    if (seal.sequence < m_next || seal.sequence == std::numeric_limits<quint64>::max())
+        return Verdict::Stale;
+    m_next = seal.sequence + 1;
+    return Verdict::Taken;
 }
 
 QString LocalChannel::serverName(const ChannelEndpoint& endpoint) const
@@ -109,7 +134,11 @@ void LocalChannel::execute(const ChannelEndpoint& endpoint, const QString& comma
 void LocalChannel::executeSealed(const ChannelEndpoint& endpoint, const QString& command, QObject* context,
                                  Reply done) const
 {
-    send(endpoint, wire::SealedExecute, Seal(m_runKey, command) + command.toUtf8(), context, std::move(done));
+    const ChannelSeal sealed = seal(command);
+    QByteArray payload = sealed.mac;
+    payload.resize(wire::SealBytes + wire::SequenceBytes);
+    qToBigEndian(sealed.sequence, payload.data() + wire::SealBytes);
+    send(endpoint, wire::SealedExecute, payload + command.toUtf8(), context, std::move(done));
 }
 
 bool LocalChannel::isListenedTo(const ChannelEndpoint& endpoint) const

@@ -2,7 +2,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <atomic>
 #include <functional>
+#include <memory>
 
 class QObject;
 
@@ -52,6 +54,14 @@ enum class ChannelError : int
     Timeout = 286,  // the peer is there but did not answer in time
 };
 
+// What travels beside a sealed execute string: the string's number in the run, one more than the
+// sender's string before, and the seal made from the run key over the number and the string.
+struct ChannelSeal
+{
+    quint64 sequence = 0;
+    QByteArray mac;
+};
+
 struct ChannelResult
 {
     ChannelError error = ChannelError::None;
@@ -75,9 +85,10 @@ public:
     // Longest execute string accepted, in bytes of UTF-8.
     static constexpr int MaxCommandBytes = 64 * 1024;
 
-    // The environment variable through which the client hands its run key to the companion it
-    // starts.
+    // The environment variables through which the client hands the companion it starts its run
+    // key and the number its next sealed string will carry.
     static constexpr char RunKeyVariable[] = "VELA_CHANNEL_KEY";
+    static constexpr char NextSequenceVariable[] = "VELA_CHANNEL_SEQUENCE";
     static constexpr int RunKeyBytes = 32;
 
     // What a request's result is handed to. It runs on the thread that asked, after the request
@@ -95,8 +106,8 @@ public:
     void probe(const ChannelEndpoint& endpoint, QObject* context, Reply done) const;
     // Sends one execute string; the result says whether the peer accepted it.
     void execute(const ChannelEndpoint& endpoint, const QString& command, QObject* context, Reply done) const;
-    // The same, with a seal made from the run key beside the string, so that the peer can tell
-    // the string comes from the program that holds the key.
+    // The same, numbered and sealed with the run key (see seal), so that the peer can tell the
+    // string comes from the program that holds the key, and is not one it has been sent before.
     void executeSealed(const ChannelEndpoint& endpoint, const QString& command, QObject* context,
                        Reply done) const;
     // Whether a program listens on the endpoint's socket at this moment: a live program, even one
@@ -109,10 +120,18 @@ public:
     const QByteArray& runKey() const { return m_runKey; }
     void setRunKey(const QByteArray& key) { m_runKey = key; }
 
-    // HMAC-SHA256 of the string's UTF-8 under the key.
-    static QByteArray Seal(const QByteArray& key, const QString& command);
-    // Whether seal was made from command with key. An empty key never matches.
-    static bool SealMatches(const QByteArray& key, const QString& command, const QByteArray& seal);
+    // The number the next sealed string will carry; copies count together. The client hands it
+    // to the companion it starts, which takes it over with setNextSequence and so knows that
+    // every string numbered below it was sent before it started.
+    quint64 nextSequence() const { return m_sequence->load(); }
+    void setNextSequence(quint64 next) { m_sequence->store(next); }
+
+    // Numbers command with the next sequence number and seals it with the run key.
+    ChannelSeal seal(const QString& command) const;
+    // HMAC-SHA256 under the key of the number (8 bytes, big-endian) followed by the string's UTF-8.
+    static ChannelSeal Seal(const QByteArray& key, quint64 sequence, const QString& command);
+    // Whether seal was made from command and its number with key. An empty key never matches.
+    static bool SealMatches(const QByteArray& key, const QString& command, const ChannelSeal& seal);
 
     void setReplyTimeoutMs(int ms) { m_replyTimeoutMs = ms; }
 
@@ -122,7 +141,30 @@ private:
 
     QString m_prefix;
     QByteArray m_runKey;
+    std::shared_ptr<std::atomic<quint64>> m_sequence = std::make_shared<std::atomic<quint64>>(1);
     int m_replyTimeoutMs = DefaultReplyTimeoutMs;
+};
+
+// The receiving end of one sender's sealed strings. A string is taken when it is sealed with the
+// run key and numbered above every string taken before: a copy of a string sent earlier, whether
+// taken already or overtaken by a later one, is refused, and so is any string numbered below the
+// first number this end was told to expect.
+class SealCheck final
+{
+public:
+    enum class Verdict
+    {
+        Taken,
+        NotSealed, // no seal, or not one made with the run key (always so without a key)
+        Stale,     // sealed, but numbered at or below a string taken already, or before this end began
+    };
+
+    SealCheck(QByteArray key, quint64 firstSequence);
+    Verdict take(const QString& command, const ChannelSeal& seal);
+
+private:
+    QByteArray m_key;
+    quint64 m_next;
 };
 
 } // namespace vela

@@ -68,7 +68,7 @@ void RelayLogin(const QString& account, const QString& storedLength, const Local
     if (!account.isEmpty() && !storedLength.trimmed().isEmpty())
         proof = relay::PasswordLengthProof(storedLength);
     // Sealed with the run key the companion was handed when it was started: nobody else can tell
-    // it which account to act for.
+    // it which account to act for, nor send it again a message the client sent before.
     channel.executeSealed(endpoint::RelayAuth(), relay::LoginMessage(account, proof), context,
                           [done = std::move(done)](const ChannelResult& result) {
                               if (done)

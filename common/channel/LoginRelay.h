@@ -46,8 +46,9 @@ bool ProofMatches(const QString& proof, const QString& storedLength);
 } // namespace relay
 
 // Tells the companion which account has signed in (an empty account: nobody), with the account's
-// stored password length (an empty length sends the empty proof), sealed with the channel's run
-// key, which the companion must have been handed at its start. Nothing here is an error for the
+// stored password length (an empty length sends the empty proof), numbered and sealed with the
+// channel's run key, which the companion must have been handed at its start, so it takes each
+// message once and none that is older than one it took. Nothing here is an error for the
 // session: when the companion is not running the message is lost. Never waits; done, when given,
 // learns later whether the companion took the message, unless context is gone by then.
 void RelayLogin(const QString& account, const QString& storedLength, const LocalChannel& channel,

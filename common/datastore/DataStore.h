@@ -245,8 +245,15 @@ public:
 
     explicit Batch(DataStore& store);
 
+    // How a text key is compared: as stored, or without regard to the case of Latin letters (as
+    // SQL Server's usual collation does on every store).
+    enum class KeyCase
+    {
+        Exact,
+        Ignored,
+    };
     Value<QStringList> LookupFields(QStringView table, QStringView keyField, const QString& keyValue,
-                                    const QStringList& fields);
+                                    const QStringList& fields, KeyCase keyCase = KeyCase::Exact);
     Value<QString> LookupField(QStringView table, QStringView keyField, const QString& keyValue,
                                QStringView field);
     Value<JoinedRow> LookupJoined(QStringView table, QStringView other, QStringView keyField,

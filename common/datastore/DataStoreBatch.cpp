@@ -53,13 +53,17 @@ void DataStore::Batch::send()
 
 DataStore::Batch::Value<QStringList> DataStore::Batch::LookupFields(QStringView table, QStringView keyField,
                                                                     const QString& keyValue,
-                                                                    const QStringList& fields)
+                                                                    const QStringList& fields,
+                                                                    KeyCase keyCase)
 {
     QStringList cols;
     for (const QString& f : fields)
         cols << m_store.quoteField(table, f);
-    const QString sql = u"SELECT "_s + cols.join(u", "_s) + u" FROM "_s + m_store.quoteTable(table) +
-                        u" WHERE "_s + m_store.quoteField(table, keyField) + u" = ?"_s;
+    const QString key = m_store.quoteField(table, keyField);
+    const QString match = keyCase == KeyCase::Ignored ? QString(u"UPPER("_s + key + u") = UPPER(?)"_s)
+                                                      : QString(key + u" = ?"_s);
+    const QString sql =
+        u"SELECT "_s + cols.join(u", "_s) + u" FROM "_s + m_store.quoteTable(table) + u" WHERE "_s + match;
     return queue<QStringList>(sql, {keyValue},
                               [table = table.toString(), keyField = keyField.toString(), keyValue,
                                count = fields.size()](const Rows& r) {

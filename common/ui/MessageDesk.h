@@ -5,6 +5,7 @@
 #include "TipBar.h"
 
 #include <QList>
+#include <QObject>
 #include <QPointer>
 
 namespace vela {
@@ -33,11 +34,18 @@ public:
     void ShowTip(const QString& text);
     TipBar* tipBar() const { return m_tipBar; }
 
-    // A new pop-up for one message, fading in; several may be up at once.
+    // A new pop-up for one message, fading in. Several may be up at once: like desktop
+    // notifications they stack upwards from the corner above the taskbar, the newest on top, in a
+    // further column to the left when the screen's top is reached, and when one has faded out
+    // and gone, those above it move down into its place.
     MessagePopup* OpenMessagePopup(const PopupMessage& message);
+    // The pop-ups that are up, oldest first.
     QList<MessagePopup*> popups() const;
 
 private:
+    // Places the pop-ups that are up, leaving out gone, which is being destroyed.
+    void stackPopups(const QObject* gone = nullptr);
+
     const ScreenMetrics& m_screen;
     BrowserOpener& m_browser;
     QString m_installRoot;
@@ -45,7 +53,14 @@ private:
     MessageState m_state;
     int m_taskbarHeight = 0;
     QPointer<TipBar> m_tipBar;
-    QList<QPointer<MessagePopup>> m_popups;
+    struct Stacked
+    {
+        const QObject* identity; // taken while the pop-up was whole
+        QPointer<MessagePopup> popup;
+    };
+    QList<Stacked> m_popups;
+    // Receives the pop-ups' ends while the desk lives.
+    QObject m_popupEnds;
 };
 
 } // namespace vela

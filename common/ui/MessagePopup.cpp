@@ -19,8 +19,8 @@ using namespace Qt::StringLiterals;
 namespace vela {
 
 namespace {
-constexpr int WidthTw = 3990;
-constexpr int HeightTw = 3150;
+constexpr int WidthTw = MessagePopup::WidthTwips;
+constexpr int HeightTw = MessagePopup::HeightTwips;
 constexpr int CornerSize = 12;
 const QColor HoverColour(0, 178, 238);
 
@@ -107,13 +107,20 @@ MessagePopup::MessagePopup(const ScreenMetrics& screen, int taskbarHeightTwips, 
     setTextColour(Qt::black);
 
     const QRect screenTw = screen.screenTwips();
-    m_twips = QRect(screenTw.x() + screenTw.width() - WidthTw,
-                    screenTw.y() + screenTw.height() - taskbarHeightTwips - HeightTw, WidthTw, HeightTw);
-    move(TwipsToPixels(m_twips.topLeft()));
+    m_twips = QRect(0, 0, WidthTw, HeightTw);
+    moveToTwips({screenTw.x() + screenTw.width() - WidthTw,
+                 screenTw.y() + screenTw.height() - taskbarHeightTwips - HeightTw});
 
     m_fader = new WindowFader(this, FadeProfile::messagePopup());
     KeepRoundedCorners(this, CornerSize, CornerSize);
-    m_state.lastShownKind = m_message.kind;
+    if (m_message.fromOperators)
+        m_state.lastShownKind = m_message.kind;
+}
+
+void MessagePopup::moveToTwips(const QPoint& topLeft)
+{
+    m_twips.moveTopLeft(topLeft);
+    move(TwipsToPixels(topLeft));
 }
 
 void MessagePopup::openLink()
@@ -130,8 +137,9 @@ void MessagePopup::closeAndRecord()
 
 void MessagePopup::recordSeen()
 {
-    // Each pop-up records its own message, once, whatever was shown after it.
-    if (m_recorded)
+    // Each pop-up records its own message, once, whatever was shown after it; a notice records
+    // nothing.
+    if (m_recorded || !m_message.fromOperators)
         return;
     m_recorded = true;
     const StateFiles files(m_installRoot);

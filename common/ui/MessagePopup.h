@@ -24,21 +24,29 @@ struct PopupMessage
     QString text;
     QString link = QStringLiteral("none");
     QString addressee; // the addressee line of an account message
+    // An operators' message is recorded as seen when it is closed. A program's own notice (the
+    // level-up) is not: it must never stand in for the last operators' message shown.
+    bool fromOperators = true;
 };
 
 // The message pop-up `rightfoot`: fades in at the bottom right corner above the taskbar. Its
-// title and text open the message's link; its close button fades it out and records the
-// message as seen, by the pop-up's own kind. An account message is used up in the store on the
-// store's worker; nothing here waits for it.
+// title and text open the message's link; its close button fades it out and records an
+// operators' message as seen, by the pop-up's own kind. An account message is used up in the
+// store on the store's worker; nothing here waits for it.
 class MessagePopup final : public QWidget
 {
     Q_OBJECT
 public:
+    static constexpr int WidthTwips = 3990;
+    static constexpr int HeightTwips = 3150;
+
     MessagePopup(const ScreenMetrics& screen, int taskbarHeightTwips, BrowserOpener& browser,
                  QString installRoot, MessageState& state, DataStore& store, PopupMessage message);
 
     const PopupMessage& message() const { return m_message; }
     QRect geometryTwips() const { return m_twips; }
+    // Moves the pop-up so that its top left corner is at topLeft (twips).
+    void moveToTwips(const QPoint& topLeft);
     WindowFader& fader() const { return *m_fader; }
 
     // What a click on the title or the text does.

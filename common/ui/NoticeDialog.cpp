@@ -118,6 +118,13 @@ NoticeDialog::NoticeDialog(const ScreenMetrics& screen, QString installRoot)
     m_button->setGeometry(TwipsToPixels(QRect(2040, 3480, 1815, 495)));
     m_button->setDefault(true);
     connect(m_button, &QPushButton::clicked, this, &NoticeDialog::runAction);
+    m_cancel = new QPushButton(u"取消"_s, this);
+    m_cancel->setObjectName(u"cancel"_s);
+    m_cancel->setAccessibleName(u"取消"_s);
+    m_cancel->setFont(DesignFont(12, true));
+    m_cancel->setGeometry(TwipsToPixels(QRect(3150, 3480, 1815, 495)));
+    m_cancel->hide();
+    connect(m_cancel, &QPushButton::clicked, this, &QWidget::hide);
 
     const QRect screenTw = screen.screenTwips();
     move(TwipsToPixels(QPoint(screenTw.x() + int(RoundHalfEven((screenTw.width() - WidthTw) / 2.0)),
@@ -126,10 +133,14 @@ NoticeDialog::NoticeDialog(const ScreenMetrics& screen, QString installRoot)
 }
 
 void NoticeDialog::setNotice(const QString& title, int iconKind, const QString& content, int action,
-                             std::function<void(int)> onButton)
+                             std::function<void(int)> onButton, bool question)
 {
     m_action = action;
     m_onButton = std::move(onButton);
+    // A question has two answers side by side; a notice its one button in the middle.
+    m_question = question;
+    m_cancel->setVisible(question);
+    m_button->setGeometry(TwipsToPixels(QRect(question ? 930 : 2040, 3480, 1815, 495)));
     Label2->setText(title);
     setWindowTitle(title);
     setAccessibleName(title);
@@ -170,7 +181,11 @@ void NoticeDialog::closeEvent(QCloseEvent* event)
     // leave the client running in the state the notice was about.
     if (event->spontaneous()) {
         event->ignore();
-        runAction();
+        // A question closed from the window manager is answered no.
+        if (m_question)
+            hide();
+        else
+            runAction();
         return;
     }
     QWidget::closeEvent(event);
@@ -188,14 +203,16 @@ NoticeBoard::~NoticeBoard()
 }
 
 void NoticeBoard::ShowNotice(const QString& title, int iconKind, const QString& content, int action,
-                             std::function<void(int)> onButton)
+                             std::function<void(int)> onButton, bool question)
 {
     if (!m_dialog) {
         m_dialog = new NoticeDialog(m_screen, m_installRoot);
-        if (m_styleButton)
+        if (m_styleButton) {
             m_styleButton(m_dialog->button());
+            m_styleButton(m_dialog->cancelButton());
+        }
     }
-    m_dialog->setNotice(title, iconKind, content, action, std::move(onButton));
+    m_dialog->setNotice(title, iconKind, content, action, std::move(onButton), question);
     m_dialog->show();
     m_dialog->raise();
     m_dialog->activateWindow();

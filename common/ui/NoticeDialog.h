@@ -12,7 +12,8 @@ namespace vela {
 class ScreenMetrics;
 
 // The notice dialog `ask`: a title, an icon, a text and one button "我知道了" that runs the
-// notice's action. Shown without waiting; a new notice replaces what it shows.
+// notice's action; a notice that asks a question has "取消" beside it, which only closes it.
+// Shown without waiting; a new notice replaces what it shows.
 class NoticeDialog final : public QWidget
 {
     Q_OBJECT
@@ -21,7 +22,7 @@ public:
 
     // Icon kinds 1 information, 2 error, 3 caution; any other keeps the icon shown before.
     void setNotice(const QString& title, int iconKind, const QString& content, int action,
-                   std::function<void(int action)> onButton);
+                   std::function<void(int action)> onButton, bool question = false);
 
     int action() const { return m_action; }
     int iconKind() const { return m_iconKind; }
@@ -29,6 +30,7 @@ public:
     QLabel* content() const { return Label1; }
     QLabel* icon() const { return pic; }
     QPushButton* button() const { return m_button; }
+    QPushButton* cancelButton() const { return m_cancel; }
 
     // What the button does: hides the dialog and hands the action to the caller.
     void runAction();
@@ -44,13 +46,15 @@ private:
     QLabel* pic;
     QLabel* Label1;
     QPushButton* m_button;
+    QPushButton* m_cancel;
+    bool m_question = false;
     int m_action = 0;
     int m_iconKind = 0;
     std::function<void(int)> m_onButton;
 };
 
 // Owns the one notice dialog of a program, created on first use. `styleButton` is given the
-// dialog's button once, when the dialog is created (the client skins it).
+// dialog's buttons once, when the dialog is created (the client skins them).
 class NoticeBoard final
 {
 public:
@@ -60,9 +64,10 @@ public:
     NoticeBoard(const NoticeBoard&) = delete;
     NoticeBoard& operator=(const NoticeBoard&) = delete;
 
-    // Shows the notice without waiting; the button calls onButton(action).
+    // Shows the notice without waiting; the button calls onButton(action). A question offers
+    // "取消" as well.
     void ShowNotice(const QString& title, int iconKind, const QString& content, int action,
-                    std::function<void(int action)> onButton);
+                    std::function<void(int action)> onButton, bool question = false);
     // The dialog, once created.
     NoticeDialog* dialog() const { return m_dialog; }
 

@@ -6,10 +6,16 @@
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
+#include <cstdlib>
 
 using namespace Qt::StringLiterals;
 
 namespace vela {
+
+namespace {
+// How far apart in grey the text and what is under it must be to read.
+constexpr int MinimumContrast = 96;
+} // namespace
 
 QString InstallFile(const QString& installRoot, const QString& relative)
 {
@@ -56,6 +62,26 @@ QPixmap PictureFileOr(const QString& path, const std::function<QPixmap()>& stand
 {
     const QPixmap pm = PictureFromFile(path);
     return pm.isNull() ? standIn() : pm;
+}
+
+QColor ReadableOn(const QPixmap& picture, const QRectF& part, const QColor& wanted)
+{
+    if (picture.isNull())
+        return wanted;
+    const QRect area = QRectF(part.x() * picture.width(), part.y() * picture.height(),
+                              part.width() * picture.width(), part.height() * picture.height())
+                           .toAlignedRect()
+                           .intersected(picture.rect());
+    if (area.isEmpty())
+        return wanted;
+    const QColor under = picture.copy(area)
+                             .scaled(1, 1, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                             .toImage()
+                             .pixelColor(0, 0);
+    const int background = qGray(under.rgb());
+    if (std::abs(qGray(wanted.rgb()) - background) >= MinimumContrast)
+        return wanted;
+    return background > 127 ? QColor(24, 24, 24) : QColor(255, 255, 255);
 }
 
 } // namespace vela

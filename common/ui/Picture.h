@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QPixmap>
 #include <QSize>
 #include <QString>
@@ -33,5 +34,10 @@ QPixmap PictureFileOr(const QString& path, const std::function<QPixmap()>& stand
 // The picture in a file decoded straight to a size, stretched: a full-screen picture never exists
 // at the file's own size in memory. Null when missing or unreadable.
 QPixmap PictureFromFileAt(const QString& path, QSize pixels);
+
+// The text colour wanted, or else black or white: whichever stands out from the part of the
+// picture the text lies on (part in fractions of the picture: 0 … 1 each way), judged by that
+// part's average brightness. Text in a skin's colour must read on every skin's picture.
+QColor ReadableOn(const QPixmap& picture, const QRectF& part, const QColor& wanted);
 
 } // namespace vela

@@ -61,7 +61,7 @@ struct RelayFixture
     void sendLogin(const QString& account)
     {
         const QString message = relay::LoginMessage(account, relay::PasswordLengthProof(QStringLiteral("6")));
-        window->HandleExecute(message, LocalChannel::Seal(channel.runKey(), message));
+        window->HandleExecute(message, channel.seal(message));
     }
     // The same, once the companion has taken it.
     void relay(const QString& account = QString::fromUtf16(Account))
