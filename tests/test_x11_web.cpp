@@ -1,7 +1,9 @@
 // The app window's page in a real web engine (under Xvfb): silenced dialogs in every frame, new
 // windows kept in the window, no context menu, install requests only from the maker's site and with
-// their names as written, blocked addresses, denied permissions, saved downloads, profiles per
-// account, the renderer going with a closed window, and page addresses logged by their host.
+// their names as written, blocked addresses, denied permissions, choosers that stay closed, the
+// client's own page for a site out of reach, downloads saved when the user agrees, profiles per
+// account that keep their data through the end, the renderer going with a closed window, and page
+// addresses logged by their host.
 #include "core/Client.h"
 #include "desktop/AppWindow.h"
 #include "desktop/ScreenWindow.h"
@@ -12,10 +14,15 @@
 #include "web/WebSchemes.h"
 
 #include <QApplication>
+#include <QColorDialog>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLoggingCategory>
 #include <QMenu>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -23,6 +30,8 @@
 #include <QTest>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
+#include <cstdio>
+#include <cstdlib>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -42,9 +51,9 @@ public:
         QByteArray type = "text/html; charset=utf-8";
         QByteArray headers;
     };
-    PageServer()
+    explicit PageServer(quint16 port = 0)
     {
-        m_server.listen(QHostAddress::LocalHost, 0);
+        m_server.listen(QHostAddress::LocalHost, port);
         connect(&m_server, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket* socket = m_server.nextPendingConnection()) {
                 connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
@@ -127,6 +136,56 @@ bool clickUntilSeen(QWebEngineView* view, QPoint point, const QString& seen)
     return false;
 }
 
+// Dialogs that come up while it lives, and whether each reached the screen; those that did are
+// turned down, so that no dialog's own loop holds a test up.
+class DialogWatch final : public QObject
+{
+public:
+    DialogWatch() { qApp->installEventFilter(this); }
+    ~DialogWatch() override { qApp->removeEventFilter(this); }
+    QStringList shown;
+    QStringList onScreen;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* dialog = qobject_cast<QDialog*>(watched);
+        if (dialog && event->type() == QEvent::Show && dialog->isWindow()) {
+            const QString kind = QString::fromLatin1(dialog->metaObject()->className());
+            shown << kind;
+            if (!dialog->testAttribute(Qt::WA_DontShowOnScreen)) {
+                onScreen << kind;
+                QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);
+            }
+        }
+        return false;
+    }
+};
+
+// The other side of a test of the end: in its own process, stores a cookie and an item of local
+// storage from a page of site, then closes the web profiles and ends the process as the client
+// does, at once and with no cleaning up.
+int StoreThenClose(const QString& folder, const QUrl& site)
+{
+    WebLayer web(folder, QDir(folder).filePath(u"downloads"_s), site, {});
+    QWebEngineView* view = web.createAppView(nullptr, u"10003"_s);
+    view->resize(400, 300);
+    view->show();
+    if (!load(view, site))
+        return 2;
+    const QString stored = run(view->page(), u"document.cookie = 'kept=yes; max-age=86400';"
+                                             u"localStorage.setItem('kept', 'yes');"
+                                             u"document.cookie + '/' + localStorage.getItem('kept')"_s)
+                               .toString();
+    if (stored != u"kept=yes/yes"_s)
+        return 3;
+    web.closeProfiles([] {
+        std::fflush(nullptr);
+        std::_Exit(0);
+    });
+    return QApplication::exec();
+}
+
 // Debug lines of one logging category, while it lives.
 class CapturedLog final
 {
@@ -177,6 +236,7 @@ private slots:
     {
         if (qEnvironmentVariableIsEmpty("DISPLAY"))
             QFAIL("needs an X display (run under xvfb-run)");
+        qRegisterMetaType<QWidget*>();
         m_site.serve("/samples/dialogs.html", sourceFile(u"demo/site/samples/dialogs.html"_s));
         m_site.serve("/samples/dialogs-frame.html", sourceFile(u"demo/site/samples/dialogs-frame.html"_s));
         m_site.serve("/apps/clock/index.html", u"<title>clock</title><p>clock</p>"_s);
@@ -211,6 +271,14 @@ private slots:
         m_site.serve("/top-navigator", navigator);
         m_other.serve("/top-navigator", navigator);
         m_other.serve("/ads/banner", u"<title>ad</title>"_s);
+        m_site.serve(
+            "/choosers",
+            u"<style>body{margin:0}input{position:absolute;left:10px;width:150px;height:40px}</style>"
+            u"<input id=colour type=color value=#112233 style=\"top:10px\">"
+            u"<input id=file type=file style=\"top:70px\">"
+            u"<script>window.pressed = []; addEventListener('mousedown', e => "
+            u"pressed.push(e.target.id), true);</script>"_s);
+        m_site.serve("/storage", u"<title>storage</title>"_s);
         m_web = std::make_unique<WebLayer>(m_data.filePath(u"data"_s), m_data.filePath(u"downloads"_s),
                                            m_site.url(u"/"_s), QStringList{m_other.origin() + u"/ads"_s});
     }
@@ -392,17 +460,120 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(run(page(), u"window.where"_s).toString(), u"refused 1"_s, 20000);
     }
 
-    void downloadsAreSavedUnderTheirOwnName()
+    void downloadsAreSavedOnlyWhenTheUserAgrees_data()
     {
+        QTest::addColumn<bool>("keep");
+        QTest::newRow("saved") << true;
+        QTest::newRow("refused") << false;
+    }
+    void downloadsAreSavedOnlyWhenTheUserAgrees()
+    {
+        QFETCH(bool, keep);
+        const QDir folder(m_data.filePath(u"downloads"_s));
+        const QStringList before = folder.entryList(QDir::Files | QDir::Hidden);
+        const QStringList visible = folder.entryList(QDir::Files);
         QVERIFY(load(m_view, m_site.url(u"/apps/clock/index.html"_s)));
+        QSignalSpy offered(m_web.get(), &WebLayer::downloadOffered);
         QSignalSpy saved(m_web.get(), &WebLayer::downloadSaved);
         m_view->load(m_site.url(u"/file.txt"_s));
-        QVERIFY(saved.wait(30000));
-        const QString name = saved.first().value(0).toString();
-        QVERIFY(!name.contains(u'/'));
-        QFile file(QDir(m_data.filePath(u"downloads"_s)).filePath(name));
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), QByteArray("saved text"));
+        QVERIFY(offered.wait(30000));
+        auto* question = qobject_cast<QMessageBox*>(offered.first().value(0).value<QWidget*>());
+        QVERIFY(question);
+        QTRY_VERIFY(question->isVisible());
+        QVERIFY2(question->text().contains(u"notes.txt"_s), qPrintable(question->text()));
+        // Nothing under a name the user sees before the answer.
+        QCOMPARE(folder.entryList(QDir::Files), visible);
+        QPushButton* answer = nullptr;
+        for (QAbstractButton* button : question->buttons())
+            if (button->text() == (keep ? u"保存"_s : u"取消"_s))
+                answer = qobject_cast<QPushButton*>(button);
+        QVERIFY(answer);
+        answer->click();
+        if (keep) {
+            QVERIFY(saved.wait(30000));
+            const QString name = saved.first().value(0).toString();
+            QVERIFY(!name.contains(u'/') && !name.startsWith(u'.'));
+            QFile file(folder.filePath(name));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), QByteArray("saved text"));
+            QCOMPARE(folder.entryList(QDir::Files | QDir::Hidden).size(), before.size() + 1);
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(folder.entryList(QDir::Files | QDir::Hidden), before, 20000);
+            QCOMPARE(saved.size(), 0);
+        }
+    }
+
+    void choosersStayClosed_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QPoint>("where");
+        QTest::newRow("colour") << u"colour"_s << QPoint(50, 30);
+        QTest::newRow("file") << u"file"_s << QPoint(50, 90);
+    }
+    void choosersStayClosed()
+    {
+        QFETCH(QString, input);
+        QFETCH(QPoint, where);
+        DialogWatch dialogs;
+        QVERIFY(load(m_view, m_site.url(u"/choosers"_s)));
+        const int refused = page()->refusedFileChoosers();
+        QVERIFY(clickUntilSeen(m_view, where, u"pressed.includes('%1')"_s.arg(input)));
+        // The engine asked for a chooser: a colour dialog made and turned down, a file chooser
+        // answered with nothing.
+        if (input == u"colour"_s)
+            QTRY_VERIFY_WITH_TIMEOUT(!dialogs.shown.isEmpty(), 20000);
+        else
+            QTRY_VERIFY_WITH_TIMEOUT(page()->refusedFileChoosers() > refused || !dialogs.onScreen.isEmpty(),
+                                     20000);
+        QCOMPARE(dialogs.onScreen, QStringList());
+        QTRY_VERIFY_WITH_TIMEOUT(m_view->findChildren<QColorDialog*>().isEmpty() ||
+                                     !m_view->findChildren<QColorDialog*>().first()->isVisible(),
+                                 10000);
+        QCOMPARE(run(page(), u"document.getElementById('colour').value + '/' + "
+                             u"document.getElementById('file').files.length"_s)
+                     .toString(),
+                 u"#112233/0"_s);
+    }
+
+    void anUnreachableSiteShowsTheClientsOwnPage()
+    {
+        quint16 port = 0;
+        {
+            QTcpServer probe;
+            QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+            port = probe.serverPort();
+        }
+        const QUrl address(u"http://127.0.0.1:%1/apps/clock/index.html?from=nubo"_s.arg(port));
+        m_view->load(address);
+        QTRY_COMPARE_WITH_TIMEOUT(m_view->title(), u"无法打开应用"_s, 30000);
+        QVERIFY(run(page(), u"document.body.innerText"_s).toString().contains(u"请检查网络连接后重试"_s));
+        QCOMPARE(m_view->url(), address);
+        // The site is back: the retry goes there.
+        PageServer back(port);
+        back.serve("/apps/clock/index.html", u"<title>clock</title><p>clock</p>"_s);
+        run(page(), u"document.getElementById('retry').click()"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(m_view->title(), u"clock"_s, 30000);
+        QCOMPARE(m_view->url(), address);
+    }
+
+    void theEndKeepsWhatAppsStoredJustBefore()
+    {
+        QTemporaryDir data;
+        QProcess other;
+        other.setProcessChannelMode(QProcess::ForwardedChannels);
+        QSignalSpy ended(&other, &QProcess::finished);
+        other.start(QCoreApplication::applicationFilePath(),
+                    {u"--store-then-close"_s, data.path(), m_site.url(u"/storage"_s).toString()});
+        QVERIFY(ended.wait(60000));
+        QCOMPARE(other.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(other.exitCode(), 0);
+        WebLayer again(data.path(), data.filePath(u"downloads"_s), m_site.url(u"/"_s), {});
+        std::unique_ptr<QWebEngineView> view(again.createAppView(nullptr, u"10003"_s));
+        view->resize(400, 300);
+        view->show();
+        QVERIFY(load(view.get(), m_site.url(u"/storage"_s)));
+        QCOMPARE(run(view->page(), u"document.cookie + '/' + localStorage.getItem('kept')"_s).toString(),
+                 u"kept=yes/yes"_s);
     }
 
     void oneProfilePerAccount()
@@ -471,6 +642,8 @@ int main(int argc, char* argv[])
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     }
     QApplication app(argc, argv);
+    if (argc == 4 && qstrcmp(argv[1], "--store-then-close") == 0)
+        return StoreThenClose(QString::fromLocal8Bit(argv[2]), QUrl(QString::fromLocal8Bit(argv[3])));
     TestWeb test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

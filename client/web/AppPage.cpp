@@ -4,10 +4,12 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <QWebEngineFileSystemAccessRequest>
+#include <QWebEngineLoadingInfo>
 #include <QWebEngineProfile>
 #include <QWebEngineRegisterProtocolHandlerRequest>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlSchemeHandler>
 #include <cctype>
@@ -145,6 +147,34 @@ AppPage::AppPage(QWebEngineProfile* profile, const QUrl& site, const QStringList
             [](QWebEngineFileSystemAccessRequest request) { request.reject(); });
     connect(this, &QWebEnginePage::registerProtocolHandlerRequested, this,
             [](QWebEngineRegisterProtocolHandlerRequest request) { request.reject(); });
+    // The engine's own error pages speak English; a load that failed before the site answered
+    // shows the client's page instead. A load called off (a blocked or install address, a newer
+    // navigation) is no failure, and a site that answered with an error shows its own page.
+    settings()->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
+    connect(this, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& loading) {
+        constexpr int CalledOff = -3;
+        if (loading.status() != QWebEngineLoadingInfo::LoadFailedStatus || loading.errorCode() == CalledOff ||
+            loading.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain ||
+            loading.url().scheme().compare(u"nubo"_s, Qt::CaseInsensitive) == 0)
+            return;
+        // Not inside the engine's own call.
+        const QUrl address = loading.url();
+        QMetaObject::invokeMethod(
+            this, [this, address] { setHtml(UnreachablePage(address), address); }, Qt::QueuedConnection);
+    });
+}
+
+QString AppPage::UnreachablePage(const QUrl& address)
+{
+    const QString target = QString::fromLatin1(address.toEncoded()).toHtmlEscaped();
+    return uR"(<!DOCTYPE html><html lang="zh-CN"><head><meta charset="utf-8"><title>无法打开应用</title>
+<style>body{margin:0;font-family:sans-serif;background:#f4f6f8;color:#333}
+div{max-width:420px;margin:80px auto;text-align:center}h1{font-size:20px;font-weight:normal}
+p{font-size:14px;color:#666;line-height:1.6}
+button{margin-top:16px;padding:6px 28px;font-size:14px;color:#fff;background:#00b2ee;border:0;border-radius:3px}
+</style></head><body><div><h1>无法打开应用</h1><p>应用的网站暂时无法访问，请检查网络连接后重试。</p>
+<button id="retry" data-address="%1" onclick="location.href = this.dataset.address">重试</button>
+</div></body></html>)"_s.arg(target);
 }
 
 bool AppPage::IsBlocked(const QUrl& url, const QStringList& blocked)
@@ -217,6 +247,13 @@ bool AppPage::answerInstall(const QUrl& url, const QUrl& initiator)
     QMetaObject::invokeMethod(
         this, [this, name] { emit installRequested(name); }, Qt::QueuedConnection);
     return true;
+}
+
+QStringList AppPage::chooseFiles(FileSelectionMode, const QStringList&, const QStringList&)
+{
+    // Like the page's other dialogs, a file chooser stays closed: none is chosen.
+    ++m_refusedFileChoosers;
+    return {};
 }
 
 QWebEnginePage* AppPage::createWindow(WebWindowType)
