@@ -33,7 +33,8 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::ChildAdded || event->type() == QEvent::ChildPolished) {
+        // Polished before it is first shown, when it is whole (not yet when it is added).
+        if (event->type() == QEvent::ChildPolished) {
             if (auto* chooser = qobject_cast<QColorDialog*>(static_cast<QChildEvent*>(event)->child())) {
                 chooser->setOption(QColorDialog::DontUseNativeDialog);
                 chooser->setAttribute(Qt::WA_DontShowOnScreen);
@@ -147,8 +148,10 @@ void WebLayer::onDownload(QWebEngineDownloadRequest* download)
     // of its own and takes its plain name only when the user agrees. The engine never runs it.
     QDir().mkpath(m_downloadFolder);
     QString name = QFileInfo(download->downloadFileName()).fileName();
-    if (name.isEmpty() || name == u".."_s || name.startsWith(u'.'))
-        name = u"download"_s + (name.startsWith(u'.') ? name : QString());
+    if (name.isEmpty() || name == u".."_s)
+        name = u"download"_s;
+    else if (name.startsWith(u'.'))
+        name.prepend(u"download"_s);
     download->setDownloadDirectory(m_downloadFolder);
     download->setDownloadFileName(u".unconfirmed-%1-%2"_s.arg(++m_downloads).arg(name));
     download->accept();
