@@ -113,7 +113,8 @@ private slots:
         // "+更多" opens the store in an app window, 4500 × 6000 twips smaller than the display.
         Click({100 + 24, 100 + 24});
         QVERIFY(waitForLog("app window opened 应用市场-加更多"));
-        QVERIFY(waitForLog("/appstore\n"));
+        // Pages are logged by their host: the store is the first page from the site.
+        QVERIFY(waitForLog("page loaded true 127.0.0.1\n"));
 
         // The first card's add link (计算器), in a window at (200, 150) pixels.
         Click({472, 344});
@@ -129,7 +130,7 @@ private slots:
         const QPoint icon{(1500 + 720 + 1292) / 15 + 24, 100 + 24};
         Click(icon);
         QVERIFY(waitForLog("app window opened 计算器"));
-        QVERIFY(waitForLog("/apps/calculator/index.html?from=nubo"));
+        QVERIFY(waitForLog("page loaded true 127.0.0.1\n", 2));
         QTRY_COMPARE_WITH_TIMEOUT(nubo(u"shiyong"), u"1"_s, 10000);
 
         // Right press, delete: the icon goes, the rows change, 5 points go.

@@ -1,7 +1,9 @@
 // The app window's page in a real web engine (under Xvfb): silenced dialogs in every frame, new
-// windows kept in the window, no context menu, install requests only from the maker's site,
-// blocked addresses, denied permissions, saved downloads, profiles per account, and the renderer
-// going with a closed window.
+// windows kept in the window, no context menu, install requests only from the maker's site and with
+// their names as written, blocked addresses, denied permissions, choosers that stay closed, the
+// client's own page for a site out of reach, downloads saved when the user agrees, profiles per
+// account that keep their data through the end, the renderer going with a closed window, and page
+// addresses logged by their host.
 #include "core/Client.h"
 #include "desktop/AppWindow.h"
 #include "desktop/ScreenWindow.h"
@@ -12,9 +14,15 @@
 #include "web/WebSchemes.h"
 
 #include <QApplication>
+#include <QColorDialog>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QMenu>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -22,6 +30,8 @@
 #include <QTest>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
+#include <cstdio>
+#include <cstdlib>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -41,9 +51,9 @@ public:
         QByteArray type = "text/html; charset=utf-8";
         QByteArray headers;
     };
-    PageServer()
+    explicit PageServer(quint16 port = 0)
     {
-        m_server.listen(QHostAddress::LocalHost, 0);
+        m_server.listen(QHostAddress::LocalHost, port);
         connect(&m_server, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket* socket = m_server.nextPendingConnection()) {
                 connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
@@ -113,6 +123,100 @@ bool load(QWebEngineView* view, const QUrl& url)
     return finished.wait(30000) && finished.last().value(0).toBool();
 }
 
+// A real left click on the page at a point of its viewport, given again until the page says with
+// seen (a script) that it had it: a page just loaded, or a frame in it, may not take input yet.
+bool clickUntilSeen(QWebEngineView* view, QPoint point, const QString& seen)
+{
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        QTest::mouseMove(view->focusProxy(), point);
+        QTest::mouseClick(view->focusProxy(), Qt::LeftButton, {}, point);
+        if (QTest::qWaitFor([&] { return run(view->page(), seen).toBool(); }, 2000))
+            return true;
+    }
+    return false;
+}
+
+// Dialogs that come up while it lives, and whether each reached the screen; those that did are
+// turned down, so that no dialog's own loop holds a test up.
+class DialogWatch final : public QObject
+{
+public:
+    DialogWatch() { qApp->installEventFilter(this); }
+    ~DialogWatch() override { qApp->removeEventFilter(this); }
+    QStringList shown;
+    QStringList onScreen;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* dialog = qobject_cast<QDialog*>(watched);
+        if (dialog && event->type() == QEvent::Show && dialog->isWindow()) {
+            const QString kind = QString::fromLatin1(dialog->metaObject()->className());
+            shown << kind;
+            if (!dialog->testAttribute(Qt::WA_DontShowOnScreen)) {
+                onScreen << kind;
+                QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);
+            }
+        }
+        return false;
+    }
+};
+
+// The other side of a test of the end: in its own process, stores a cookie and an item of local
+// storage from a page of site, then closes the web profiles and ends the process as the client
+// does, at once and with no cleaning up.
+int StoreThenClose(const QString& folder, const QUrl& site)
+{
+    WebLayer web(folder, QDir(folder).filePath(u"downloads"_s), site, {});
+    QWebEngineView* view = web.createAppView(nullptr, u"10003"_s);
+    view->resize(400, 300);
+    view->show();
+    if (!load(view, site))
+        return 2;
+    const QString stored = run(view->page(), u"document.cookie = 'kept=yes; max-age=86400';"
+                                             u"localStorage.setItem('kept', 'yes');"
+                                             u"document.cookie + '/' + localStorage.getItem('kept')"_s)
+                               .toString();
+    if (stored != u"kept=yes/yes"_s)
+        return 3;
+    web.closeProfiles([] {
+        std::fflush(nullptr);
+        std::_Exit(0);
+    });
+    return QApplication::exec();
+}
+
+// Debug lines of one logging category, while it lives.
+class CapturedLog final
+{
+public:
+    explicit CapturedLog(const char* category) : m_category(category)
+    {
+        QLoggingCategory::setFilterRules(QString::fromLatin1(category) + u".debug=true"_s);
+        s_current = this;
+        m_previous = qInstallMessageHandler(&CapturedLog::handle);
+    }
+    ~CapturedLog()
+    {
+        qInstallMessageHandler(m_previous);
+        s_current = nullptr;
+        QLoggingCategory::setFilterRules(QString());
+    }
+    QStringList lines;
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text)
+    {
+        if (s_current && context.category && qstrcmp(context.category, s_current->m_category) == 0)
+            s_current->lines.append(text);
+        else if (s_current && s_current->m_previous)
+            s_current->m_previous(type, context, text);
+    }
+    static inline CapturedLog* s_current = nullptr;
+    const char* m_category;
+    QtMessageHandler m_previous = nullptr;
+};
+
 } // namespace
 
 class TestWeb final : public QObject
@@ -132,6 +236,7 @@ private slots:
     {
         if (qEnvironmentVariableIsEmpty("DISPLAY"))
             QFAIL("needs an X display (run under xvfb-run)");
+        qRegisterMetaType<QWidget*>();
         m_site.serve("/samples/dialogs.html", sourceFile(u"demo/site/samples/dialogs.html"_s));
         m_site.serve("/samples/dialogs-frame.html", sourceFile(u"demo/site/samples/dialogs-frame.html"_s));
         m_site.serve("/apps/clock/index.html", u"<title>clock</title><p>clock</p>"_s);
@@ -146,7 +251,34 @@ private slots:
                                 u"parent.postMessage(document.getElementById('MyVar').value,'*');"
                                 u"location.href='nubo:框架';</script>"_s);
         m_other.serve("/page", u"<title>other</title><p>other</p>"_s);
+        // A store that frames a page of its own site or of another; the frame tells it when it is
+        // pressed, and its three ways to navigate the whole page sit at fixed places.
+        const QString framed =
+            u"<title>store</title><style>body{margin:0}iframe{position:absolute;left:0;top:0;width:400px;"
+            u"height:300px;border:0}</style><script>window.seen = []; addEventListener('message', "
+            u"e => seen.push(e.data));</script><iframe src=\"%1\"></iframe>"_s;
+        m_site.serve("/store-framing-site", framed.arg(m_site.url(u"/top-navigator"_s).toString()));
+        m_site.serve("/store-framing-other", framed.arg(m_other.url(u"/top-navigator"_s).toString()));
+        const QString navigator =
+            u"<style>body{margin:0}a,form,button{position:absolute;left:10px;width:150px;height:40px;"
+            u"margin:0;padding:0}form button{left:0;top:0}</style>"
+            u"<a style=\"top:10px\" target=_top href=\"NUBO:框架\">link</a>"
+            u"<form style=\"top:60px\" target=_top action=\"NUBO:框架\" "
+            u"method=post><button>form</button></form>"
+            u"<button style=\"top:110px\" onclick=\"top.location.href = 'NUBO:框架'\">script</button>"
+            u"<script>addEventListener('mousedown', () => parent.postMessage('pressed', '*'), true);"
+            u"</script>"_s;
+        m_site.serve("/top-navigator", navigator);
+        m_other.serve("/top-navigator", navigator);
         m_other.serve("/ads/banner", u"<title>ad</title>"_s);
+        m_site.serve(
+            "/choosers",
+            u"<style>body{margin:0}input{position:absolute;left:10px;width:150px;height:40px}</style>"
+            u"<input id=colour type=color value=#112233 style=\"top:10px\">"
+            u"<input id=file type=file style=\"top:70px\">"
+            u"<script>window.pressed = []; addEventListener('mousedown', e => "
+            u"pressed.push(e.target.id), true);</script>"_s);
+        m_site.serve("/storage", u"<title>storage</title>"_s);
         m_web = std::make_unique<WebLayer>(m_data.filePath(u"data"_s), m_data.filePath(u"downloads"_s),
                                            m_site.url(u"/"_s), QStringList{m_other.origin() + u"/ads"_s});
     }
@@ -252,6 +384,60 @@ private slots:
         QCOMPARE(m_view->url(), from);
     }
 
+    void installNamesArriveAsWritten_data()
+    {
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("Chinese") << u"天气"_s << u"天气"_s;
+        QTest::newRow("spaces") << u"My  Clock 2"_s << u"MY  CLOCK 2"_s;
+        QTest::newRow("a lone percent") << u"50%折扣"_s << u"50%折扣"_s;
+        QTest::newRow("a percent at the end") << u"100%"_s << u"100%"_s;
+        QTest::newRow("backslashes") << u"C:\\apps\\clock"_s << u"C:\\APPS\\CLOCK"_s;
+        QTest::newRow("reserved characters") << u"a+b&c=d;e/f:g@h"_s << u"A+B&C=D;E/F:G@H"_s;
+        QTest::newRow("a question and a hash") << u"what?#1"_s << u"WHAT?#1"_s;
+        QTest::newRow("accents") << u"café"_s << u"CAFÉ"_s;
+    }
+    void installNamesArriveAsWritten()
+    {
+        QFETCH(QString, written);
+        QSignalSpy installs(m_web.get(), &WebLayer::installRequested);
+        QVERIFY(load(m_view, m_site.url(u"/appstore"_s)));
+        // The page's own text, handed over without a script's escapes of its own.
+        run(page(), u"location.href = 'NUBO:' + decodeURIComponent('%1')"_s.arg(
+                        QString::fromLatin1(QUrl::toPercentEncoding(written))));
+        QTRY_COMPARE_WITH_TIMEOUT(installs.size(), 1, 20000);
+        QTEST(installs.first().value(0).toString(), "name");
+        QCOMPARE(m_view->url(), m_site.url(u"/appstore"_s));
+    }
+
+    void aFrameInstallsOnlyForItsOwnSite_data()
+    {
+        QTest::addColumn<bool>("siteFrame");
+        QTest::addColumn<QPoint>("control");
+        const QPoint link(50, 30), form(50, 80), script(50, 130);
+        QTest::newRow("another site's link to the top") << false << link;
+        QTest::newRow("another site's form to the top") << false << form;
+        QTest::newRow("another site's script on top.location") << false << script;
+        QTest::newRow("the site's own link to the top") << true << link;
+        QTest::newRow("the site's own script on top.location") << true << script;
+    }
+    void aFrameInstallsOnlyForItsOwnSite()
+    {
+        QFETCH(bool, siteFrame);
+        QFETCH(QPoint, control);
+        QSignalSpy installs(m_web.get(), &WebLayer::installRequested);
+        const QUrl store = m_site.url(siteFrame ? u"/store-framing-site"_s : u"/store-framing-other"_s);
+        QVERIFY(load(m_view, store));
+        const int refused = page()->refusedInstalls();
+        QVERIFY(clickUntilSeen(m_view, control, u"seen.includes('pressed')"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(!installs.isEmpty() || page()->refusedInstalls() > refused, 20000);
+        QCOMPARE(installs.size(), siteFrame ? 1 : 0);
+        QCOMPARE(page()->refusedInstalls(), refused + (siteFrame ? 0 : 1));
+        if (siteFrame)
+            QCOMPARE(installs.first().value(0).toString(), u"框架"_s);
+        QCOMPARE(m_view->url(), store);
+    }
+
     void blockedAddressesDoNotLoad()
     {
         QVERIFY(load(m_view, m_site.url(u"/apps/clock/index.html"_s)));
@@ -274,17 +460,120 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(run(page(), u"window.where"_s).toString(), u"refused 1"_s, 20000);
     }
 
-    void downloadsAreSavedUnderTheirOwnName()
+    void downloadsAreSavedOnlyWhenTheUserAgrees_data()
     {
+        QTest::addColumn<bool>("keep");
+        QTest::newRow("saved") << true;
+        QTest::newRow("refused") << false;
+    }
+    void downloadsAreSavedOnlyWhenTheUserAgrees()
+    {
+        QFETCH(bool, keep);
+        const QDir folder(m_data.filePath(u"downloads"_s));
+        const QStringList before = folder.entryList(QDir::Files | QDir::Hidden);
+        const QStringList visible = folder.entryList(QDir::Files);
         QVERIFY(load(m_view, m_site.url(u"/apps/clock/index.html"_s)));
+        QSignalSpy offered(m_web.get(), &WebLayer::downloadOffered);
         QSignalSpy saved(m_web.get(), &WebLayer::downloadSaved);
         m_view->load(m_site.url(u"/file.txt"_s));
-        QVERIFY(saved.wait(30000));
-        const QString name = saved.first().value(0).toString();
-        QVERIFY(!name.contains(u'/'));
-        QFile file(QDir(m_data.filePath(u"downloads"_s)).filePath(name));
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), QByteArray("saved text"));
+        QVERIFY(offered.wait(30000));
+        auto* question = qobject_cast<QMessageBox*>(offered.first().value(0).value<QWidget*>());
+        QVERIFY(question);
+        QTRY_VERIFY(question->isVisible());
+        QVERIFY2(question->text().contains(u"notes.txt"_s), qPrintable(question->text()));
+        // Nothing under a name the user sees before the answer.
+        QCOMPARE(folder.entryList(QDir::Files), visible);
+        QPushButton* answer = nullptr;
+        for (QAbstractButton* button : question->buttons())
+            if (button->text() == (keep ? u"保存"_s : u"取消"_s))
+                answer = qobject_cast<QPushButton*>(button);
+        QVERIFY(answer);
+        answer->click();
+        if (keep) {
+            QVERIFY(saved.wait(30000));
+            const QString name = saved.first().value(0).toString();
+            QVERIFY(!name.contains(u'/') && !name.startsWith(u'.'));
+            QFile file(folder.filePath(name));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), QByteArray("saved text"));
+            QCOMPARE(folder.entryList(QDir::Files | QDir::Hidden).size(), before.size() + 1);
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(folder.entryList(QDir::Files | QDir::Hidden), before, 20000);
+            QCOMPARE(saved.size(), 0);
+        }
+    }
+
+    void choosersStayClosed_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QPoint>("where");
+        QTest::newRow("colour") << u"colour"_s << QPoint(50, 30);
+        QTest::newRow("file") << u"file"_s << QPoint(50, 90);
+    }
+    void choosersStayClosed()
+    {
+        QFETCH(QString, input);
+        QFETCH(QPoint, where);
+        DialogWatch dialogs;
+        QVERIFY(load(m_view, m_site.url(u"/choosers"_s)));
+        const int refused = page()->refusedFileChoosers();
+        QVERIFY(clickUntilSeen(m_view, where, u"pressed.includes('%1')"_s.arg(input)));
+        // The engine asked for a chooser: a colour dialog made and turned down, a file chooser
+        // answered with nothing.
+        if (input == u"colour"_s)
+            QTRY_VERIFY_WITH_TIMEOUT(!dialogs.shown.isEmpty(), 20000);
+        else
+            QTRY_VERIFY_WITH_TIMEOUT(page()->refusedFileChoosers() > refused || !dialogs.onScreen.isEmpty(),
+                                     20000);
+        QCOMPARE(dialogs.onScreen, QStringList());
+        QTRY_VERIFY_WITH_TIMEOUT(m_view->findChildren<QColorDialog*>().isEmpty() ||
+                                     !m_view->findChildren<QColorDialog*>().first()->isVisible(),
+                                 10000);
+        QCOMPARE(run(page(), u"document.getElementById('colour').value + '/' + "
+                             u"document.getElementById('file').files.length"_s)
+                     .toString(),
+                 u"#112233/0"_s);
+    }
+
+    void anUnreachableSiteShowsTheClientsOwnPage()
+    {
+        quint16 port = 0;
+        {
+            QTcpServer probe;
+            QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+            port = probe.serverPort();
+        }
+        const QUrl address(u"http://127.0.0.1:%1/apps/clock/index.html?from=nubo"_s.arg(port));
+        m_view->load(address);
+        QTRY_COMPARE_WITH_TIMEOUT(m_view->title(), u"无法打开应用"_s, 30000);
+        QVERIFY(run(page(), u"document.body.innerText"_s).toString().contains(u"请检查网络连接后重试"_s));
+        QCOMPARE(m_view->url(), address);
+        // The site is back: the retry goes there.
+        PageServer back(port);
+        back.serve("/apps/clock/index.html", u"<title>clock</title><p>clock</p>"_s);
+        run(page(), u"document.getElementById('retry').click()"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(m_view->title(), u"clock"_s, 30000);
+        QCOMPARE(m_view->url(), address);
+    }
+
+    void theEndKeepsWhatAppsStoredJustBefore()
+    {
+        QTemporaryDir data;
+        QProcess other;
+        other.setProcessChannelMode(QProcess::ForwardedChannels);
+        QSignalSpy ended(&other, &QProcess::finished);
+        other.start(QCoreApplication::applicationFilePath(),
+                    {u"--store-then-close"_s, data.path(), m_site.url(u"/storage"_s).toString()});
+        QVERIFY(ended.wait(60000));
+        QCOMPARE(other.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(other.exitCode(), 0);
+        WebLayer again(data.path(), data.filePath(u"downloads"_s), m_site.url(u"/"_s), {});
+        std::unique_ptr<QWebEngineView> view(again.createAppView(nullptr, u"10003"_s));
+        view->resize(400, 300);
+        view->show();
+        QVERIFY(load(view.get(), m_site.url(u"/storage"_s)));
+        QCOMPARE(run(view->page(), u"document.cookie + '/' + localStorage.getItem('kept')"_s).toString(),
+                 u"kept=yes/yes"_s);
     }
 
     void oneProfilePerAccount()
@@ -299,6 +588,27 @@ private slots:
         QCOMPARE(a->persistentCookiesPolicy(), QWebEngineProfile::ForcePersistentCookies);
         // A name that is no folder name keeps nothing anywhere.
         QVERIFY(m_web->profileFor(u"../x"_s)->isOffTheRecord());
+    }
+
+    void pageAddressesAreLoggedByTheirHost()
+    {
+        vela::test::ClientFixture f(1366, 768, 40);
+        f.root.writeSettings("[database]\ndriver=sqlite\n[sqlite]\nfile=bin/vela.db\n[web]\nsite=" +
+                             m_site.url(QString()).toEncoded() + "\n");
+        f.restart();
+        f.client->CurrentAccount = u"10001"_s;
+        f.shell->setWebLayer(m_web.get());
+        CapturedLog log("vela.apps");
+        vela::AppWindow* window = nullptr;
+        connect(f.shell.get(), &vela::Shell::appWindowOpened, this,
+                [&window](vela::AppWindow* w) { window = w; });
+        QVERIFY(f.shell->OpenIcon(f.shell->screen(2), 0));
+        QTRY_VERIFY_WITH_TIMEOUT(log.lines.filter(u"page loaded"_s).size() == 1, 30000);
+        const QString line = log.lines.filter(u"page loaded"_s).first();
+        QVERIFY2(line.contains(u"127.0.0.1"_s), qPrintable(line));
+        QVERIFY2(line.contains(u"true"_s), qPrintable(line));
+        QVERIFY2(!line.contains(u"appstore"_s) && !line.contains(u':'), qPrintable(line));
+        delete window;
     }
 
     void closingAnAppWindowEndsItsRenderer()
@@ -332,6 +642,8 @@ int main(int argc, char* argv[])
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     }
     QApplication app(argc, argv);
+    if (argc == 4 && qstrcmp(argv[1], "--store-then-close") == 0)
+        return StoreThenClose(QString::fromLocal8Bit(argv[2]), QUrl(QString::fromLocal8Bit(argv[3])));
     TestWeb test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

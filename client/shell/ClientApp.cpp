@@ -16,10 +16,36 @@
 #include <QDir>
 #include <QMessageBox>
 #include <QStandardPaths>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
 namespace vela {
+
+namespace {
+
+// Every orderly end of the client goes through here: the web profiles are closed first, so the
+// web apps keep what they stored just before, and the process ends once they had their time.
+class ClosingProcess final : public ProcessControl
+{
+public:
+    ClosingProcess(WebLayer& web, ProcessControl& ending) : m_web(web), m_ending(ending) {}
+    void exitNow(int code) override
+    {
+        if (std::exchange(m_closing, true))
+            return;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            window->hide();
+        m_web.closeProfiles([this, code] { m_ending.exitNow(code); });
+    }
+
+private:
+    WebLayer& m_web;
+    ProcessControl& m_ending;
+    bool m_closing = false;
+};
+
+} // namespace
 
 void PrepareWebEngine()
 {
@@ -61,6 +87,8 @@ int RunClient(const QString& programFolder)
         downloads = QDir::homePath();
     WebLayer web(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation), downloads,
                  settings->site, settings->blockedAdHosts);
+    ClosingProcess closing(web, *config.platform.process);
+    config.platform.process = &closing;
     Client client(std::move(config));
     Shell shell(client);
     shell.adFactory = &CreateAdBanner;

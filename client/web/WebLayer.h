@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <QUrl>
+#include <functional>
 
 class QWebEngineDownloadRequest;
 class QWebEngineProfile;
@@ -18,8 +19,8 @@ class AppPage;
 
 // The client's web engine: one persistent profile per signed-in account, kept under the user's
 // data folder (cookies and storage of web apps survive restarts, and two accounts on one computer
-// never share them), and the app views made on it. Downloads go to the user's download folder and
-// are only saved, never opened.
+// never share them), and the app views made on it. A download is saved to the user's download
+// folder only when the user agrees, and is never opened; colour choosers of pages stay closed.
 class WebLayer final : public QObject
 {
     Q_OBJECT
@@ -40,11 +41,20 @@ public:
     QWebEngineView* createAppView(QWidget* parent, const QString& account);
     static AppPage* pageOf(QWebEngineView* view);
 
+    // Closes every app view and profile, so that the engine writes their cookies and storage, and
+    // calls done once that had its time. The interface goes on meanwhile; done may end the process.
+    void closeProfiles(std::function<void()> done);
+
+    // How long closed profiles are given to write their stores before done is called.
+    static constexpr int StoreWriteMs = 1500;
+
 signals:
     // A page of the maker's site, shown in the window asking, asked for the app called name.
     void installRequested(const QString& name, QWidget* asking);
     // A download was saved; fileName is the file's name in the download folder.
     void downloadSaved(const QString& fileName);
+    // A page offers a file: question asks the user whether to keep it, over the app's window.
+    void downloadOffered(QWidget* question);
 
 private:
     void onDownload(QWebEngineDownloadRequest* download);
@@ -55,6 +65,8 @@ private:
     QStringList m_blocked;
     QHash<QString, QWebEngineProfile*> m_profiles;
     QList<QPointer<QWebEngineView>> m_views;
+    QObject* m_chooserGuard = nullptr;
+    int m_downloads = 0;
 };
 
 } // namespace vela

@@ -8,8 +8,9 @@ void RegisterWebSchemes()
 {
     QWebEngineUrlScheme nubo("nubo");
     nubo.setSyntax(QWebEngineUrlScheme::Syntax::Path);
-    // No flags: any page may navigate there (a local scheme would be out of a web page's reach),
-    // and nothing is ever loaded from it, since the filter cancels every such navigation.
+    // No flags: any page may navigate there (a local scheme would be out of a web page's reach).
+    // Nothing is ever loaded from it: its handler judges the request by who started it and calls
+    // it off.
     nubo.setFlags({});
     QWebEngineUrlScheme::registerScheme(nubo);
 }
