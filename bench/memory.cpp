@@ -1,8 +1,8 @@
 // Memory of the running programs as a user meets them: the proportional set size (PSS) of the
 // client's process tree (Vela, Parlo and the web engine's processes) at the login panel, signed
-// in, and after visiting the five screens and the navigation screen; beside it, when Chromium is
-// installed, Chromium showing the same banner page in --app windows. Needs an X display (Xvfb);
-// it starts openbox on it.
+// in on screen 1, with every view visited and five app windows open, and with those windows
+// closed again; beside it, when Chromium is installed, Chromium showing the same five app pages
+// as --app windows. Needs an X display (Xvfb) and xdotool; it starts openbox on it.
 // Run: xvfb-run -a -s "-screen 0 1366x768x24" build/bench/bench_memory [BUILD_DIR]   (see the README)
 // BUILD_DIR: another build tree whose programs are measured (an older version, say).
 #include "support/InstalledWorld.h"
@@ -13,7 +13,11 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -34,6 +38,7 @@ struct Tree
     double pssMb = 0;
     int processes = 0;
     int webProcesses = 0;
+    double parloMb = 0; // of the sum, Parlo's
 };
 
 QByteArray readProc(const QString& path)
@@ -205,27 +210,26 @@ QPoint DesktopCaption()
     return {barLeft + (840 + 300) / 15, 20 + (90 + 187) / 15};
 }
 
-// Chromium showing the page in `windows` --app windows; the tree of its first process.
-Tree Chromium(const QString& chromium, const QUrl& page, int windows)
+// Chromium showing each page in an --app window of its own; the tree of its first process.
+Tree Chromium(const QString& chromium, const QList<QUrl>& pages)
 {
     QTemporaryDir profile;
-    const QStringList common{u"--no-first-run"_s, u"--no-default-browser-check"_s,
-                             u"--user-data-dir="_s + profile.path(), u"--app="_s + page.toString()};
-    QStringList extra;
+    QStringList common{u"--no-first-run"_s, u"--no-default-browser-check"_s,
+                       u"--user-data-dir="_s + profile.path()};
     if (getuid() == 0)
-        extra << u"--no-sandbox"_s;
+        common << u"--no-sandbox"_s;
     QProcess first;
     // Chromium's own complaints about the virtual display are not the benchmark's output.
     first.setStandardOutputFile(QProcess::nullDevice());
     first.setStandardErrorFile(QProcess::nullDevice());
-    first.start(chromium, common + extra);
+    first.start(chromium, common + QStringList{u"--app="_s + pages.value(0).toString()});
     first.waitForStarted();
     QTest::qWait(3000);
-    for (int i = 1; i < windows; ++i) { // each later start hands its window to the first and ends
+    for (qsizetype i = 1; i < pages.size(); ++i) { // each later start hands its window to the first
         QProcess more;
         more.setStandardOutputFile(QProcess::nullDevice());
         more.setStandardErrorFile(QProcess::nullDevice());
-        more.start(chromium, common + extra);
+        more.start(chromium, common + QStringList{u"--app="_s + pages.at(i).toString()});
         more.waitForFinished(30000);
     }
     const qint64 pid = first.processId();
@@ -234,6 +238,48 @@ Tree Chromium(const QString& chromium, const QUrl& page, int windows)
     if (!first.waitForFinished(10000))
         first.kill();
     return tree;
+}
+
+struct App
+{
+    QString name;
+    QUrl address;
+};
+
+// The first apps of the demo catalogue, which lie on the demo account's first screen in this order.
+QList<App> DemoApps(const QString& site, int count)
+{
+    QFile file(QStringLiteral(VELA_SOURCE_DIR "/demo/catalogue.json"));
+    file.open(QIODevice::ReadOnly);
+    QList<App> apps;
+    for (const QJsonValue& app : QJsonDocument::fromJson(file.readAll()).object().value(u"app"_s).toArray()) {
+        if (apps.size() == count)
+            break;
+        const QJsonObject o = app.toObject();
+        apps.append({o.value(u"appname"_s).toString(),
+                     QUrl(o.value(u"appurl"_s).toString().replace(u"{site}"_s, site))});
+    }
+    return apps;
+}
+
+// The centre of icon i (1 onwards, after "+更多") in the first row of a desktop screen.
+QPoint IconPoint(int i)
+{
+    return {(1500 + i * (720 + 1292)) / 15 + 24, 1500 / 15 + 24};
+}
+
+// Runs xdotool on the visible window titled exactly name.
+void OnWindow(const QString& name, const QStringList& command)
+{
+    vela::test::RunProgram(u"xdotool"_s,
+                           QStringList{u"search"_s, u"--sync"_s, u"--onlyvisible"_s, u"--name"_s,
+                                       u"^"_s + QRegularExpression::escape(name) + u"$"_s} +
+                               command);
+}
+
+QString Mb(double mb)
+{
+    return QString::number(mb, 'f', 1);
 }
 
 } // namespace
@@ -266,7 +312,8 @@ int main(int argc, char* argv[])
     env.insert(u"XDG_RUNTIME_DIR"_s, w.dir.path());
     env.insert(
         u"QT_LOGGING_RULES"_s,
-        u"vela.slide.debug=true\nparlo.relay.debug=true\nvela.navbar.debug=true\nvela.login.debug=true"_s);
+        u"vela.slide.debug=true\nparlo.relay.debug=true\nvela.navbar.debug=true\nvela.login.debug=true\n"
+        u"vela.apps.debug=true"_s);
     if (getuid() == 0)
         env.insert(u"QTWEBENGINE_DISABLE_SANDBOX"_s, u"1"_s);
     w.client.setProcessEnvironment(env);
@@ -289,7 +336,9 @@ int main(int argc, char* argv[])
         out.flush();
     };
     out << "when | PSS MB | processes | web-engine processes\n";
-    row("login panel", SettledTree(pid));
+    Tree atPanel = SettledTree(pid);
+    atPanel.parloMb = MeasureTree(vela::test::ProcessesOf(parlo)).pssMb;
+    row("login panel", atPanel);
 
     Click(LoginPanelPoint(2520 + 600, 2400 + 150));
     Type(u"10000"_s);
@@ -302,7 +351,8 @@ int main(int argc, char* argv[])
         out << "the sign-in did not end; the programs' log:\n" << log.readAll().right(3000) << '\n';
         return 1;
     }
-    row("signed in", SettledTree(pid));
+    const Tree signedIn = SettledTree(pid);
+    row("signed in, screen 1", signedIn);
 
     for (int k = 2; k <= 5; ++k) {
         Click(ScreenButton(k));
@@ -323,21 +373,58 @@ int main(int argc, char* argv[])
         out << "screen 1 did not come back\n";
         return 1;
     }
-    const Tree toured = SettledTree(pid);
-    row("after every view", toured);
+    SettledTree(pid);
+
+    // Five apps of screen 1, each window moved below the first row of icons once it shows, so the
+    // next icon can be clicked.
+    const QList<App> apps = DemoApps(w.site, 5);
+    for (int i = 1; i <= apps.size(); ++i) {
+        Click(IconPoint(i));
+        if (!w.waitForLog("app window opened " + apps.at(i - 1).name.toUtf8()) ||
+            !w.waitForLog("page loaded true", i)) {
+            out << "app " << apps.at(i - 1).name << " did not open\n";
+            return 1;
+        }
+        OnWindow(apps.at(i - 1).name,
+                 {u"windowmove"_s, QString::number(40 * i), QString::number(200 + 20 * i)});
+    }
+    const Tree withApps = SettledTree(pid);
+    row("every view, 5 app windows", withApps);
+
+    // Closed as the window manager closes a window (Alt+F4 in openbox).
+    for (int i = 1; i <= apps.size(); ++i) {
+        OnWindow(apps.at(i - 1).name, {u"windowactivate"_s, u"--sync"_s, u"key"_s, u"alt+F4"_s});
+        if (!w.waitForLog("app window closed", i)) {
+            out << "app " << apps.at(i - 1).name << " did not close\n";
+            return 1;
+        }
+    }
+    const Tree closed = SettledTree(pid);
+    row("the 5 windows closed", closed);
 
     const QString chromium = QStandardPaths::findExecutable(u"chromium"_s);
+    Tree browser;
     if (chromium.isEmpty()) {
         out << "Chromium is not installed: no comparison (apt-get install chromium)\n";
-        return 0;
+    } else {
+        QList<QUrl> pages;
+        for (const App& shown : apps)
+            pages << shown.address;
+        browser = Chromium(chromium, pages);
+        out << "Chromium, " << pages.size() << " --app windows of the same pages | " << Mb(browser.pssMb)
+            << " | " << browser.processes << '\n';
     }
-    const QUrl banner(w.site + u"/api/nubo/ad1.htm"_s);
-    for (int windows : {1, 5}) {
-        const Tree c = Chromium(chromium, banner, windows);
-        out << "Chromium, " << windows << " --app window(s) on the banner page | "
-            << QString::number(c.pssMb, 'f', 1) << " | " << c.processes << " | ratio after every view "
-            << QString::number(toured.pssMb / c.pssMb, 'f', 2) << '\n';
-        out.flush();
-    }
+
+    out << "\n| stage | PSS MB | goal |\n|---|---:|---:|\n";
+    out << "| login panel (Vela + Parlo) | " << Mb(atPanel.pssMb) << " (Vela "
+        << Mb(atPanel.pssMb - atPanel.parloMb) << ", Parlo " << Mb(atPanel.parloMb) << ") | ≤ 45 |\n";
+    out << "| signed in, screen 1 | " << Mb(signedIn.pssMb) << " | ≤ 120 |\n";
+    out << "| every view visited and 5 app windows open | " << Mb(withApps.pssMb);
+    if (browser.pssMb > 0)
+        out << " = " << QString::number(withApps.pssMb / browser.pssMb, 'f', 2) << " × Chromium's "
+            << Mb(browser.pssMb);
+    out << " | ≤ 0.5 × Chromium |\n";
+    out << "| the 5 windows closed again | " << Mb(closed.pssMb - signedIn.pssMb)
+        << " more than just after sign-in | ≤ 10 more |\n";
     return 0;
 }

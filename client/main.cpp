@@ -1,19 +1,19 @@
 #include "shell/ClientApp.h"
 
 #include <QApplication>
-#include <QQuickWindow>
 #include <malloc.h>
 
 namespace {
 
 QtMessageHandler previousHandler = nullptr;
 
-// Drawing without OpenGL is chosen, not a failure: the line Qt prints when it finds no GL would
-// read as an error at every start.
+// Drawing without OpenGL is chosen, not a failure: the lines Qt prints when it finds no GL, and
+// the web engine's when it loads with no GL context to share, would read as errors.
 void QuietWithoutGl(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     if (type == QtWarningMsg &&
-        message.startsWith(QLatin1String("QXcbIntegration: Cannot create platform OpenGL")))
+        (message.startsWith(QLatin1String("QXcbIntegration: Cannot create platform OpenGL")) ||
+         message.startsWith(QLatin1String("Qt WebEngine seems to be initialized from a plugin"))))
         return;
     previousHandler(type, context, message);
 }
@@ -27,24 +27,21 @@ int main(int argc, char* argv[])
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     // The banner and the web apps are drawn in software: the GPU path loads a GL driver into the
     // client (a software one, with its compiler, where there is no GPU) and keeps buffers per web
-    // view. VELA_WEB_GPU=1 draws them with OpenGL, whose views share one context, which must be
-    // said before the application exists.
+    // view. VELA_WEB_GPU=1 draws them with OpenGL.
     const bool gpu = qEnvironmentVariableIntValue("VELA_WEB_GPU") == 1;
     // Without OpenGL the window system's GL is not even loaded; the setting is read when the
     // application starts, and the programs started from here choose their own.
     const bool noGl = !gpu && !qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION");
-    if (gpu)
-        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    else
-        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-    if (noGl) {
-        qputenv("QT_XCB_GL_INTEGRATION", "none");
+    // The web engine, loaded with the first page, needs the one GL context its views share (even
+    // one that could not be made, without GL), which the application makes only if told before.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    if (!gpu)
         previousHandler = qInstallMessageHandler(QuietWithoutGl);
-    }
-    vela::PrepareWebEngine();
+    if (noGl)
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
     QApplication app(argc, argv);
     if (noGl)
         qunsetenv("QT_XCB_GL_INTEGRATION");
     app.setQuitOnLastWindowClosed(false);
-    return vela::RunClient(QCoreApplication::applicationDirPath());
+    return vela::RunClient(QCoreApplication::applicationDirPath(), gpu);
 }

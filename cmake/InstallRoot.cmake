@@ -1,6 +1,8 @@
 # The install root: the programs, the settings file and the pictures. The state files under
 # bin/user/ are the programs' own: both create a missing one with its default at start.
 install(TARGETS Vela Parlo vela-admin RUNTIME DESTINATION .)
+# The web room, which Vela loads from its own folder.
+install(TARGETS vela-web LIBRARY DESTINATION .)
 
 # An existing installation keeps its settings: installing again must not forget a database
 # password.

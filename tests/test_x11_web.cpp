@@ -10,6 +10,7 @@
 #include "shell/Shell.h"
 #include "support/ClientFixture.h"
 #include "web/AppPage.h"
+#include "web/LayerRoom.h"
 #include "web/WebLayer.h"
 #include "web/WebSchemes.h"
 
@@ -597,7 +598,8 @@ private slots:
                              m_site.url(QString()).toEncoded() + "\n");
         f.restart();
         f.client->CurrentAccount = u"10001"_s;
-        f.shell->setWebLayer(m_web.get());
+        vela::LayerRoom room(*m_web);
+        f.shell->setWebRoom([&room] { return &room; });
         CapturedLog log("vela.apps");
         vela::AppWindow* window = nullptr;
         connect(f.shell.get(), &vela::Shell::appWindowOpened, this,
@@ -615,7 +617,8 @@ private slots:
     {
         vela::test::ClientFixture f(1366, 768, 40);
         f.client->CurrentAccount = u"10001"_s;
-        f.shell->setWebLayer(m_web.get());
+        vela::LayerRoom room(*m_web);
+        f.shell->setWebRoom([&room] { return &room; });
         vela::AppWindow* window = nullptr;
         connect(f.shell.get(), &vela::Shell::appWindowOpened, this,
                 [&window](vela::AppWindow* w) { window = w; });

@@ -3,6 +3,7 @@
 #include "Shell.h"
 #include "core/Client.h"
 #include "core/PendingAction.h"
+#include "core/WebRoom.h"
 #include "desktop/AppInstall.h"
 #include "desktop/AppOpening.h"
 #include "desktop/AppWindow.h"
@@ -12,11 +13,9 @@
 #include "points/ShareDialog.h"
 #include "ui/TwipsPlacement.h"
 #include "values/Twips.h"
-#include "web/WebLayer.h"
 
 #include <QLoggingCategory>
 #include <QPointer>
-#include <QWebEngineView>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -25,26 +24,41 @@ namespace vela {
 
 Q_LOGGING_CATEGORY(lcApps, "vela.apps", QtInfoMsg)
 
-void Shell::setWebLayer(WebLayer* web)
+void Shell::setWebRoom(std::function<WebRoom*()> room)
 {
-    m_web = web;
-    if (!web)
-        return;
-    connect(web, &WebLayer::installRequested, this, &Shell::InstallRequested);
-    connect(web, &WebLayer::downloadSaved, this, [this](const QString& file) {
-        m_client.ShowToast(u"文件 "_s + file + u" 已保存到下载文件夹"_s);
-    });
+    m_webRoom = std::move(room);
+    m_wiredRoom = nullptr;
+}
+
+WebRoom* Shell::webRoom()
+{
+    WebRoom* room = m_webRoom ? m_webRoom() : nullptr;
+    if (!room || room == m_wiredRoom)
+        return room;
+    m_wiredRoom = room;
+    const QPointer<Shell> alive(this);
+    room->onInstallRequested = [alive](const QString& name, QWidget* asking) {
+        if (alive)
+            alive->InstallRequested(name, asking);
+    };
+    room->onDownloadSaved = [alive](const QString& file) {
+        if (alive)
+            alive->m_client.ShowToast(u"文件 "_s + file + u" 已保存到下载文件夹"_s);
+    };
+    // The host only: an address's path and query may carry what a web app keeps to itself.
+    room->onPageLoaded = [](QWidget*, bool ok, const QUrl& address) {
+        qCDebug(lcApps).noquote() << "page loaded" << ok << address.host();
+    };
+    return room;
 }
 
 AppBrowser Shell::makeBrowser(QWidget* parent)
 {
-    if (!m_web)
+    WebRoom* room = webRoom();
+    if (!room)
         return {};
-    QWebEngineView* view = m_web->createAppView(parent, m_client.CurrentAccount);
-    // The host only: an address's path and query may carry what a web app keeps to itself.
-    connect(view, &QWebEngineView::loadFinished, this,
-            [view](bool ok) { qCDebug(lcApps).noquote() << "page loaded" << ok << view->url().host(); });
-    return {view, [view](const QUrl& url) { view->load(url); }, [view] { return view->url(); }};
+    WebAppView view = room->makeAppView(parent, m_client.CurrentAccount);
+    return {view.widget, std::move(view.navigate), std::move(view.address)};
 }
 
 bool Shell::OpenIcon(ScreenWindow* screen, int i)

@@ -2,20 +2,19 @@
 
 #include "Shell.h"
 #include "core/Client.h"
+#include "core/WebRoom.h"
 #include "files/UserRoot.h"
 #include "kit/SkinButton.h"
 #include "ui/DesignFont.h"
 #include "ui/MessageDesk.h"
 #include "ui/NoticeDialog.h"
 #include "ui/Toast.h"
-#include "web/AdBanner.h"
-#include "web/WebLayer.h"
-#include "web/WebSchemes.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QMessageBox>
 #include <QStandardPaths>
+#include <QTimer>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -26,33 +25,32 @@ namespace {
 
 // Every orderly end of the client goes through here: the web profiles are closed first, so the
 // web apps keep what they stored just before, and the process ends once they had their time.
+// Without a web page ever shown there is nothing to close.
 class ClosingProcess final : public ProcessControl
 {
 public:
-    ClosingProcess(WebLayer& web, ProcessControl& ending) : m_web(web), m_ending(ending) {}
+    ClosingProcess(WebRoomLoader& web, ProcessControl& ending) : m_web(web), m_ending(ending) {}
     void exitNow(int code) override
     {
         if (std::exchange(m_closing, true))
             return;
         for (QWidget* window : QApplication::topLevelWidgets())
             window->hide();
-        m_web.closeProfiles([this, code] { m_ending.exitNow(code); });
+        if (WebRoom* room = m_web.loaded())
+            room->closeProfiles([this, code] { m_ending.exitNow(code); });
+        else
+            QTimer::singleShot(0, [this, code] { m_ending.exitNow(code); });
     }
 
 private:
-    WebLayer& m_web;
+    WebRoomLoader& m_web;
     ProcessControl& m_ending;
     bool m_closing = false;
 };
 
 } // namespace
 
-void PrepareWebEngine()
-{
-    RegisterWebSchemes();
-}
-
-int RunClient(const QString& programFolder)
+int RunClient(const QString& programFolder, bool webOnGpu)
 {
     InstallDesignFonts();
     QString error;
@@ -85,14 +83,18 @@ int RunClient(const QString& programFolder)
     QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
     if (downloads.isEmpty())
         downloads = QDir::homePath();
-    WebLayer web(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation), downloads,
-                 settings->site, settings->blockedAdHosts);
+    WebRoomLoader web(programFolder, {QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation),
+                                      downloads, settings->site, settings->blockedAdHosts, webOnGpu});
     ClosingProcess closing(web, *config.platform.process);
     config.platform.process = &closing;
     Client client(std::move(config));
     Shell shell(client);
-    shell.adFactory = &CreateAdBanner;
-    shell.setWebLayer(&web);
+    // The first banner or app window loads the web room.
+    shell.adFactory = [&web](QWidget* parent, const QUrl& address) -> QWidget* {
+        WebRoom* room = web.room();
+        return room ? room->makeBanner(parent, address) : nullptr;
+    };
+    shell.setWebRoom([&web] { return web.room(); });
     Toaster toaster(screen);
     MessageDesk messages(screen, *client.platform().browser, installRoot, client.store());
     client.tipSink = [&messages, &client](const QString& text, const QString& link) {

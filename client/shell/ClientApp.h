@@ -4,11 +4,8 @@
 
 namespace vela {
 
-// What the web engine must be told before the application object exists.
-void PrepareWebEngine();
-
 // Runs the client from the folder its program lies in (the install root is found from it);
-// returns the process exit code.
-int RunClient(const QString& programFolder);
+// returns the process exit code. webOnGpu: web pages are drawn with OpenGL, not in software.
+int RunClient(const QString& programFolder, bool webOnGpu);
 
 } // namespace vela

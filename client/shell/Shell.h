@@ -23,7 +23,7 @@ class ShareDialog;
 class UserPopup;
 class PointsCentre;
 class SkinCentre;
-class WebLayer;
+class WebRoom;
 struct AppBrowser;
 
 // The composition root: it creates the windows of every area around one client context, wires
@@ -60,10 +60,9 @@ public:
     void ShowAdBanner(QWidget* screen);
     std::function<QWidget*(QWidget* parent, const QUrl& address)> adFactory;
 
-    // The web engine of app windows; without it (plain widget tests) an app window keeps an empty
-    // area where the page would be.
-    void setWebLayer(WebLayer* web);
-    WebLayer* webLayer() const { return m_web; }
+    // The web room of app windows, asked for on the first app window (it may load then); without
+    // it (plain widget tests) an app window keeps an empty area where the page would be.
+    void setWebRoom(std::function<WebRoom*()> room);
 
     // Opens the app of icon i of a screen in a new app window once the store has found it
     // (appWindowOpened); false when nothing started (the screen's action is pending, say).
@@ -131,6 +130,7 @@ private:
     void dropBanner(QWidget* screenWindow);
     void showBar();
     AppBrowser makeBrowser(QWidget* parent);
+    WebRoom* webRoom();
 
     Client& m_client;
     QPointer<SplashWindow> m_welcome;
@@ -144,7 +144,8 @@ private:
     QPointer<UserPopup> m_userPopup;
     QPointer<PointsCentre> m_goldcenter;
     QPointer<SkinCentre> m_skinCentre;
-    WebLayer* m_web = nullptr;
+    std::function<WebRoom*()> m_webRoom;
+    WebRoom* m_wiredRoom = nullptr;
     bool m_sessionStarted = false;
     bool m_barWanted = false;
     bool m_startedUp = false;
