@@ -177,14 +177,14 @@ public:
     }
 
     // Waits until the programs' log holds the line `times` times.
-    bool waitForLog(const QByteArray& line, int times = 1)
+    bool waitForLog(const QByteArray& line, int times = 1, int timeoutMs = 60000)
     {
         return QTest::qWaitFor(
             [&] {
                 QFile log(dir.filePath(u"client.log"_s));
                 return log.open(QIODevice::ReadOnly) && log.readAll().count(line) >= times;
             },
-            60000);
+            timeoutMs);
     }
 };
 
@@ -268,13 +268,22 @@ QPoint IconPoint(int i)
     return {(1500 + i * (720 + 1292)) / 15 + 24, 1500 / 15 + 24};
 }
 
-// Runs xdotool on the visible window titled exactly name.
-void OnWindow(const QString& name, const QStringList& command)
+// Runs xdotool on the visible window titled exactly name; its output.
+QString OnWindow(const QString& name, const QStringList& command)
 {
-    vela::test::RunProgram(u"xdotool"_s,
-                           QStringList{u"search"_s, u"--sync"_s, u"--onlyvisible"_s, u"--name"_s,
-                                       u"^"_s + QRegularExpression::escape(name) + u"$"_s} +
-                               command);
+    return vela::test::RunProgram(u"xdotool"_s,
+                                  QStringList{u"search"_s, u"--sync"_s, u"--onlyvisible"_s, u"--name"_s,
+                                              u"^"_s + QRegularExpression::escape(name) + u"$"_s} +
+                                      command);
+}
+
+// The centre of the close button of an app window, at the top right corner.
+QPoint CloseButton(const QString& name)
+{
+    QHash<QString, int> values;
+    for (const QString& line : OnWindow(name, {u"getwindowgeometry"_s, u"--shell"_s}).split(u'\n'))
+        values.insert(line.section(u'=', 0, 0), line.section(u'=', 1).toInt());
+    return {values.value(u"X"_s) + values.value(u"WIDTH"_s) - 765 / 15 + 20, values.value(u"Y"_s) + 14};
 }
 
 QString Mb(double mb)
@@ -391,11 +400,17 @@ int main(int argc, char* argv[])
     const Tree withApps = SettledTree(pid);
     row("every view, 5 app windows", withApps);
 
-    // Closed as the window manager closes a window (Alt+F4 in openbox).
+    // Closed by their close buttons, the window on top first.
     for (int i = 1; i <= apps.size(); ++i) {
-        OnWindow(apps.at(i - 1).name, {u"windowactivate"_s, u"--sync"_s, u"key"_s, u"alt+F4"_s});
-        if (!w.waitForLog("app window closed", i)) {
-            out << "app " << apps.at(i - 1).name << " did not close\n";
+        const QString& name = apps.at(apps.size() - i).name;
+        bool gone = false;
+        for (int attempt = 0; attempt < 3 && !gone; ++attempt) {
+            OnWindow(name, {u"windowactivate"_s, u"--sync"_s});
+            Click(CloseButton(name));
+            gone = w.waitForLog("app window closed", i, 10000);
+        }
+        if (!gone) {
+            out << "app " << name << " did not close\n";
             return 1;
         }
     }
