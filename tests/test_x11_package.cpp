@@ -191,6 +191,8 @@ private slots:
         for (const QString& needed : {u"libqt6widgets6"_s, u"libqt6webenginewidgets6"_s, u"libsodium23"_s,
                                       u"libqt6sql6-sqlite"_s, u"libqt6sql6-psql"_s, u"fonts-wqy-microhei"_s})
             QVERIFY2(depends.contains(needed), qPrintable(needed + u" missing from: "_s + depends));
+        // The web room, which the client loads from its own folder.
+        QVERIFY(QFile::exists(m_unpacked + u"/usr/lib/vela/vela-web.so"_s));
         const QString entry = m_unpacked + u"/usr/share/applications/io.vela.Vela.desktop"_s;
         QVERIFY(QFile::exists(entry));
         QVERIFY(QFile::exists(m_unpacked + u"/etc/xdg/autostart/io.vela.Vela.desktop"_s));
