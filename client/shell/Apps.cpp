@@ -16,8 +16,6 @@
 
 #include <QLoggingCategory>
 #include <QPointer>
-#include <QTimer>
-#include <malloc.h>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -25,13 +23,6 @@ using namespace Qt::StringLiterals;
 namespace vela {
 
 Q_LOGGING_CATEGORY(lcApps, "vela.apps", QtInfoMsg)
-
-namespace {
-
-// How long after an app window has gone its freed memory is handed back.
-constexpr int HeapReturnDelayMs = 3000;
-
-} // namespace
 
 void Shell::setWebRoom(std::function<WebRoom*()> room)
 {
@@ -79,12 +70,7 @@ bool Shell::OpenIcon(ScreenWindow* screen, int i)
         [this](AppWindow* window) {
             qCDebug(lcApps).noquote() << "app window opened" << window->appname()->text();
             connect(window, &AppWindow::shareRequested, this, &Shell::ShowShareDialog);
-            connect(window, &QObject::destroyed, this, [this] {
-                qCDebug(lcApps) << "app window closed";
-                // The page and its view are freed over the next moments; what the heap then holds
-                // free goes back to the system instead of staying with the process all day.
-                QTimer::singleShot(HeapReturnDelayMs, this, [] { malloc_trim(0); });
-            });
+            connect(window, &QObject::destroyed, this, [] { qCDebug(lcApps) << "app window closed"; });
             emit appWindowOpened(window);
         });
 }
