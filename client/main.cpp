@@ -7,13 +7,12 @@ namespace {
 
 QtMessageHandler previousHandler = nullptr;
 
-// Drawing without OpenGL is chosen, not a failure: the lines Qt prints when it finds no GL, and
-// the web engine's when it loads with no GL context to share, would read as errors.
+// Drawing without OpenGL is chosen, not a failure: the line Qt prints when it finds no GL would
+// read as an error at every start.
 void QuietWithoutGl(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     if (type == QtWarningMsg &&
-        (message.startsWith(QLatin1String("QXcbIntegration: Cannot create platform OpenGL")) ||
-         message.startsWith(QLatin1String("Qt WebEngine seems to be initialized from a plugin"))))
+        message.startsWith(QLatin1String("QXcbIntegration: Cannot create platform OpenGL")))
         return;
     previousHandler(type, context, message);
 }
@@ -35,10 +34,10 @@ int main(int argc, char* argv[])
     // The web engine, loaded with the first page, needs the one GL context its views share (even
     // one that could not be made, without GL), which the application makes only if told before.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    if (!gpu)
-        previousHandler = qInstallMessageHandler(QuietWithoutGl);
-    if (noGl)
+    if (noGl) {
         qputenv("QT_XCB_GL_INTEGRATION", "none");
+        previousHandler = qInstallMessageHandler(QuietWithoutGl);
+    }
     QApplication app(argc, argv);
     if (noGl)
         qunsetenv("QT_XCB_GL_INTEGRATION");
