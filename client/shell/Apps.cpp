@@ -16,7 +16,6 @@
 
 #include <QLoggingCategory>
 #include <QPointer>
-#include <QWebEngineView>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -40,11 +39,8 @@ AppBrowser Shell::makeBrowser(QWidget* parent)
 {
     if (!m_web)
         return {};
-    QWebEngineView* view = m_web->createAppView(parent, m_client.CurrentAccount);
-    // The host only: an address's path and query may carry what a web app keeps to itself.
-    connect(view, &QWebEngineView::loadFinished, this,
-            [view](bool ok) { qCDebug(lcApps).noquote() << "page loaded" << ok << view->url().host(); });
-    return {view, [view](const QUrl& url) { view->load(url); }, [view] { return view->url(); }};
+    const AppView view = m_web->openAppView(parent, m_client.CurrentAccount);
+    return {view.widget, view.navigate, view.address};
 }
 
 bool Shell::OpenIcon(ScreenWindow* screen, int i)

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -19,6 +20,8 @@
 using namespace Qt::StringLiterals;
 
 namespace vela {
+
+Q_LOGGING_CATEGORY(lcAppPages, "vela.apps", QtInfoMsg)
 
 namespace {
 
@@ -115,6 +118,15 @@ QWebEngineView* WebLayer::createAppView(QWidget* parent, const QString& account)
     m_views.removeAll(nullptr);
     m_views.append(view);
     return view;
+}
+
+AppView WebLayer::openAppView(QWidget* parent, const QString& account)
+{
+    QWebEngineView* view = createAppView(parent, account);
+    // The host only: an address's path and query may carry what a web app keeps to itself.
+    connect(view, &QWebEngineView::loadFinished, this,
+            [view](bool ok) { qCDebug(lcAppPages).noquote() << "page loaded" << ok << view->url().host(); });
+    return {view, [view](const QUrl& url) { view->load(url); }, [view] { return view->url(); }};
 }
 
 AppPage* WebLayer::pageOf(QWebEngineView* view)

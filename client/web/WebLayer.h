@@ -17,6 +17,15 @@ namespace vela {
 
 class AppPage;
 
+// An app's web view as the windows that hold it see it: a widget, how to send it to an address,
+// and where it is.
+struct AppView
+{
+    QWidget* widget = nullptr;
+    std::function<void(const QUrl&)> navigate;
+    std::function<QUrl()> address;
+};
+
 // The client's web engine: one persistent profile per signed-in account, kept under the user's
 // data folder (cookies and storage of web apps survive restarts, and two accounts on one computer
 // never share them), and the app views made on it. A download is saved to the user's download
@@ -39,6 +48,8 @@ public:
     // A web view for an app window, on the account's profile, with the app page's rules and no
     // context menu. Its page reports install requests through installRequested.
     QWebEngineView* createAppView(QWidget* parent, const QString& account);
+    // The same for those outside the web room, which see a widget only.
+    AppView openAppView(QWidget* parent, const QString& account);
     static AppPage* pageOf(QWebEngineView* view);
 
     // Closes every app view and profile, so that the engine writes their cookies and storage, and
