@@ -89,27 +89,27 @@ NoticeDialog::NoticeDialog(const ScreenMetrics& screen, QString installRoot)
     setFixedSize(TwipsToPixels(WidthTw), TwipsToPixels(HeightTw));
     m_background = InstalledPicture(m_installRoot, u"askbg.png"_s);
 
-    Label2 = new QLabel(u"消息标题"_s, this);
-    Label2->setObjectName(u"Label2"_s);
-    Label2->setTextFormat(Qt::PlainText);
-    Label2->setFont(DesignFont(12, true));
-    Label2->setAlignment(Qt::AlignCenter);
-    Label2->setGeometry(TwipsToPixels(QRect(0, 240, 5895, 375)));
+    m_title = new QLabel(u"消息标题"_s, this);
+    m_title->setObjectName(u"titleLabel"_s);
+    m_title->setTextFormat(Qt::PlainText);
+    m_title->setFont(DesignFont(12, true));
+    m_title->setAlignment(Qt::AlignCenter);
+    m_title->setGeometry(TwipsToPixels(QRect(0, 240, 5895, 375)));
 
-    pic = new QLabel(this);
-    pic->setObjectName(u"pic"_s);
-    pic->setScaledContents(true);
-    pic->setGeometry(TwipsToPixels(QRect(120, 840, 600, 600)));
+    m_icon = new QLabel(this);
+    m_icon->setObjectName(u"icon"_s);
+    m_icon->setScaledContents(true);
+    m_icon->setGeometry(TwipsToPixels(QRect(120, 840, 600, 600)));
     QPixmap first = InstalledPicture(m_installRoot, IconFile(1));
-    pic->setPixmap(first.isNull() ? FallbackIcon(1, pic->size()) : first);
+    m_icon->setPixmap(first.isNull() ? FallbackIcon(1, m_icon->size()) : first);
 
-    Label1 = new QLabel(this);
-    Label1->setObjectName(u"Label1"_s);
-    Label1->setTextFormat(Qt::PlainText);
-    Label1->setFont(DesignFont(12));
-    Label1->setWordWrap(true);
-    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Label1->setGeometry(TwipsToPixels(QRect(840, 840, 4815, 2295)));
+    m_content = new QLabel(this);
+    m_content->setObjectName(u"contentLabel"_s);
+    m_content->setTextFormat(Qt::PlainText);
+    m_content->setFont(DesignFont(12));
+    m_content->setWordWrap(true);
+    m_content->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_content->setGeometry(TwipsToPixels(QRect(840, 840, 4815, 2295)));
 
     m_button = new QPushButton(u"我知道了"_s, this);
     m_button->setObjectName(u"button"_s);
@@ -141,15 +141,15 @@ void NoticeDialog::setNotice(const QString& title, int iconKind, const QString& 
     m_question = question;
     m_cancel->setVisible(question);
     m_button->setGeometry(TwipsToPixels(QRect(question ? 930 : 2040, 3480, 1815, 495)));
-    Label2->setText(title);
+    m_title->setText(title);
     setWindowTitle(title);
     setAccessibleName(title);
-    Label1->setText(BrokenAtSpaceRuns(content));
+    m_content->setText(BrokenAtSpaceRuns(content));
     const QString file = IconFile(iconKind);
     if (!file.isEmpty()) {
         m_iconKind = iconKind;
         const QPixmap icon = InstalledPicture(m_installRoot, file);
-        pic->setPixmap(icon.isNull() ? FallbackIcon(iconKind, pic->size()) : icon);
+        m_icon->setPixmap(icon.isNull() ? FallbackIcon(iconKind, m_icon->size()) : icon);
     }
 }
 
