@@ -214,7 +214,7 @@ int main(int argc, char* argv[])
         {u"add an app from the store page"_s,
          [&] {
              before = toasts;
-             f.client->CurrentScreen = 1;
+             f.client->setCurrentScreen(1);
              f.shell->InstallRequested(u"应用30"_s);
          },
          [&] { return toasted(before) && !main->isPlacingIcons(); }},
@@ -222,7 +222,7 @@ int main(int argc, char* argv[])
          [&] {
              before = toasts;
              windowsBefore = f.client->IconCount[1];
-             f.client->CurrentScreen = 1;
+             f.client->setCurrentScreen(1);
              f.shell->ShowIconMenu(QPoint(10, 10), f.client->IconCount[1])->Delete();
          },
          [&] { return f.client->IconCount[1] < windowsBefore || toasted(before); }},
@@ -242,12 +242,12 @@ int main(int argc, char* argv[])
         {u"exchange coins"_s,
          [&] {
              before = toasts;
-             coinsBefore = f.client->CoinBalance;
+             coinsBefore = f.client->coinBalance();
              centre->OpenExchange();
              centre->coinsBox->setText(u"1"_s);
              centre->ConfirmExchange();
          },
-         [&] { return f.client->CoinBalance != coinsBefore || toasted(before); }},
+         [&] { return f.client->coinBalance() != coinsBefore || toasted(before); }},
         {u"open the skin centre"_s,
          [&] {
              before = toasts;
@@ -299,7 +299,7 @@ int main(int argc, char* argv[])
         skins = nullptr;
         vela::SwitchToScreen(*f.shell, 1);
         QTest::qWait(1500);
-        f.client->CurrentScreen = 1;
+        f.client->setCurrentScreen(1);
     };
 
     out << "action | 200 ms round trip: longest stall ms / result ms / round trips | store not answering: "

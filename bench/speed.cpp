@@ -155,8 +155,8 @@ int main(int argc, char* argv[])
                 auto* main = f.shell->screen(1);
                 const bool signedIn = QTest::qWaitFor(
                     [&] {
-                        return f.client->IconCount[1] >= apps && f.client->SignedIn && started(*f.shell) &&
-                               !main->loadingTimer()->isActive();
+                        return f.client->IconCount[1] >= apps && f.client->isSignedIn() &&
+                               started(*f.shell) && !main->loadingTimer()->isActive();
                     },
                     60000);
                 const double signIn = clock.elapsed();

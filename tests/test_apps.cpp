@@ -42,8 +42,8 @@ struct Desk
     {
         f.client->TaskbarHeight = 30 * 15;
         f.client->setMessageSinks([this](const QString& t) { toasts << t; }, {});
-        f.client->CurrentAccount = u"10001"_s;
-        f.client->SignedIn = true;
+        f.client->setCurrentAccount(u"10001"_s);
+        f.client->setSignedIn(true);
         f.store().InsertRow(u"user", {{u"username"_s, u"10001"_s}, {u"userjifen"_s, u"20"_s}});
         f.store().InsertRow(u"userapp", {{u"username"_s, u"10001"_s}});
         for (const auto& [id, name] : QList<QPair<QString, QString>>{{u"00012"_s, u"天气"_s},
@@ -111,7 +111,7 @@ struct Desk
     // A request from the store page for the app called name, on screen n, answered.
     void install(int n, const QString& name)
     {
-        client().CurrentScreen = n;
+        client().setCurrentScreen(n);
         shell().InstallRequested(name);
         f.settle();
         // An icon goes up once its logo's download has ended.
@@ -258,7 +258,7 @@ private slots:
         for (AppWindow* w : windows)
             QCOMPARE(w->appname()->text(), u"日历"_s);
         // The menu's open command opens the remembered icon of the current screen.
-        d.client().CurrentScreen = 3;
+        d.client().setCurrentScreen(3);
         menu->Open();
         QTRY_COMPARE(Desk::appWindows().size(), 3);
         QVERIFY(d.f.nubo(u"shiyong") == u"3"_s);
@@ -388,10 +388,10 @@ private slots:
         Desk d;
         d.screen(2, QString());
         d.f.store().UpdateFields(u"user", u"username", u"10001"_s, {{u"anzhuangyingyong"_s, limit}});
-        d.client().PointsBalance = u"20"_s;
+        d.client().setPointsBalance(u"20"_s);
         d.install(screen, u"天气"_s);
         QTEST(d.user(u"userjifen"_s), "points");
-        QTEST(d.client().PointsBalance, "points");
+        QTEST(d.client().pointsBalance(), "points");
         QCOMPARE(d.ids(2), screen == 2 ? u"00012"_s : QString());
     }
 
@@ -508,8 +508,8 @@ private slots:
         QFETCH(QStringList, icons);
         Desk d;
         ScreenWindow* s = d.screen(1, before);
-        d.client().CurrentScreen = 1;
-        d.client().PointsBalance = u"20"_s;
+        d.client().setCurrentScreen(1);
+        d.client().setPointsBalance(u"20"_s);
         s->ShowHighlight(icon);
         d.shell().ShowIconMenu(QPoint(10, 10), icon)->Delete();
         QVERIFY(d.f.settle());
@@ -528,12 +528,12 @@ private slots:
         // One account on two computers: the other computer deletes the first app meanwhile.
         Desk d;
         ScreenWindow* s = d.screen(1, u"000120004500078"_s);
-        d.client().CurrentScreen = 1;
-        d.client().PointsBalance = u"20"_s;
+        d.client().setCurrentScreen(1);
+        d.client().setPointsBalance(u"20"_s);
         auto other = d.f.make();
-        other->CurrentAccount = u"10001"_s;
-        other->SignedIn = true;
-        other->CurrentScreen = 1;
+        other->setCurrentAccount(u"10001"_s);
+        other->setSignedIn(true);
+        other->setCurrentScreen(1);
         ScreenWindow* there = other.shell->screen(1);
         QVERIFY(vela::test::LoadApps(there));
         other.shell->DeleteIcon(1, 1);
@@ -575,8 +575,8 @@ private slots:
         QFETCH(bool, storeFails);
         Desk d;
         ScreenWindow* s = d.screen(1, u"000120004500078"_s);
-        d.client().CurrentScreen = currentScreen;
-        d.client().PointsBalance = u"20"_s;
+        d.client().setCurrentScreen(currentScreen);
+        d.client().setPointsBalance(u"20"_s);
         if (storeFails) // the counter's row is gone: the last write of the three fails
             d.f.store().DeleteRows(u"nubo", u"id", u"00000"_s);
         d.shell().ShowIconMenu(QPoint(10, 10), icon)->Delete();
@@ -728,7 +728,7 @@ private slots:
     void sharingEarnsThreePointsAClick()
     {
         Desk d;
-        d.client().PointsBalance = u"20"_s;
+        d.client().setPointsBalance(u"20"_s);
         ShareDialog* share = d.shell().ShowShareDialog(u"天 & 气"_s);
         for (int i = 0; i < 3; ++i)
             press(share->services[ShareDialog::Renren], Qt::LeftButton);

@@ -65,7 +65,7 @@ struct Desk
         }
         f.store().UpdateFields(u"user", u"username", account, {{count, total}});
         f.store().UpdateFields(u"userapp", u"username", account, {{idField, ids}});
-        client().CurrentAccount = account;
+        client().setCurrentAccount(account);
     }
     QString idsOf(int first, int last) const
     {
@@ -303,7 +303,7 @@ private slots:
         Desk d;
         d.addApps(2);
         d.setScreen(1, d.idsOf(1, 2), 2);
-        d.client().CurrentAccount.clear();
+        d.client().setCurrentAccount(QString());
         ScreenWindow* s = d.shell().screen(1);
         QVERIFY(vela::test::AppsSettled(s));
         const quint64 before = d.f.clientStatements();
@@ -572,7 +572,7 @@ private slots:
             QVERIFY(message);
             message->show();
         }
-        d.client().SignedIn = signedIn;
+        d.client().setSignedIn(signedIn);
 
         moveMouseOver(s->appicon(6));
         QVERIFY(!s->appiconbg()->isHidden());

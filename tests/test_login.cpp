@@ -144,15 +144,15 @@ private slots:
         l.type(l.account, u"123456"_s);
         l.panel->loginbutton->click();
         QVERIFY(vela::test::SessionSettled(*l.f.shell));
-        QVERIFY(l.f.client->SignedIn);
-        QCOMPARE(l.f.client->CurrentAccount, l.account);
+        QVERIFY(l.f.client->isSignedIn());
+        QCOMPARE(l.f.client->currentAccount(), l.account);
         QVERIFY(l.panel->isHidden());
         QVERIFY(!l.panel->loginbutton->isVisible());
         QCOMPARE(l.f.nubo(u"zaixian"), u"4"_s);
         QCOMPARE(l.user(u"lastdate"), QDateTime::currentDateTimeUtc().date().toString(u"yyyy-MM-dd"_s));
         QCOMPARE(l.user(u"userjifen"), u"25"_s);
-        QCOMPARE(l.f.client->PointsBalance, u"25"_s);
-        QCOMPARE(l.f.client->CoinBalance, u"5"_s);
+        QCOMPARE(l.f.client->pointsBalance(), u"25"_s);
+        QCOMPARE(l.f.client->coinBalance(), u"5"_s);
         QVERIFY(QFile::exists(l.f.client->markerPath()));
         QVERIFY(QFileInfo(l.f.root.file(u"bin/app/"_s + l.account + u"/5/yingyongshu.txt"_s)).isFile());
         QCOMPARE(l.f.client->files().read(vela::statefile::LastAccount), l.account);
@@ -170,7 +170,7 @@ private slots:
         l.type(l.account, u"123456"_s);
         l.panel->loginbutton->click();
         QVERIFY(vela::test::SessionSettled(*l.f.shell));
-        QVERIFY(l.f.client->SignedIn);
+        QVERIFY(l.f.client->isSignedIn());
         QCOMPARE(l.user(u"userjifen"), u"20"_s);
         QCOMPARE(l.dates.requests, 1);
     }
@@ -190,7 +190,7 @@ private slots:
         panel->loginpassword->setText(u"123456"_s);
         panel->loginbutton->click();
         QVERIFY(vela::test::SessionSettled(*client.shell));
-        QVERIFY(client->SignedIn);
+        QVERIFY(client->isSignedIn());
         QCOMPARE(l.user(u"userjifen"), u"20"_s); // no date, no daily award
         QCOMPARE(l.user(u"lastdate"), u"1999-11-12"_s);
         QCOMPARE(client->IconCount[1], 1); // but the apps are there
@@ -216,7 +216,7 @@ private slots:
         l.type(typed, password);
         l.panel->loginbutton->click();
         QVERIFY(vela::test::SessionSettled(*l.f.shell));
-        QVERIFY(!l.f.client->SignedIn);
+        QVERIFY(!l.f.client->isSignedIn());
         QVERIFY2(l.f.client->lastToast().startsWith(toastStart), qPrintable(l.f.client->lastToast()));
         QVERIFY(l.panel->loginbutton->isEnabled());
         QCOMPARE(l.panel->loginbutton->text(), u"登录"_s);
@@ -236,7 +236,7 @@ private slots:
         l.type(l.account, u"4560"_s);
         l.panel->loginbutton->click();
         QVERIFY(vela::test::SessionSettled(*l.f.shell));
-        QVERIFY(l.f.client->SignedIn);
+        QVERIFY(l.f.client->isSignedIn());
         QCOMPARE(l.user(u"userpwd"), old);
         auto next = l.f.make();
         next.shell->adFactory = l.f.shell->adFactory;
@@ -244,7 +244,7 @@ private slots:
         next.shell->loginPanel()->loginpassword->setText(u"4567"_s);
         next.shell->loginPanel()->loginbutton->click();
         QVERIFY(vela::test::SessionSettled(*next.shell));
-        QVERIFY(next->SignedIn);
+        QVERIFY(next->isSignedIn());
         QCOMPARE(l.user(u"userpwd"), old);
     }
 
@@ -257,7 +257,7 @@ private slots:
         l.type(l.account, u"123456"_s);
         l.panel->loginbutton->click();
         QVERIFY(vela::test::SessionSettled(*l.f.shell));
-        QVERIFY(l.f.client->SignedIn);
+        QVERIFY(l.f.client->isSignedIn());
         QVERIFY(!vela::accounts::LoadToken(l.f.root.path()).token.isEmpty());
 
         // Next start: the panel fills itself and signs in without the password.
@@ -265,8 +265,8 @@ private slots:
         next.shell->adFactory = l.f.shell->adFactory;
         QVERIFY(vela::test::Prefill(next.shell->loginPanel()));
         QVERIFY(vela::test::SessionSettled(*next.shell));
-        QVERIFY(next->SignedIn);
-        QCOMPARE(next->CurrentAccount, l.account);
+        QVERIFY(next->isSignedIn());
+        QCOMPARE(next->currentAccount(), l.account);
         QCOMPARE(next.shell->loginPanel()->loginpassword->text().size(), 6);
 
         // Without the token the same start asks for the password.
@@ -275,7 +275,7 @@ private slots:
         third.shell->adFactory = l.f.shell->adFactory;
         QVERIFY(vela::test::Prefill(third.shell->loginPanel()));
         QVERIFY(vela::test::SessionSettled(*third.shell));
-        QVERIFY(!third->SignedIn);
+        QVERIFY(!third->isSignedIn());
         QCOMPARE(third->lastToast(), u"V号或密码错误！"_s);
     }
 
@@ -304,7 +304,7 @@ private slots:
         QVERIFY(l.panel->jizhumima->property("checked").toBool());
         l.panel->loginbutton->click();
         QVERIFY(vela::test::SessionSettled(*l.f.shell));
-        QVERIFY(l.f.client->SignedIn);
+        QVERIFY(l.f.client->isSignedIn());
         QCOMPARE(l.f.client->files().read(vela::statefile::RememberPassword), u"1"_s);
         QTRY_COMPARE(vela::accounts::LoadToken(l.f.root.path()).account, l.account);
 
@@ -320,7 +320,7 @@ private slots:
         panel->loginpassword->setText(u"654321"_s);
         panel->loginbutton->click();
         QVERIFY(vela::test::SessionSettled(*next.shell));
-        QVERIFY(next->SignedIn);
+        QVERIFY(next->isSignedIn());
         QCOMPARE(next->files().read(vela::statefile::RememberPassword), u"0"_s);
         QCOMPARE(next->files().read(vela::statefile::AutoLogin), u"0"_s);
         QVERIFY(vela::accounts::LoadToken(l.f.root.path()).token.isEmpty());
@@ -409,7 +409,7 @@ private slots:
         l.type(l.account, u"123456"_s);
         l.panel->loginbutton->click();
         QVERIFY(vela::test::SessionSettled(*l.f.shell));
-        QVERIFY(l.f.client->SignedIn);
+        QVERIFY(l.f.client->isSignedIn());
         // Every animation of the panel ended with it; none of its controls is left on screen 1.
         for (QTimer* timer : {&l.panel->regqiehuan, &l.panel->loginqiehuan, &l.panel->qiehuandengdai,
                               &l.panel->daojishitimer})

@@ -198,7 +198,7 @@ private slots:
         QFETCH(int, from);
         QFETCH(QString, op);
         BarFixture b;
-        b.c().SignedIn = true;
+        b.c().setSignedIn(true);
         auto& c = b.c();
         auto& sh = b.s();
         // Every window exists and rests, so only what the operation starts is seen.
@@ -213,7 +213,7 @@ private slots:
         b.bar->huadong1.stop();
         b.bar->huadong2.stop();
         c.CurrentView = from;
-        c.CurrentScreen = 2;
+        c.setCurrentScreen(2);
 
         if (op == u"desktop"_s)
             vela::SwitchToDesktop(sh);
@@ -227,7 +227,7 @@ private slots:
             vela::SwitchToWindowsDesktop(sh);
 
         QTEST(c.CurrentView, "view");
-        QCOMPARE(c.CurrentScreen, op == u"screen3"_s ? 3 : 2);
+        QCOMPARE(c.currentScreen(), op == u"screen3"_s ? 3 : 2);
         QFETCH(QString, arrives);
         QFETCH(QString, leaves);
         const QStringList leaving = leaves.split(u',', Qt::SkipEmptyParts);
@@ -273,7 +273,7 @@ private slots:
     void bannerOnlyOnTheViewOnScreen()
     {
         BarFixture b;
-        b.c().SignedIn = true;
+        b.c().setSignedIn(true);
         int made = 0;
         b.s().adFactory = [&made](QWidget* parent, const QUrl&) -> QWidget* {
             ++made;
@@ -342,7 +342,7 @@ private slots:
         BarFixture b;
         vela::SwitchToScreen(b.s(), 3);
         vela::SwitchToDesktop(b.s());
-        QCOMPARE(b.c().CurrentScreen, 3);
+        QCOMPARE(b.c().currentScreen(), 3);
         QVERIFY(!b.s().screen(3)->isHidden());
     }
 
@@ -366,18 +366,18 @@ private slots:
         QFETCH(int, key);
         QFETCH(int, modifiers);
         BarFixture b;
-        b.c().SignedIn = true;
+        b.c().setSignedIn(true);
         vela::SwitchToScreen(b.s(), from);
         QTest::keyClick(b.s().screen(from), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-        QTEST(b.c().CurrentScreen, "to");
+        QTEST(b.c().currentScreen(), "to");
         // The bar lights the screen the keys chose, as its own buttons do.
-        QVERIFY(!b.s().screen(b.c().CurrentScreen)->isHidden());
+        QVERIFY(!b.s().screen(b.c().currentScreen())->isHidden());
     }
 
     void escClosesTheMenuThatIsOpen()
     {
         BarFixture b;
-        b.c().SignedIn = true;
+        b.c().setSignedIn(true);
         QPointer<vela::IconMenu> menu = b.s().ShowIconMenu(QPoint(10, 10), 1);
         QTest::keyClick(b.s().screen(1), Qt::Key_Escape);
         QVERIFY(menu->rollingUp());

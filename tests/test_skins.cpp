@@ -317,8 +317,8 @@ private slots:
         w.installFirstSkin();
         w.web.serve(w.path(3, u"pic4.jpg"_s), {status, body});
         const QByteArray before = w.installed(0);
-        const auto coloursBefore = w.f.client->SkinColours;
-        const QColor textBefore = w.f.client->SkinTextColour;
+        const auto coloursBefore = w.f.client->skinColours();
+        const QColor textBefore = w.f.client->skinTextColour();
 
         SkinCentre* centre = w.open();
         QSignalSpy applied(centre, &SkinCentre::skinApplied);
@@ -330,8 +330,8 @@ private slots:
         QCOMPARE(applied.count(), 0);
         for (int i = 0; i < int(vela::skin::ScreenPictures.size()); ++i)
             QCOMPARE(w.installed(i), before);
-        QCOMPARE(w.f.client->SkinColours, coloursBefore);
-        QCOMPARE(w.f.client->SkinTextColour, textBefore);
+        QCOMPARE(w.f.client->skinColours(), coloursBefore);
+        QCOMPARE(w.f.client->skinTextColour(), textBefore);
         QVERIFY(QDir(w.f.root.file(u"res/pic/skin"_s)).entryList({u"incoming-*"_s}, QDir::Dirs).isEmpty());
     }
 
@@ -357,7 +357,7 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(pictureBytes(picture, "JPEG"));
         file.close();
-        w.f.client->SkinTextColour = skin;
+        w.f.client->setSkinTextColour(skin);
         vela::AppWindow app(*w.f.client, {});
         for (QLabel* label : {app.appname(), app.Label1(), app.shuaxin(), app.share()}) {
             QVERIFY2(readable(labelColour(label), picture), qPrintable(label->objectName()));
@@ -374,7 +374,7 @@ private slots:
                                  {{u"ziti1"_s, u"0"_s}, {u"ziti2"_s, u"0"_s}, {u"daohangziti"_s, u"0"_s}});
         Client& client = *w.f.client;
         client.CurrentView = vela::view::Desktop;
-        client.CurrentScreen = 1;
+        client.setCurrentScreen(1);
         vela::ScreenWindow* main = w.f.shell->screen(1);
         main->show();
         vela::AppWindow app(client, {});
@@ -383,8 +383,8 @@ private slots:
         SkinCentre* centre = w.open();
         centre->ApplySkin(17);
         QTRY_COMPARE(client.lastToast(), u"换肤成功！"_s);
-        QCOMPARE(client.SkinColours[1], 255);
-        QCOMPARE(client.SkinColours[size_t(Client::SkinNavigationColour)], 255);
+        QCOMPARE(client.skinColours()[1], 255);
+        QCOMPARE(client.skinColours()[size_t(Client::SkinNavigationColour)], 255);
         QVERIFY(near(centreOf(main->bgimg()->pixmap()), skinColour(17)));
         QCOMPARE(main->appname(0)->textColour(), QColor(255, 0, 0));
         QVERIFY(near(centreOf(app.bgimg()->pixmap()), skinColour(17)));
@@ -399,13 +399,13 @@ private slots:
         QCOMPARE(second->appname(0)->textColour(), QColor(255, 0, 0));
 
         // A colour of 0 leaves the screen's names as they are; the app window's labels turn black.
-        client.CurrentScreen = 1;
+        client.setCurrentScreen(1);
         vela::SwitchToScreen(*w.f.shell, 1);
         centre->ApplySkin(18);
         QTRY_VERIFY(near(centreOf(main->bgimg()->pixmap()), skinColour(18)));
-        QCOMPARE(client.SkinColours[1], 0);
+        QCOMPARE(client.skinColours()[1], 0);
         QCOMPARE(main->appname(0)->textColour(), QColor(255, 0, 0));
-        QCOMPARE(client.SkinTextColour, QColor(0, 0, 0));
+        QCOMPARE(client.skinTextColour(), QColor(0, 0, 0));
         for (QLabel* label : {app.appname(), app.Label1(), app.shuaxin(), app.share()})
             QCOMPARE(labelColour(label), QColor(0, 0, 0));
     }

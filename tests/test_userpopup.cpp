@@ -34,10 +34,10 @@ struct PopupFixture
                                       {u"userlevel"_s, 3.0},
                                       {u"userebi"_s, 7.0},
                                       {u"userjifen"_s, 80.0}});
-        f.client->CurrentAccount = u"10000"_s;
-        f.client->SignedIn = true;
-        f.client->CoinBalance = u"7"_s;
-        f.client->PointsBalance = u"80"_s;
+        f.client->setCurrentAccount(u"10000"_s);
+        f.client->setSignedIn(true);
+        f.client->setCoinBalance(u"7"_s);
+        f.client->setPointsBalance(u"80"_s);
     }
     UserPopup* open()
     {
@@ -89,7 +89,7 @@ private slots:
         // An award while it is open changes the row, not what the pop-up shows.
         vela::AwardPoints(*p.f.client, vela::Award::Points, vela::AwardOperation::Add, 3);
         QVERIFY(p.f.settle());
-        QCOMPARE(p.f.client->PointsBalance, u"83"_s);
+        QCOMPARE(p.f.client->pointsBalance(), u"83"_s);
         QCOMPARE(popup->Label2->text(), u"积分： 80"_s);
 
         // It unrolls to its full height.
@@ -104,7 +104,7 @@ private slots:
 
         // Signed out, the bar opens nothing.
         delete p.f.shell->userPopup();
-        p.f.client->SignedIn = false;
+        p.f.client->setSignedIn(false);
         bar->OpenUserPopup();
         QVERIFY(!p.f.shell->userPopup());
         QCOMPARE(bar->userlogolight->toolTip(), u"请登录Vela！"_s);

@@ -596,7 +596,7 @@ private slots:
         f.root.writeSettings("[database]\ndriver=sqlite\n[sqlite]\nfile=bin/vela.db\n[web]\nsite=" +
                              m_site.url(QString()).toEncoded() + "\n");
         f.restart();
-        f.client->CurrentAccount = u"10001"_s;
+        f.client->setCurrentAccount(u"10001"_s);
         f.shell->setWebLayer(m_web.get());
         CapturedLog log("vela.apps");
         vela::AppWindow* window = nullptr;
@@ -614,7 +614,7 @@ private slots:
     void closingAnAppWindowEndsItsRenderer()
     {
         vela::test::ClientFixture f(1366, 768, 40);
-        f.client->CurrentAccount = u"10001"_s;
+        f.client->setCurrentAccount(u"10001"_s);
         f.shell->setWebLayer(m_web.get());
         vela::AppWindow* window = nullptr;
         connect(f.shell.get(), &vela::Shell::appWindowOpened, this,

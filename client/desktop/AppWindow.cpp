@@ -44,7 +44,7 @@ QString colourSheet(const QColor& c)
 
 AppWindow::AppWindow(Client& client, const AppBrowserFactory& browserFactory)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), m_client(client),
-      m_textColour(client.SkinTextColour)
+      m_textColour(client.skinTextColour())
 {
     setObjectName(u"appform"_s);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -247,8 +247,8 @@ void AppWindow::takeTextColours()
     const QPixmap& picture = m_background;
     const double h = std::max(1, geometryTwips().height());
     const double strip = std::min(1.0, TitleStrip / h);
-    m_titleColour = ReadableOn(picture, QRectF(0, 0, 1, strip), m_client.SkinTextColour);
-    m_textColour = ReadableOn(picture, QRectF(0, 1 - strip, 1, strip), m_client.SkinTextColour);
+    m_titleColour = ReadableOn(picture, QRectF(0, 0, 1, strip), m_client.skinTextColour());
+    m_textColour = ReadableOn(picture, QRectF(0, 1 - strip, 1, strip), m_client.skinTextColour());
     m_appname->setStyleSheet(colourSheet(m_titleColour));
     for (QLabel* label : {m_label1, m_shuaxin, m_share})
         label->setStyleSheet(colourSheet(m_textColour));

@@ -124,7 +124,7 @@ void IconMenu::Open()
 
 void IconMenu::Delete()
 {
-    const int n = m_client.CurrentScreen;
+    const int n = m_client.currentScreen();
     if (m_client.SelectedIcon < 1)
         m_client.ShowToast(u"默认应用不可删除！"_s);
     else if (n >= 1 && n <= 5)

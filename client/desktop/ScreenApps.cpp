@@ -104,7 +104,7 @@ bool ScreenWindow::LoadScreenApps()
     // One load at a time: a second one asked for meanwhile starts nothing.
     if (m_loadingApps)
         return false;
-    const QString account = m_client.CurrentAccount;
+    const QString account = m_client.currentAccount();
     if (account.isEmpty()) {
         emit appsLoaded(true);
         return true;
@@ -139,7 +139,7 @@ bool ScreenWindow::LoadScreenApps()
 
 void ScreenWindow::SyncWithStore(const QString& notice)
 {
-    const QString account = m_client.CurrentAccount;
+    const QString account = m_client.currentAccount();
     if (account.isEmpty() || m_loadingApps || !m_placements.isEmpty())
         return;
     const int n = m_number;
@@ -303,7 +303,7 @@ QPixmap ScreenWindow::logoPicture(const QString& name) const
 void ScreenWindow::placeIcon(int k, const QString& name)
 {
     // The per-app record is written once per index and never rewritten.
-    const QString& account = m_client.CurrentAccount;
+    const QString& account = m_client.currentAccount();
     if (IsSafeFileName(account)) {
         const StateFiles files(m_client.installRoot());
         const QString record = AppRecordFile(account, m_number, k);

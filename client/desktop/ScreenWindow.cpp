@@ -301,7 +301,7 @@ void ScreenWindow::HideHighlight()
 void ScreenWindow::BackgroundMouseMove()
 {
     // Before login the panel on screen 1 stays as it is.
-    if (m_number == 1 && !m_client.SignedIn)
+    if (m_number == 1 && !m_client.isSignedIn())
         return;
     HideHighlight();
     if (m_number != 1)

@@ -420,7 +420,7 @@ void LoginPanel::Login()
     m_client.files().write(statefile::LastAccount, account);
     loginbutton->setEnabled(false);
     xiala->setEnabled(false);
-    m_client.CurrentAccount.clear();
+    m_client.setCurrentAccount(QString());
     m_signingIn = true;
     const bool fromMemory = m_client.PasswordFromMemory &&
                             (m_client.RememberPasswordFlag == u"1"_s || m_client.AutoLoginFlag == u"1"_s);
@@ -480,7 +480,7 @@ void LoginPanel::finishLogin(const std::optional<QString>& stored, const std::op
                     m_client.ShowToast(answer.error->toText());
             });
     HidePanel();
-    m_client.CurrentAccount = *stored;
+    m_client.setCurrentAccount(*stored);
     emit signedIn();
 }
 

@@ -72,7 +72,7 @@ UserPopup::UserPopup(Client& client)
     userlogo->setPixmap(QPixmap(QDir(root).filePath(u"res/pic/jpg/userlogo_normal.jpg"_s)));
     SetTwipsGeometry(userlogo, QRect(240, 300, 900, 900));
 
-    usernamelabel = label(u"usernamelabel"_s, client.CurrentAccount, {1320, 300, 2640, 360});
+    usernamelabel = label(u"usernamelabel"_s, client.currentAccount(), {1320, 300, 2640, 360});
     usernamelabel->setFont(DesignFont(11, true));
     usernickname = new QLineEdit(this);
     usernickname->setObjectName(u"usernickname"_s);
@@ -94,8 +94,8 @@ UserPopup::UserPopup(Client& client)
     SetTwipsGeometry(xiugai, QRect(3600, 750, 240, 240));
     xiugai->hide();
 
-    Label1 = label(u"Label1"_s, u"V币： "_s + client.CoinBalance, {1320, 1020, 1380, 300});
-    Label2 = label(u"Label2"_s, u"积分： "_s + client.PointsBalance, {2760, 1020, 1380, 300});
+    Label1 = label(u"Label1"_s, u"V币： "_s + client.coinBalance(), {1320, 1020, 1380, 300});
+    Label2 = label(u"Label2"_s, u"积分： "_s + client.pointsBalance(), {2760, 1020, 1380, 300});
     Label5 = label(u"Label5"_s, u"0 级"_s, {1320, 1380, 780, 300});
     Label3 = label(u"Label3"_s, u"积分中心"_s, {Label3Home.x(), Label3Home.y(), 1200, 330});
     Label3->setAccessibleName(u"积分中心"_s);
@@ -182,11 +182,11 @@ QLabel* UserPopup::label(const QString& name, const QString& text, const QRect& 
 
 void UserPopup::LoadAccount()
 {
-    usernamelabel->setText(m_client.CurrentAccount);
-    if (m_client.CurrentAccount.isEmpty())
+    usernamelabel->setText(m_client.currentAccount());
+    if (m_client.currentAccount().isEmpty())
         return;
     // The nickname and level come from the store; the pop-up shows at once and fills them in.
-    const QString account = m_client.CurrentAccount;
+    const QString account = m_client.currentAccount();
     m_client.store().Ask(
         this,
         [account](DataStore& store) {
@@ -333,7 +333,7 @@ void UserPopup::saveNickname()
     // text as typed, so nothing the user wrote is lost. While a save is under way, another
     // starts nothing.
     const QString text = usernickname->text();
-    const QString account = m_client.CurrentAccount;
+    const QString account = m_client.currentAccount();
     m_saving->ask(
         m_client.store(),
         [account, text](DataStore& store) {

@@ -259,7 +259,7 @@ void NavBar::ResetHover()
 
 void NavBar::OpenUserPopup()
 {
-    if (m_client.SignedIn) {
+    if (m_client.isSignedIn()) {
         userlogolight->setToolTip(QString());
         // Stopped first: the pop-up is made anew by whoever answers, and one opening is enough.
         showuserpop.stop();

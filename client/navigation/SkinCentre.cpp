@@ -534,11 +534,13 @@ void SkinCentre::placeSkin(int pid, const QStringList& row, const std::shared_pt
         return;
     }
     const qsizetype colours = PictureCount;
+    Client::SkinColourNumbers numbers{};
     for (int n = 1; n <= 5; ++n)
-        m_client.SkinColours[size_t(n)] = ColourNumber(row.at(colours + n - 1));
-    m_client.SkinColours[size_t(Client::SkinNavigationColour)] = ColourNumber(row.at(colours + 5));
+        numbers[size_t(n)] = ColourNumber(row.at(colours + n - 1));
+    numbers[size_t(Client::SkinNavigationColour)] = ColourNumber(row.at(colours + 5));
     // The app windows take the first colour even when it is 0 (black).
-    m_client.SkinTextColour = Client::ColourFromNumber(m_client.SkinColours[1]);
+    m_client.setSkinTextColour(Client::ColourFromNumber(numbers[1]));
+    m_client.setSkinColours(numbers);
     qCInfo(lcSkins) << "skin" << pid << "applied";
     emit skinApplied();
     m_client.ShowToast(u"换肤成功！"_s);

@@ -17,7 +17,7 @@ Q_LOGGING_CATEGORY(lcAccount, "vela.account", QtInfoMsg)
 
 UserPopup* Shell::OpenUserPopup()
 {
-    if (!m_client.SignedIn)
+    if (!m_client.isSignedIn())
         return nullptr;
     // Made anew, so it shows the balances of this moment; the one before goes at once.
     delete m_userPopup.data();

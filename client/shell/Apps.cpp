@@ -39,7 +39,7 @@ AppBrowser Shell::makeBrowser(QWidget* parent)
 {
     if (!m_web)
         return {};
-    const AppView view = m_web->openAppView(parent, m_client.CurrentAccount);
+    const AppView view = m_web->openAppView(parent, m_client.currentAccount());
     return {view.widget, view.navigate, view.address};
 }
 
@@ -69,7 +69,7 @@ IconMenu* Shell::ShowIconMenu(QPoint pointerPixels, int i)
         m_menu = new IconMenu(m_client);
         connect(m_menu.data(), &IconMenu::openRequested, this, [this] {
             const int n =
-                m_client.CurrentScreen >= 1 && m_client.CurrentScreen <= 5 ? m_client.CurrentScreen : 1;
+                m_client.currentScreen() >= 1 && m_client.currentScreen() <= 5 ? m_client.currentScreen() : 1;
             OpenIcon(screen(n), m_client.SelectedIcon);
         });
         connect(m_menu.data(), &IconMenu::deleteRequested, this, &Shell::DeleteIcon);
@@ -95,7 +95,7 @@ ShareDialog* Shell::ShowShareDialog(const QString& name)
 void Shell::DeleteIcon(int n, int i)
 {
     ScreenWindow* target = screen(n);
-    const QString account = m_client.CurrentAccount;
+    const QString account = m_client.currentAccount();
     if (i < 1 || i > m_client.IconCount[size_t(n)] || account.isEmpty())
         return;
     const QString expected = target->iconAppId(i);
@@ -145,10 +145,10 @@ void Shell::DeleteIcon(int n, int i)
 
 void Shell::InstallRequested(const QString& name, QWidget* asking)
 {
-    const QString account = m_client.CurrentAccount;
+    const QString account = m_client.currentAccount();
     if (account.isEmpty())
         return;
-    const int n = m_client.CurrentScreen;
+    const int n = m_client.currentScreen();
     ScreenWindow* target = n >= 1 && n <= 5 ? screen(n) : nullptr;
     // The request is the asking window's action (the store page): while it is pending, another
     // request from there starts nothing.

@@ -74,15 +74,15 @@ struct Shell::SessionStart
 void Shell::StartSession()
 {
     Client& client = m_client;
-    client.SignedIn = true;
-    client.CurrentScreen = 1;
+    client.setSignedIn(true);
+    client.setCurrentScreen(1);
     ScreenWindow* main = screen(1);
     ShowAdBanner(main);
     loginPanel()->HidePanel();
     if (hasNavbar())
         navbar()->OnSignedIn();
 
-    const QString account = client.CurrentAccount;
+    const QString account = client.currentAccount();
     client.PrepareAccountFiles(account);
     client.files().write(statefile::LastAccount, account);
 
@@ -101,8 +101,8 @@ void Shell::StartSession()
             if (r.onlineError)
                 m_client.ShowToast(r.onlineError->toText());
             if (r.row) {
-                m_client.CoinBalance = r.row->at(0);
-                m_client.PointsBalance = r.row->at(1);
+                m_client.setCoinBalance(r.row->at(0));
+                m_client.setPointsBalance(r.row->at(1));
             }
             if (r.rowError)
                 m_client.ShowToast(r.rowError->toText());
@@ -145,14 +145,14 @@ void Shell::continueSession(const std::shared_ptr<SessionStart>& start)
     const QString account = start->account;
     const QString today = start->today;
     // The balance shown moves at once, then takes the stored value.
-    m_client.PointsBalance = NumberText(NumericValue(m_client.PointsBalance) + 5);
+    m_client.setPointsBalance(NumberText(NumericValue(m_client.pointsBalance()) + 5));
     m_client.store().Ask(
         this, [account, today](DataStore& store) { return StoreDailyAward(store, account, today); },
         [this](const DataStore::Answer<std::optional<double>>& answer) {
             if (!answer.ok())
                 m_client.ShowToast(answer.error->toText());
             else if (*answer.value)
-                m_client.PointsBalance = NumberText(**answer.value);
+                m_client.setPointsBalance(NumberText(**answer.value));
             finishSession();
         });
 }

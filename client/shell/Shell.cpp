@@ -205,7 +205,7 @@ ScreenWindow* Shell::screen(int n)
     auto* slider = new Slider(window, *m_client.platform().screen, n == 1 ? 170 : 15);
     if (n == 1) {
         slider->onArrival = [this, window] {
-            if (m_client.SignedIn) {
+            if (m_client.isSignedIn()) {
                 // The banner dropped when the screen went comes back as it was.
                 if (window->property(BannerDropped).toBool())
                     ShowAdBanner(window);
@@ -227,7 +227,7 @@ ScreenWindow* Shell::screen(int n)
             QWidget* ad = window->ad();
             if (!ad || ad->isHidden())
                 ShowAdBanner(window);
-            if (m_client.SignedIn)
+            if (m_client.isSignedIn())
                 window->SyncWithStore();
         };
         slider->onDeparture = [this, window] { dropBanner(window); };
@@ -235,12 +235,12 @@ ScreenWindow* Shell::screen(int n)
     connect(window, &ScreenWindow::barShowRequested, this, &Shell::showBar);
     // The keys switch screens as the bar's buttons do, once signed in; Esc closes what is open.
     connect(window, &ScreenWindow::screenKeyRequested, this, [this](int k) {
-        if (m_client.SignedIn && k != m_client.CurrentScreen)
+        if (m_client.isSignedIn() && k != m_client.currentScreen())
             SwitchToScreen(*this, k);
     });
     connect(window, &ScreenWindow::screenStepRequested, this, [this](int step) {
-        if (m_client.SignedIn)
-            SwitchToScreen(*this, (m_client.CurrentScreen - 1 + step + 5) % 5 + 1);
+        if (m_client.isSignedIn())
+            SwitchToScreen(*this, (m_client.currentScreen() - 1 + step + 5) % 5 + 1);
     });
     connect(window, &ScreenWindow::escapePressed, this, &Shell::closeMenus);
     // A press opens the icon's app, a right press the icon menu; a double click opens it again.
@@ -281,7 +281,7 @@ QWidget* Shell::daohang()
     auto* window = static_cast<NavigationScreen*>(view<NavigationScreen>(m_daohang));
     // It comes with the installed picture of the skin in use, so it takes that skin's colour too.
     if (made)
-        if (const qint32 colour = m_client.SkinColours[size_t(Client::SkinNavigationColour)])
+        if (const qint32 colour = m_client.skinColours()[size_t(Client::SkinNavigationColour)])
             window->SetLinkColour(Client::ColourFromNumber(colour));
     return window;
 }

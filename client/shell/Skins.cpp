@@ -41,7 +41,7 @@ void Shell::RepaintSkin()
         // The current screen, and screen 1 when it was brought up over it.
         for (int n = 1; n <= 5; ++n) {
             ScreenWindow* w = existingScreen(n);
-            if (n == m_client.CurrentScreen || (w && w->isVisible()))
+            if (n == m_client.currentScreen() || (w && w->isVisible()))
                 ReloadScreenBackground(*this, n);
         }
         break;
@@ -52,7 +52,7 @@ void Shell::RepaintSkin()
     case view::Navigation: {
         auto* page = static_cast<NavigationScreen*>(daohang());
         page->SetBackgroundPicture(InstallFile(root, skin::InstalledPictureFile(skin::NavigationPicture)));
-        if (const qint32 colour = m_client.SkinColours[size_t(Client::SkinNavigationColour)])
+        if (const qint32 colour = m_client.skinColours()[size_t(Client::SkinNavigationColour)])
             page->SetLinkColour(Client::ColourFromNumber(colour));
         break;
     }

@@ -66,7 +66,7 @@ void ReloadScreenBackground(Shell& shell, int n)
     // A missing or unreadable file keeps the background the screen has.
     screen->SetBackgroundPicture(QDir(client.installRoot()).filePath(skin::ScreenBackgroundFile(n)));
     // The names take the colour of the skin that drew the picture; 0 leaves them as they are.
-    if (const qint32 colour = client.SkinColours[size_t(n)])
+    if (const qint32 colour = client.skinColours()[size_t(n)])
         screen->SetNameColour(Client::ColourFromNumber(colour));
 }
 
@@ -98,7 +98,7 @@ void SwitchToDesktop(Shell& shell)
     shell.client().CurrentView = view::Desktop;
     if (b) {
         b->SetLabelsWhite(false, true, true);
-        if (shell.client().SignedIn)
+        if (shell.client().isSignedIn())
             b->ExpandBar();
     }
 }
@@ -117,7 +117,7 @@ void SwitchToScreen(Shell& shell, int k)
     shell.client().CurrentView = view::Desktop;
     if (b)
         b->SetLabelsWhite(false, true, true);
-    shell.client().CurrentScreen = k;
+    shell.client().setCurrentScreen(k);
     for (int n = 1; n <= 5; ++n) {
         if (n == k)
             continue;
