@@ -248,7 +248,7 @@ private slots:
         vela::IconMenu* menu = d.shell().iconMenu();
         QVERIFY(menu && menu->isVisible());
         const QPoint pointer = s->appicon(2)->mapToGlobal(QPoint(5, 5));
-        QCOMPARE(menu->geometryTwips().topLeft(), pointer * 15);
+        QCOMPARE(menu->rollDown().geometryTwips().topLeft(), pointer * 15);
         // A press opens the icon's app; a double click opens it once more.
         press(s->appicon(3), Qt::LeftButton);
         QTRY_COMPARE(Desk::appWindows().size(), 1);
@@ -268,19 +268,19 @@ private slots:
     {
         Desk d;
         vela::IconMenu* menu = d.shell().ShowIconMenu(QPoint(100, 200), 1);
-        QCOMPARE(menu->geometryTwips(),
-                 QRect(1500, 3000, vela::IconMenu::Width, vela::IconMenu::DesignedHeight));
-        menu->showtimer.stop();
+        vela::RollDown& roll = menu->rollDown();
+        QCOMPARE(roll.geometryTwips(), QRect(1500, 3000, 1470, 210));
+        roll.unrollTimer.stop();
         int ticks = 0;
-        while (menu->geometryTwips().height() < vela::IconMenu::FullHeight && ticks < 100) {
-            menu->ShowtimerTick();
+        while (roll.geometryTwips().height() < 1200 && ticks < 100) {
+            roll.onUnrollTick();
             ++ticks;
         }
-        QCOMPARE(menu->geometryTwips().height(), 1200);
-        QVERIFY(!menu->showtimer.isActive());
+        QCOMPARE(roll.geometryTwips().height(), 1200);
+        QVERIFY(!roll.unrollTimer.isActive());
         // A second right press moves the open menu and does not unroll it again.
         QCOMPARE(d.shell().ShowIconMenu(QPoint(300, 40), 2), menu);
-        QCOMPARE(menu->geometryTwips(), QRect(4500, 600, vela::IconMenu::Width, 1200));
+        QCOMPARE(roll.geometryTwips(), QRect(4500, 600, 1470, 1200));
         // A click on the background rolls it up; it fades out and goes.
         QPointer<vela::IconMenu> alive(menu);
         emit d.shell().screen(1)->backgroundClicked();

@@ -12,7 +12,7 @@ using namespace Qt::StringLiterals;
 
 namespace vela {
 
-void ShowCheckBoxes(const Client& client, QLabel* zidongdenglu, QLabel* jizhumima, int hovered)
+void ShowCheckBoxes(const Client& client, QLabel* autoSignInBox, QLabel* rememberPasswordBox, int hovered)
 {
     auto show = [&client](QLabel* box, bool on, bool hover) {
         const QString name = QString(on ? u"checkbox_tick_"_s : u"checkbox_"_s) +
@@ -22,8 +22,8 @@ void ShowCheckBoxes(const Client& client, QLabel* zidongdenglu, QLabel* jizhumim
         if (box->pixmap().isNull())
             box->setText(on ? u"☑"_s : u"☐"_s);
     };
-    show(zidongdenglu, client.AutoLoginFlag == u"1"_s, hovered == 1);
-    show(jizhumima, client.RememberPasswordFlag == u"1"_s, hovered == 2);
+    show(autoSignInBox, client.AutoLoginFlag == u"1"_s, hovered == 1);
+    show(rememberPasswordBox, client.RememberPasswordFlag == u"1"_s, hovered == 2);
 }
 
 void ToggleAutoLogin(Client& client)

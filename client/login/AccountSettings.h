@@ -12,7 +12,8 @@ class Client;
 
 // Shows each box on or off by its flag; hovered names the box under the pointer (0 none,
 // 1 automatic login, 2 remember password), which shows its pointer-over picture.
-void ShowCheckBoxes(const Client& client, QLabel* zidongdenglu, QLabel* jizhumima, int hovered = 0);
+void ShowCheckBoxes(const Client& client, QLabel* autoSignInBox, QLabel* rememberPasswordBox,
+                    int hovered = 0);
 
 // A click on the automatic-login box or its caption. Turning it on turns remembering on in
 // memory, but writes only the automatic-login file.
