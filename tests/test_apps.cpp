@@ -603,20 +603,20 @@ private slots:
         w.setGeometryTwips(QRect(QPoint(1500, 1500), size));
         const int W = size.width();
         const int H = size.height();
-        QCOMPARE(TwipsGeometry(w.main()), QRect(120, 360, W - 240, H - 840));
-        QCOMPARE(TwipsGeometry(w.closebutton()).left(), W - TwipsGeometry(w.closebutton()).width() - 120);
-        const QRect shuaxin = TwipsGeometry(w.shuaxin());
-        QCOMPARE(shuaxin.topLeft(), QPoint(W - 1305, H - shuaxin.height()));
-        QCOMPARE(TwipsGeometry(w.share()).topLeft(), QPoint(W - 705, shuaxin.top()));
-        const QRect grip = TwipsGeometry(w.rightdowncorner());
+        QCOMPARE(TwipsGeometry(w.pageView()), QRect(120, 360, W - 240, H - 840));
+        QCOMPARE(TwipsGeometry(w.closeButton()).left(), W - TwipsGeometry(w.closeButton()).width() - 120);
+        const QRect refresh = TwipsGeometry(w.refreshCommand());
+        QCOMPARE(refresh.topLeft(), QPoint(W - 1305, H - refresh.height()));
+        QCOMPARE(TwipsGeometry(w.shareCommand()).topLeft(), QPoint(W - 705, refresh.top()));
+        const QRect grip = TwipsGeometry(w.gripPicture());
         QCOMPARE(grip.topLeft(), QPoint(W - grip.width() - 50, H - grip.height() - 50));
-        const QRect handle = TwipsGeometry(w.Label2());
+        const QRect handle = TwipsGeometry(w.resizeHandle());
         QCOMPARE(handle.topLeft(), QPoint(W - handle.width() - 50, H - handle.height() - 50));
-        QCOMPARE(TwipsGeometry(w.Label1()).top(), shuaxin.top());
-        QCOMPARE(TwipsGeometry(w.caution()).top(), shuaxin.top());
+        QCOMPARE(TwipsGeometry(w.safetyNotice()).top(), refresh.top());
+        QCOMPARE(TwipsGeometry(w.cautionIcon()).top(), refresh.top());
         QCOMPARE(TwipsGeometry(w.bgimg()), QRect(0, 0, W, H));
         QCOMPARE(w.appname()->text(), u"V+应用"_s);
-        QCOMPARE(w.Label1()->text(), u"安全提示：请勿在任何应用中输入您的V号信息！"_s);
+        QCOMPARE(w.safetyNotice()->text(), u"安全提示：请勿在任何应用中输入您的V号信息！"_s);
     }
 
     void resizeGripStopsAtItsLimits_data()

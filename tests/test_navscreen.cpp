@@ -109,8 +109,8 @@ private slots:
         QTest::newRow("800 button") << small << u"searchbutton"_s << 0 << QRect(5423, 1610, 1155, 480);
         QTest::newRow("800 left end") << small << u"searchtextboxleft"_s << 0 << QRect(3268, 849, 105, 585);
         QTest::newRow("800 right end") << small << u"searchtextboxright"_s << 0 << QRect(8593, 849, 180, 555);
-        QTest::newRow("800 caption") << small << u"Label2"_s << 0 << QRect(3353, 1240, 1455, 255);
-        QTest::newRow("800 headline 1") << small << u"Label3"_s << 0 << QRect(4673, 1240, -1, 300);
+        QTest::newRow("800 caption") << small << u"newsCaption"_s << 0 << QRect(3353, 1240, 1455, 255);
+        QTest::newRow("800 headline 1") << small << u"headline1"_s << 0 << QRect(4673, 1240, -1, 300);
         QTest::newRow("800 site 0") << small << u"urlicon"_s << 0 << QRect(3780, 2480, 825, 825);
         QTest::newRow("800 site name 0 clears its icon")
             << small << u"urlname"_s << 0 << QRect(3615, 3320, 1215, -1);
@@ -127,7 +127,7 @@ private slots:
         QTest::newRow("1366 button") << laptop << u"searchbutton"_s << 0 << QRect(9668, 2061, 1155, 480);
         QTest::newRow("1366 right end")
             << laptop << u"searchtextboxright"_s << 0 << QRect(12838, 1098, 180, 555);
-        QTest::newRow("1366 headline 1") << laptop << u"Label3"_s << 0 << QRect(8918, 1587, -1, 300);
+        QTest::newRow("1366 headline 1") << laptop << u"headline1"_s << 0 << QRect(8918, 1587, -1, 300);
         QTest::newRow("1366 site 0") << laptop << u"urlicon"_s << 0 << QRect(6454, 3174, 825, 825);
         QTest::newRow("1366 site 4") << laptop << u"urlicon"_s << 4 << QRect(13654, 3174, 825, 825);
         QTest::newRow("1366 site name 9 clears its icon")
@@ -145,7 +145,7 @@ private slots:
         QTest::newRow("1920 box") << full << u"searchtextbox"_s << 0 << QRect(11753, 1600, 5295, 470);
         QTest::newRow("1920 left end") << full << u"searchtextboxleft"_s << 0 << QRect(11668, 1560, 105, 585);
         QTest::newRow("1920 button") << full << u"searchbutton"_s << 0 << QRect(13823, 2898, 1155, 480);
-        QTest::newRow("1920 caption") << full << u"Label2"_s << 0 << QRect(11753, 2232, 1455, 255);
+        QTest::newRow("1920 caption") << full << u"newsCaption"_s << 0 << QRect(11753, 2232, 1455, 255);
         QTest::newRow("1920 site name 9") << full << u"urlname"_s << 9 << QRect(16107, 7524, 1215, -1);
         QTest::newRow("1920 link 10 in the room below")
             << full << u"miniurl"_s << 10 << QRect(19170, 10939, -1, 375);

@@ -228,13 +228,13 @@ NavigationScreen::NavigationScreen(Client& client)
     m_searchbutton->installEventFilter(this);
     SetTwipsGeometry(m_searchbutton, QRect(QPoint(0, 0), SearchButtonSize));
 
-    m_label2 = makeLabel(u"Label2"_s, u"这些新鲜事："_s, 10.5);
-    setTextColour(m_label2, White);
-    m_label2->setAttribute(Qt::WA_TransparentForMouseEvents);
-    SetTwipsGeometry(m_label2, QRect(QPoint(0, 0), CaptionSize));
+    m_newsCaption = makeLabel(u"newsCaption"_s, u"这些新鲜事："_s, 10.5);
+    setTextColour(m_newsCaption, White);
+    m_newsCaption->setAttribute(Qt::WA_TransparentForMouseEvents);
+    SetTwipsGeometry(m_newsCaption, QRect(QPoint(0, 0), CaptionSize));
     for (int k = 0; k < HeadlineCount; ++k) {
         QLabel* l =
-            makeLabel(u"Label"_s + QString::number(k + 3), u"新鲜事"_s + QString::number(k + 1), 10.5);
+            makeLabel(u"headline"_s + QString::number(k + 1), u"新鲜事"_s + QString::number(k + 1), 10.5);
         l->setCursor(Qt::PointingHandCursor);
         l->installEventFilter(this);
         m_headlines[size_t(k)] = l;
@@ -446,7 +446,7 @@ void NavigationScreen::placeHeadlines(int boxLeft, int headlineTop, int fitEnd)
 void NavigationScreen::layOutHeadlines(const QHash<QString, QString>& texts)
 {
     const auto [boxLeft, headlineTop, fitEnd] = m_headlinePlace;
-    SetTwipsGeometry(m_label2, QRect(QPoint(boxLeft, headlineTop), CaptionSize));
+    SetTwipsGeometry(m_newsCaption, QRect(QPoint(boxLeft, headlineTop), CaptionSize));
     int left = boxLeft + FirstHeadlineOffset;
     for (int k = 0; k < HeadlineCount; ++k) {
         QLabel* l = m_headlines[size_t(k)];

@@ -39,13 +39,13 @@ public:
     // puts the window just off the right edge of the screen.
     void Load();
 
-    // Controls, as designed. headline(1 … 4) is Label3 … Label6.
+    // Controls, as designed.
     FittedPicture* bgimg() const { return m_bgimg; }
     QLineEdit* searchtextbox() const { return m_searchtextbox; }
     QLabel* searchtextboxleft() const { return m_searchtextboxleft; }
     QLabel* searchtextboxright() const { return m_searchtextboxright; }
     QLabel* searchbutton() const { return m_searchbutton; }
-    QLabel* Label2() const { return m_label2; }
+    QLabel* newsCaption() const { return m_newsCaption; }
     QLabel* headline(int k) const;
     QLabel* urlicon(int i) const;
     QLabel* urlname(int i) const;
@@ -139,7 +139,7 @@ private:
     QLabel* m_searchtextboxleft = nullptr;
     QLabel* m_searchtextboxright = nullptr;
     QLabel* m_searchbutton = nullptr;
-    QLabel* m_label2 = nullptr;
+    QLabel* m_newsCaption = nullptr;
     std::array<QLabel*, HeadlineCount> m_headlines{};
     std::array<QLabel*, SiteCount> m_urlicon{};
     std::array<QLabel*, SiteCount> m_urlname{};

@@ -82,58 +82,58 @@ SkinCentre::SkinCentre(Client& client)
     m_bgimg->installEventFilter(this);
     SetTwipsGeometry(m_bgimg, QRect(0, 0, Width, Height));
 
-    m_label1 = new QLabel(u"皮肤中心"_s, this);
-    m_label1->setObjectName(u"Label1"_s);
-    m_label1->setFont(DesignFont(12));
-    m_label1->setAlignment(Qt::AlignCenter);
-    m_label1->setStyleSheet(u"background: transparent;"_s);
-    m_label1->installEventFilter(this);
-    SetTwipsGeometry(m_label1, QRect(0, 45, Width, 375));
+    m_titleLabel = new QLabel(u"皮肤中心"_s, this);
+    m_titleLabel->setObjectName(u"titleLabel"_s);
+    m_titleLabel->setFont(DesignFont(12));
+    m_titleLabel->setAlignment(Qt::AlignCenter);
+    m_titleLabel->setStyleSheet(u"background: transparent;"_s);
+    m_titleLabel->installEventFilter(this);
+    SetTwipsGeometry(m_titleLabel, QRect(0, 45, Width, 375));
 
-    m_closebutton = new PictureButton(root, u"close"_s, this);
-    m_closebutton->setObjectName(u"closebutton"_s);
-    m_closebutton->setAccessibleName(u"关闭"_s);
-    m_closebutton->setScaledContents(true);
-    SetTwipsGeometry(m_closebutton, QRect(10200, 0, 645, 420));
-    connect(m_closebutton, &PictureButton::clicked, this, &QWidget::close);
+    m_closeButton = new PictureButton(root, u"close"_s, this);
+    m_closeButton->setObjectName(u"closeButton"_s);
+    m_closeButton->setAccessibleName(u"关闭"_s);
+    m_closeButton->setScaledContents(true);
+    SetTwipsGeometry(m_closeButton, QRect(10200, 0, 645, 420));
+    connect(m_closeButton, &PictureButton::clicked, this, &QWidget::close);
 
     // The box lets the window's background show through, so it needs no copy of it.
-    m_mainpic = new QWidget(this);
-    m_mainpic->setObjectName(u"mainpic"_s);
-    m_mainpic->setMouseTracking(true);
-    m_mainpic->installEventFilter(this);
-    SetTwipsGeometry(m_mainpic, QRect(360, 600, 10215, 5655));
+    m_thumbnailArea = new QWidget(this);
+    m_thumbnailArea->setObjectName(u"thumbnailArea"_s);
+    m_thumbnailArea->setMouseTracking(true);
+    m_thumbnailArea->installEventFilter(this);
+    SetTwipsGeometry(m_thumbnailArea, QRect(360, 600, 10215, 5655));
 
-    m_yulanimage = new QLabel(this);
-    m_yulanimage->setObjectName(u"yulanimage"_s);
-    m_yulanimage->setAccessibleName(u"皮肤预览"_s);
-    m_yulanimage->setScaledContents(true);
-    m_yulanimage->installEventFilter(this);
-    SetTwipsGeometry(m_yulanimage, QRect(2520, 1560, 5850, 3615));
-    m_yulanimage->hide();
+    m_previewPicture = new QLabel(this);
+    m_previewPicture->setObjectName(u"previewPicture"_s);
+    m_previewPicture->setAccessibleName(u"皮肤预览"_s);
+    m_previewPicture->setScaledContents(true);
+    m_previewPicture->installEventFilter(this);
+    SetTwipsGeometry(m_previewPicture, QRect(2520, 1560, 5850, 3615));
+    m_previewPicture->hide();
 
-    m_yulancommand = new QPushButton(u"换上试试"_s, this);
-    m_yulancommand->setObjectName(u"yulancommand"_s);
-    m_yulanno = new QPushButton(u"不，看看别的"_s, this);
-    m_yulanno->setObjectName(u"yulanno"_s);
-    SetTwipsGeometry(m_yulancommand, QRect(3960, 4800, 1455, 375));
-    SetTwipsGeometry(m_yulanno, QRect(5400, 4800, 1575, 375));
-    for (QPushButton* b : {m_yulancommand, m_yulanno}) {
+    m_applyPreviewButton = new QPushButton(u"换上试试"_s, this);
+    m_applyPreviewButton->setObjectName(u"applyPreviewButton"_s);
+    m_backToBrowsingButton = new QPushButton(u"不，看看别的"_s, this);
+    m_backToBrowsingButton->setObjectName(u"backToBrowsingButton"_s);
+    SetTwipsGeometry(m_applyPreviewButton, QRect(3960, 4800, 1455, 375));
+    SetTwipsGeometry(m_backToBrowsingButton, QRect(5400, 4800, 1575, 375));
+    for (QPushButton* b : {m_applyPreviewButton, m_backToBrowsingButton}) {
         b->setFont(DesignFont(9));
         b->hide();
         SkinButton(b);
     }
-    connect(m_yulancommand, &QPushButton::clicked, this, &SkinCentre::ApplyPreviewed);
-    connect(m_yulanno, &QPushButton::clicked, this, &SkinCentre::BackToBrowsing);
+    connect(m_applyPreviewButton, &QPushButton::clicked, this, &SkinCentre::ApplyPreviewed);
+    connect(m_backToBrowsingButton, &QPushButton::clicked, this, &SkinCentre::BackToBrowsing);
 
-    m_label2 = new QLabel(u"换一组"_s, this);
-    m_label2->setObjectName(u"Label2"_s);
-    m_label2->setAccessibleName(u"换一组"_s);
-    m_label2->setFont(DesignFont(12, true));
-    m_label2->setStyleSheet(u"color: black; background: transparent;"_s);
-    m_label2->setCursor(Qt::PointingHandCursor);
-    m_label2->installEventFilter(this);
-    SetTwipsGeometry(m_label2, QRect(5160, 6240, 855, 375));
+    m_nextGroupLink = new QLabel(u"换一组"_s, this);
+    m_nextGroupLink->setObjectName(u"nextGroupLink"_s);
+    m_nextGroupLink->setAccessibleName(u"换一组"_s);
+    m_nextGroupLink->setFont(DesignFont(12, true));
+    m_nextGroupLink->setStyleSheet(u"color: black; background: transparent;"_s);
+    m_nextGroupLink->setCursor(Qt::PointingHandCursor);
+    m_nextGroupLink->installEventFilter(this);
+    SetTwipsGeometry(m_nextGroupLink, QRect(5160, 6240, 855, 375));
 
     m_busySign = new QLabel(u"正在下载皮肤图片，请稍候…"_s, this);
     m_busySign->setObjectName(u"busy"_s);
@@ -282,7 +282,7 @@ void SkinCentre::showGroup(int g, const GroupFound& found)
     std::vector<Fetch> fetches;
     for (int i = 0; i <= last; ++i) {
         const int pid = SkinNumber(g, i);
-        auto* pic = new QLabel(m_mainpic);
+        auto* pic = new QLabel(m_thumbnailArea);
         pic->setObjectName(u"pic"_s);
         pic->setAccessibleName(u"预览皮肤 "_s + QString::number(pid));
         pic->setScaledContents(true);
@@ -340,12 +340,12 @@ void SkinCentre::Preview(int i)
 void SkinCentre::showPreview(int i, const QString& file, const QString& address)
 {
     m_selected = i + 1;
-    m_yulanimage->clear();
+    m_previewPicture->clear();
     setPreviewMode(true);
     auto show = [this, file] {
         const QPixmap picture = PictureFromFile(file);
         if (!picture.isNull())
-            m_yulanimage->setPixmap(picture);
+            m_previewPicture->setPixmap(picture);
         showPreviewButtons(true);
     };
     if (address.isEmpty()) {
@@ -361,18 +361,18 @@ void SkinCentre::showPreview(int i, const QString& file, const QString& address)
 
 void SkinCentre::setPreviewMode(bool on)
 {
-    m_mainpic->setVisible(!on);
-    m_label2->setVisible(!on);
-    m_yulanimage->setVisible(on);
+    m_thumbnailArea->setVisible(!on);
+    m_nextGroupLink->setVisible(!on);
+    m_previewPicture->setVisible(on);
     if (on)
-        m_yulanimage->raise();
+        m_previewPicture->raise();
     else
         showPreviewButtons(false);
 }
 
 void SkinCentre::showPreviewButtons(bool on)
 {
-    for (QPushButton* b : {m_yulancommand, m_yulanno}) {
+    for (QPushButton* b : {m_applyPreviewButton, m_backToBrowsingButton}) {
         b->setVisible(on);
         if (on)
             b->raise();
@@ -609,17 +609,18 @@ bool SkinCentre::eventFilter(QObject* watched, QEvent* event)
     const bool left = (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease) &&
                       static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
     if (type == QEvent::MouseButtonPress && left &&
-        (watched == m_bgimg || watched == m_label1 || watched == m_mainpic)) {
+        (watched == m_bgimg || watched == m_titleLabel || watched == m_thumbnailArea)) {
         DragWindow(this);
         return true;
     }
-    if ((type == QEvent::MouseMove || type == QEvent::Enter) && (watched == m_bgimg || watched == m_mainpic))
-        m_closebutton->showLook(PictureButton::Look::Normal);
+    if ((type == QEvent::MouseMove || type == QEvent::Enter) &&
+        (watched == m_bgimg || watched == m_thumbnailArea))
+        m_closeButton->showLook(PictureButton::Look::Normal);
     if (type == QEvent::MouseButtonRelease && left) {
         const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
         auto* widget = static_cast<QWidget*>(watched);
         if (widget->rect().contains(at)) {
-            if (watched == m_label2) {
+            if (watched == m_nextGroupLink) {
                 NextGroup();
                 return true;
             }
