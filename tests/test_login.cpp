@@ -4,6 +4,7 @@
 #include "login/LoginPanel.h"
 #include "support/ClientFixture.h"
 #include "support/HttpFixture.h"
+#include "ui/TwipsPlacement.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -290,7 +291,7 @@ private slots:
         // The password must be typed now; the box still shows, and keeps, what the user chose.
         QVERIFY(!l.f.client->PasswordFromMemory);
         QCOMPARE(l.f.client->RememberPasswordFlag, u"1"_s);
-        QVERIFY(l.panel->rememberPasswordBox->property("checked").toBool());
+        QVERIFY(l.panel->checkBoxes().rememberPasswordBox->property("checked").toBool());
     }
 
     void whatTheBoxShowsIsWhatIsKeptForThatAccountOnly()
@@ -301,7 +302,7 @@ private slots:
             vela::accounts::RegisterAccount(l.f.store(), u"654321"_s, QString(), u"http://x"_s);
         l.panel->ClickRememberPassword();
         l.type(l.account, u"123456"_s);
-        QVERIFY(l.panel->rememberPasswordBox->property("checked").toBool());
+        QVERIFY(l.panel->checkBoxes().rememberPasswordBox->property("checked").toBool());
         l.panel->signInButton->click();
         QVERIFY(vela::test::SessionSettled(*l.f.shell));
         QVERIFY(l.f.client->SignedIn);
@@ -314,9 +315,9 @@ private slots:
         next.shell->adFactory = l.f.shell->adFactory;
         LoginPanel* panel = next.shell->loginPanel();
         QVERIFY(vela::test::Prefill(panel));
-        QVERIFY(panel->rememberPasswordBox->property("checked").toBool());
+        QVERIFY(panel->checkBoxes().rememberPasswordBox->property("checked").toBool());
         panel->accountBox->setText(other);
-        QVERIFY(!panel->rememberPasswordBox->property("checked").toBool());
+        QVERIFY(!panel->checkBoxes().rememberPasswordBox->property("checked").toBool());
         panel->passwordBox->setText(u"654321"_s);
         panel->signInButton->click();
         QVERIFY(vela::test::SessionSettled(*next.shell));
@@ -329,7 +330,7 @@ private slots:
         auto third = l.f.make();
         QVERIFY(vela::test::Prefill(third.shell->loginPanel()));
         QVERIFY(third.shell->loginPanel()->passwordBox->text().isEmpty());
-        QVERIFY(!third.shell->loginPanel()->rememberPasswordBox->property("checked").toBool());
+        QVERIFY(!third.shell->loginPanel()->checkBoxes().rememberPasswordBox->property("checked").toBool());
     }
 
     void checkBoxes()
@@ -337,19 +338,19 @@ private slots:
         LoginFixture l;
         const auto& files = l.f.client->files();
         // Ticking auto-login turns remember on in memory but leaves its file.
-        QTest::mouseClick(l.panel->autoSignInCaption, Qt::LeftButton);
+        QTest::mouseClick(l.panel->checkBoxes().autoSignInCaption, Qt::LeftButton);
         QCOMPARE(l.f.client->AutoLoginFlag, u"1"_s);
         QCOMPARE(l.f.client->RememberPasswordFlag, u"1"_s);
         QCOMPARE(files.read(vela::statefile::AutoLogin), u"1"_s);
         QCOMPARE(files.read(vela::statefile::RememberPassword), u"0"_s);
-        QVERIFY(l.panel->rememberPasswordBox->property("checked").toBool());
+        QVERIFY(l.panel->checkBoxes().rememberPasswordBox->property("checked").toBool());
         // Unticking remember unticks auto-login everywhere.
-        QTest::mouseClick(l.panel->rememberPasswordBox, Qt::LeftButton);
+        QTest::mouseClick(l.panel->checkBoxes().rememberPasswordBox, Qt::LeftButton);
         QCOMPARE(l.f.client->RememberPasswordFlag, u"0"_s);
         QCOMPARE(l.f.client->AutoLoginFlag, u"0"_s);
         QCOMPARE(files.read(vela::statefile::AutoLogin), u"0"_s);
         QCOMPARE(files.read(vela::statefile::RememberPassword), u"0"_s);
-        QVERIFY(!l.panel->autoSignInBox->property("checked").toBool());
+        QVERIFY(!l.panel->checkBoxes().autoSignInBox->property("checked").toBool());
     }
 
     void registration_data()
@@ -415,17 +416,62 @@ private slots:
         for (QTimer* timer : {&l.panel->registrationSlide, &l.panel->loginSlide, &l.panel->switchDelay,
                               &l.panel->countdownTimer})
             QVERIFY2(!timer->isActive(), qPrintable(timer->objectName()));
-        const QList<QWidget*> pieces{
-            l.panel->accountBox,         l.panel->passwordBox,      l.panel->signInButton,
-            l.panel->registerButton,     l.panel->autoSignInBox,    l.panel->rememberPasswordBox,
-            l.panel->toRegistrationLink, l.panel->toLoginLink,      l.panel->hotKeyButton,
-            l.panel->nicknameBox,        l.panel->repeatPasswordBox};
+        const QList<QWidget*> pieces{l.panel->accountBox,
+                                     l.panel->passwordBox,
+                                     l.panel->signInButton,
+                                     l.panel->registerButton,
+                                     l.panel->checkBoxes().autoSignInBox,
+                                     l.panel->checkBoxes().rememberPasswordBox,
+                                     l.panel->toRegistrationLink,
+                                     l.panel->toLoginLink,
+                                     l.panel->hotKeyButton,
+                                     l.panel->nicknameBox,
+                                     l.panel->repeatPasswordBox};
         for (QWidget* piece : pieces)
             QVERIFY2(piece->isHidden(), qPrintable(piece->objectName()));
         // A switch asked for afterwards changes nothing.
         l.panel->SwitchToRegistration();
         QVERIFY(!l.panel->registrationSlide.isActive());
         QVERIFY(l.panel->nicknameBox->isHidden());
+    }
+
+    void eachModeShowsItsControlsApartOnTheCard_data()
+    {
+        QTest::addColumn<bool>("registering");
+        QTest::newRow("login") << false;
+        QTest::newRow("registration") << true;
+    }
+    void eachModeShowsItsControlsApartOnTheCard()
+    {
+        QFETCH(bool, registering);
+        LoginFixture l;
+        if (registering) {
+            l.panel->SwitchToRegistration();
+            for (int tick = 0; tick < 100; ++tick)
+                l.panel->onRegistrationSlideTick();
+            l.panel->onSwitchDelayTick();
+        }
+        QWidget* screen = l.f.shell->screen(1);
+        const QRect card = vela::TwipsGeometry(l.panel->panelBackground);
+        QList<QWidget*> shown;
+        for (const vela::TwipsPlace& place : LoginPanel::layout()) {
+            auto* control = screen->findChild<QWidget*>(place.name.toString());
+            QVERIFY(control);
+            if (control != l.panel->panelBackground && control != l.panel->leafAnimation &&
+                !control->isHidden())
+                shown << control;
+        }
+        QVERIFY(shown.contains(registering ? l.panel->registerButton : l.panel->signInButton));
+        // Every control on the card, and none over another but the ▼ on the sign-in button's edge.
+        for (qsizetype i = 0; i < shown.size(); ++i) {
+            const QRect a = vela::TwipsGeometry(shown[i]);
+            QVERIFY2(card.contains(a), qPrintable(shown[i]->objectName()));
+            for (qsizetype j = i + 1; j < shown.size(); ++j) {
+                const bool designed = shown[i] == l.panel->signInButton && shown[j] == l.panel->hotKeyButton;
+                QVERIFY2(designed || !a.intersects(vela::TwipsGeometry(shown[j])),
+                         qPrintable(shown[i]->objectName() + u" over "_s + shown[j]->objectName()));
+            }
+        }
     }
 
     void switchingTwiceWithinFourSeconds()

@@ -229,14 +229,14 @@ private slots:
         QCOMPARE(vela::TwipsGeometry(popup->pointsCentreLink).topLeft(), linkHome);
 
         // The settings behave as on the login panel: the caption ticks its box.
-        QTest::mouseClick(popup->autoSignInCaption, Qt::LeftButton);
+        QTest::mouseClick(popup->checkBoxes().autoSignInCaption, Qt::LeftButton);
         QCOMPARE(p.f.client->AutoLoginFlag, u"1"_s);
         QCOMPARE(p.f.client->RememberPasswordFlag, u"1"_s);
-        QVERIFY(popup->autoSignInBox->property("checked").toBool());
-        QVERIFY(popup->rememberPasswordBox->property("checked").toBool());
-        QTest::mouseClick(popup->rememberPasswordBox, Qt::LeftButton);
+        QVERIFY(popup->checkBoxes().autoSignInBox->property("checked").toBool());
+        QVERIFY(popup->checkBoxes().rememberPasswordBox->property("checked").toBool());
+        QTest::mouseClick(popup->checkBoxes().rememberPasswordBox, Qt::LeftButton);
         QCOMPARE(p.f.client->AutoLoginFlag, u"0"_s);
-        QVERIFY(!popup->autoSignInBox->property("checked").toBool());
+        QVERIFY(!popup->checkBoxes().autoSignInBox->property("checked").toBool());
     }
 };
 

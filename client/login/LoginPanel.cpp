@@ -121,7 +121,6 @@ LoginPanel::LoginPanel(Client& client, QWidget* screen) : QObject(screen), m_cli
     buildCaptions();
     buildBoxes();
     buildButtons();
-    buildCheckBoxes();
     buildTimers();
     watchControls();
     setShown(registrationControls(), false);
@@ -172,18 +171,19 @@ void LoginPanel::buildCaptions()
     nicknameCaption = label(u"nicknameCaption"_s, u"昵称"_s);
     toRegistrationLink = label(u"toRegistrationLink"_s, u"没有账号？"_s);
     toLoginLink = label(u"toLoginLink"_s, u"已有账号？"_s);
-    autoSignInCaption = label(u"autoSignInCaption"_s, u"自动登录"_s);
-    rememberPasswordCaption = label(u"rememberPasswordCaption"_s, u"记住密码"_s);
-    messageLabel = label(u"messageLabel"_s, QString());
-    messageLabel->setWordWrap(true);
-    // The registration's message keeps to two lines beside the button.
-    messageLabel->setFont(DesignFont(9));
-    for (QLabel* caption : {autoSignInCaption, rememberPasswordCaption}) {
+    m_checkBoxes.emplace(m_screen);
+    for (QLabel* caption : {m_checkBoxes->autoSignInCaption, m_checkBoxes->rememberPasswordCaption}) {
+        styleLabel(caption);
         QFont f = caption->font();
         f.setPointSizeF(9);
         caption->setFont(f);
     }
-    for (QLabel* link : {toRegistrationLink, toLoginLink, autoSignInCaption, rememberPasswordCaption})
+    messageLabel = label(u"messageLabel"_s, QString());
+    messageLabel->setWordWrap(true);
+    // The registration's message keeps to two lines beside the button.
+    messageLabel->setFont(DesignFont(9));
+    for (QLabel* link : {toRegistrationLink, toLoginLink, m_checkBoxes->autoSignInCaption,
+                         m_checkBoxes->rememberPasswordCaption})
         link->setCursor(Qt::PointingHandCursor);
     toRegistrationLink->setStyleSheet(u"color: #1f6fd1;"_s);
     toLoginLink->setStyleSheet(u"color: #1f6fd1;"_s);
@@ -224,18 +224,6 @@ void LoginPanel::buildButtons()
         SkinButton(b);
 }
 
-void LoginPanel::buildCheckBoxes()
-{
-    autoSignInBox = new QLabel(m_screen);
-    autoSignInBox->setObjectName(u"autoSignInBox"_s);
-    autoSignInBox->setAccessibleName(u"自动登录"_s);
-    rememberPasswordBox = new QLabel(m_screen);
-    rememberPasswordBox->setObjectName(u"rememberPasswordBox"_s);
-    rememberPasswordBox->setAccessibleName(u"记住密码"_s);
-    for (QLabel* l : {autoSignInBox, rememberPasswordBox})
-        l->setScaledContents(true);
-}
-
 void LoginPanel::buildTimers()
 {
     registrationSlide.setObjectName(u"registrationSlide"_s);
@@ -254,8 +242,9 @@ void LoginPanel::buildTimers()
 
 void LoginPanel::watchControls()
 {
-    for (QLabel* l : {autoSignInBox, rememberPasswordBox, autoSignInCaption, rememberPasswordCaption,
-                      toRegistrationLink, toLoginLink}) {
+    QList<QLabel*> watched = m_checkBoxes->controls();
+    watched << toRegistrationLink << toLoginLink;
+    for (QLabel* l : std::as_const(watched)) {
         l->installEventFilter(this);
         l->setMouseTracking(true);
     }
@@ -268,9 +257,14 @@ QLabel* LoginPanel::label(const QString& name, const QString& text)
 {
     auto* l = new QLabel(text, m_screen);
     l->setObjectName(name);
-    l->setFont(DesignFont(10.5));
-    l->setStyleSheet(u"color: #2b3a4a;"_s);
+    styleLabel(l);
     return l;
+}
+
+void LoginPanel::styleLabel(QLabel* label)
+{
+    label->setFont(DesignFont(10.5));
+    label->setStyleSheet(u"color: #2b3a4a;"_s);
 }
 
 QLineEdit* LoginPanel::box(const QString& name, const QString& accessible)
@@ -285,9 +279,10 @@ QLineEdit* LoginPanel::box(const QString& name, const QString& accessible)
 
 QList<QWidget*> LoginPanel::loginControls() const
 {
-    return {accountCaption,    accountBox,          signInButton,      hotKeyButton,
-            autoSignInBox,     rememberPasswordBox, autoSignInCaption, rememberPasswordCaption,
-            toRegistrationLink};
+    QList<QWidget*> controls{accountCaption, accountBox, signInButton, hotKeyButton, toRegistrationLink};
+    for (QLabel* l : m_checkBoxes->controls())
+        controls << l;
+    return controls;
 }
 
 QList<QWidget*> LoginPanel::registrationControls() const
@@ -368,12 +363,8 @@ bool LoginPanel::eventFilter(QObject* watched, QEvent* event)
         return filterKey(watched, static_cast<QKeyEvent*>(event));
     if (event->type() == QEvent::MouseButtonPress &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        if (watched == autoSignInBox || watched == autoSignInCaption) {
-            ClickAutoLogin();
-            return true;
-        }
-        if (watched == rememberPasswordBox || watched == rememberPasswordCaption) {
-            ClickRememberPassword();
+        if (const auto setting = m_checkBoxes->settingOf(watched)) {
+            setting == AccountCheckBoxes::AutoLogin ? ClickAutoLogin() : ClickRememberPassword();
             return true;
         }
         if (watched == toRegistrationLink) {
@@ -386,12 +377,10 @@ bool LoginPanel::eventFilter(QObject* watched, QEvent* event)
         }
     }
     if (event->type() == QEvent::Enter || event->type() == QEvent::MouseMove) {
-        if (watched == autoSignInBox || watched == autoSignInCaption)
-            RefreshCheckBoxes(1);
-        else if (watched == rememberPasswordBox || watched == rememberPasswordCaption)
-            RefreshCheckBoxes(2);
+        if (const auto setting = m_checkBoxes->settingOf(watched))
+            RefreshCheckBoxes(setting);
         else if (watched == m_screen)
-            RefreshCheckBoxes(0);
+            RefreshCheckBoxes(AccountCheckBoxes::None);
     }
     return QObject::eventFilter(watched, event);
 }
@@ -423,23 +412,21 @@ bool LoginPanel::filterKey(const QObject* box, const QKeyEvent* key)
     return true;
 }
 
-void LoginPanel::RefreshCheckBoxes(int hovered)
+void LoginPanel::RefreshCheckBoxes(AccountCheckBoxes::Setting hovered)
 {
-    ShowCheckBoxes(m_client, autoSignInBox, rememberPasswordBox, hovered);
+    m_checkBoxes->show(m_client, hovered);
 }
 
 void LoginPanel::ClickAutoLogin()
 {
     m_settingsAccount = accountBox->text();
-    ToggleAutoLogin(m_client);
-    RefreshCheckBoxes(1);
+    m_checkBoxes->toggle(m_client, AccountCheckBoxes::AutoLogin);
 }
 
 void LoginPanel::ClickRememberPassword()
 {
     m_settingsAccount = accountBox->text();
-    ToggleRememberPassword(m_client);
-    RefreshCheckBoxes(2);
+    m_checkBoxes->toggle(m_client, AccountCheckBoxes::RememberPassword);
 }
 
 void LoginPanel::PrefillFromState()

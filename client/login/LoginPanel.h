@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AccountSettings.h"
 #include "datastore/DataStoreError.h"
 #include "kit/TwipsLayout.h"
 
@@ -71,7 +72,8 @@ public:
     // The two check boxes (their captions do the same).
     void ClickAutoLogin();
     void ClickRememberPassword();
-    void RefreshCheckBoxes(int hovered = 0); // 0 none, 1 auto-login, 2 remember
+    void RefreshCheckBoxes(AccountCheckBoxes::Setting hovered = AccountCheckBoxes::None);
+    const AccountCheckBoxes& checkBoxes() const { return *m_checkBoxes; }
 
     // The card and what lies over it.
     QLabel *panelBackground, *panelBanner, *leafAnimation;
@@ -79,7 +81,6 @@ public:
     QLabel *accountCaption, *passwordCaption;
     QLineEdit *accountBox, *passwordBox;
     QPushButton *signInButton, *hotKeyButton;
-    QLabel *autoSignInBox, *autoSignInCaption, *rememberPasswordBox, *rememberPasswordCaption;
     QLabel* toRegistrationLink;
     // The registration mode.
     QLabel *repeatPasswordCaption, *nicknameCaption;
@@ -111,10 +112,10 @@ private:
     void buildCaptions();
     void buildBoxes();
     void buildButtons();
-    void buildCheckBoxes();
     void buildTimers();
     void watchControls();
     QLabel* label(const QString& name, const QString& text);
+    void styleLabel(QLabel* label);
     QLineEdit* box(const QString& name, const QString& accessible);
     // The controls only one mode shows.
     QList<QWidget*> loginControls() const;
@@ -142,6 +143,7 @@ private:
     Client& m_client;
     QPointer<QWidget> m_screen;
     QList<QWidget*> m_controls; // in the layout's order
+    std::optional<AccountCheckBoxes> m_checkBoxes;
     bool m_hidden = false;
     bool m_signingIn = false;
     bool m_registering = false;

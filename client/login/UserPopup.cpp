@@ -149,17 +149,10 @@ void UserPopup::buildSettings()
     settingsGroup = new QGroupBox(u"账号设置"_s, this);
     settingsGroup->setObjectName(u"settingsGroup"_s);
     settingsGroup->setFont(DesignFont(9));
-    autoSignInBox = new QLabel(settingsGroup);
-    autoSignInBox->setObjectName(u"autoSignInBox"_s);
-    autoSignInBox->setAccessibleName(u"自动登录"_s);
-    rememberPasswordBox = new QLabel(settingsGroup);
-    rememberPasswordBox->setObjectName(u"rememberPasswordBox"_s);
-    rememberPasswordBox->setAccessibleName(u"记住密码"_s);
-    for (QLabel* box : {autoSignInBox, rememberPasswordBox})
-        box->setScaledContents(true);
-    autoSignInCaption = label(u"autoSignInCaption"_s, u"自动登录"_s, settingsGroup);
-    rememberPasswordCaption = label(u"rememberPasswordCaption"_s, u"记住密码"_s, settingsGroup);
-    for (QLabel* l : {autoSignInBox, rememberPasswordBox, autoSignInCaption, rememberPasswordCaption})
+    m_checkBoxes.emplace(settingsGroup);
+    for (QLabel* caption : {m_checkBoxes->autoSignInCaption, m_checkBoxes->rememberPasswordCaption})
+        SetTextColour(caption, Qt::black);
+    for (QLabel* l : m_checkBoxes->controls())
         l->setCursor(Qt::PointingHandCursor);
 }
 
@@ -179,9 +172,10 @@ void UserPopup::buildButtons()
 void UserPopup::watchControls()
 {
     connect(nicknameBox, &QLineEdit::returnPressed, this, &UserPopup::SaveByEnter);
-    for (QWidget* w : std::initializer_list<QWidget*>{autoSignInBox, rememberPasswordBox, autoSignInCaption,
-                                                      rememberPasswordCaption, pointsCentreLink, avatar,
-                                                      nicknameBox, editNicknameButton}) {
+    QList<QWidget*> watched{pointsCentreLink, avatar, nicknameBox, editNicknameButton};
+    for (QLabel* l : m_checkBoxes->controls())
+        watched << l;
+    for (QWidget* w : std::as_const(watched)) {
         w->setMouseTracking(true);
         w->installEventFilter(this);
     }
@@ -229,7 +223,7 @@ void UserPopup::BackgroundHovered()
     m_rollDown->untouchedDelay.stop();
     avatarHalo->hide();
     editNicknameButton->hide();
-    RefreshCheckBoxes(0);
+    RefreshCheckBoxes(AccountCheckBoxes::None);
     SetTextColour(pointsCentreLink, Qt::black);
 }
 
@@ -292,21 +286,19 @@ void UserPopup::SaveByBackgroundClick()
     saveNickname();
 }
 
-void UserPopup::RefreshCheckBoxes(int hovered)
+void UserPopup::RefreshCheckBoxes(AccountCheckBoxes::Setting hovered)
 {
-    ShowCheckBoxes(m_client, autoSignInBox, rememberPasswordBox, hovered);
+    m_checkBoxes->show(m_client, hovered);
 }
 
 void UserPopup::ClickAutoLogin()
 {
-    ToggleAutoLogin(m_client);
-    RefreshCheckBoxes(1);
+    m_checkBoxes->toggle(m_client, AccountCheckBoxes::AutoLogin);
 }
 
 void UserPopup::ClickRememberPassword()
 {
-    ToggleRememberPassword(m_client);
-    RefreshCheckBoxes(2);
+    m_checkBoxes->toggle(m_client, AccountCheckBoxes::RememberPassword);
 }
 
 bool UserPopup::eventFilter(QObject* watched, QEvent* event)
@@ -340,10 +332,8 @@ bool UserPopup::eventFilter(QObject* watched, QEvent* event)
 
 void UserPopup::hoverControl(const QObject* watched)
 {
-    if (watched == autoSignInBox || watched == autoSignInCaption)
-        RefreshCheckBoxes(1);
-    else if (watched == rememberPasswordBox || watched == rememberPasswordCaption)
-        RefreshCheckBoxes(2);
+    if (const auto setting = m_checkBoxes->settingOf(watched))
+        RefreshCheckBoxes(setting);
     else if (watched == pointsCentreLink)
         SetTextColour(pointsCentreLink, LinkHover);
     else if (watched == avatar)
@@ -354,10 +344,8 @@ void UserPopup::hoverControl(const QObject* watched)
 
 void UserPopup::pressControl(const QObject* watched)
 {
-    if (watched == autoSignInBox || watched == autoSignInCaption)
-        ClickAutoLogin();
-    else if (watched == rememberPasswordBox || watched == rememberPasswordCaption)
-        ClickRememberPassword();
+    if (const auto setting = m_checkBoxes->settingOf(watched))
+        setting == AccountCheckBoxes::AutoLogin ? ClickAutoLogin() : ClickRememberPassword();
     else if (watched == editNicknameButton)
         StartEditing();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AccountSettings.h"
 #include "kit/RollDown.h"
 #include "kit/TwipsLayout.h"
 
@@ -10,6 +11,7 @@
 #include <QPushButton>
 #include <QRect>
 #include <QWidget>
+#include <optional>
 
 class QMouseEvent;
 
@@ -65,7 +67,8 @@ public:
     // The two check pictures (their captions do the same).
     void ClickAutoLogin();
     void ClickRememberPassword();
-    void RefreshCheckBoxes(int hovered = 0);
+    void RefreshCheckBoxes(AccountCheckBoxes::Setting hovered = AccountCheckBoxes::None);
+    const AccountCheckBoxes& checkBoxes() const { return *m_checkBoxes; }
 
     QLabel *avatar, *avatarHalo;
     QLabel* accountLabel;
@@ -74,7 +77,6 @@ public:
     QLabel *coinsLabel, *pointsLabel, *levelLabel;
     QLabel* pointsCentreLink;
     QGroupBox* settingsGroup;
-    QLabel *autoSignInBox, *autoSignInCaption, *rememberPasswordBox, *rememberPasswordCaption;
     QPushButton *switchAccountButton, *quitButton;
 
 signals:
@@ -106,6 +108,7 @@ private:
 
     Client& m_client;
     RollDown* m_rollDown = nullptr;
+    std::optional<AccountCheckBoxes> m_checkBoxes;
     QString m_savedNickname;
     PendingAction* m_saving = nullptr;
 };
