@@ -271,11 +271,11 @@ NavigationScreen::NavigationScreen(Client& client)
     }
 
     for (int c = 0; c < CategoryCount; ++c) {
-        QLabel* l = makeLabel(u"leibie"_s, CategoryNames().at(c), 12, true);
+        QLabel* l = makeLabel(u"category"_s, CategoryNames().at(c), 12, true);
         l->setProperty("index", c);
         l->setAttribute(Qt::WA_TransparentForMouseEvents);
         SetTwipsGeometry(l, QRect(QPoint(0, CategoryTop(c)), CategorySize));
-        m_leibie[size_t(c)] = l;
+        m_categories[size_t(c)] = l;
     }
     for (int i = 0; i < LinkCount; ++i) {
         QLabel* l = makeLabel(u"miniurl"_s, LinkNames().at(i), 10.5);
@@ -318,9 +318,9 @@ QLabel* NavigationScreen::urlname(int i) const
 {
     return i >= 0 && i < SiteCount ? m_urlname[size_t(i)] : nullptr;
 }
-QLabel* NavigationScreen::leibie(int i) const
+QLabel* NavigationScreen::category(int i) const
 {
-    return i >= 0 && i < CategoryCount ? m_leibie[size_t(i)] : nullptr;
+    return i >= 0 && i < CategoryCount ? m_categories[size_t(i)] : nullptr;
 }
 QLabel* NavigationScreen::miniurl(int i) const
 {
@@ -406,7 +406,7 @@ void NavigationScreen::Load()
     const int namesBottom = TwipsGeometry(m_urlname[SiteCount - 1]).bottom() + 1;
     const DirectoryPlace place = PlaceDirectory(w, h, namesBottom, widestLastLink());
     for (int c = 0; c < CategoryCount; ++c)
-        SetTwipsGeometry(m_leibie[size_t(c)],
+        SetTwipsGeometry(m_categories[size_t(c)],
                          QRect(QPoint(place.left, place.top + place.step * c), CategorySize));
     for (int i = 0; i < LinkCount; ++i) {
         QLabel* link = m_miniurl[size_t(i)];
@@ -638,7 +638,7 @@ void NavigationScreen::SetLinkColour(const QColor& colour)
     m_restColour = colour;
     for (QLabel* l : m_urlname)
         setTextColour(l, colour);
-    for (QLabel* l : m_leibie)
+    for (QLabel* l : m_categories)
         setTextColour(l, colour);
     for (QLabel* l : m_miniurl)
         setTextColour(l, colour);

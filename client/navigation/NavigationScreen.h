@@ -50,7 +50,7 @@ public:
     QLabel* urlicon(int i) const;
     QLabel* urlname(int i) const;
     QLabel* urlbg() const { return m_urlbg; }
-    QLabel* leibie(int i) const;
+    QLabel* category(int i) const;
     QLabel* miniurl(int i) const;
 
     // The names as shown, which are also the keys of the [daohang] rows.
@@ -144,7 +144,7 @@ private:
     std::array<QLabel*, SiteCount> m_urlicon{};
     std::array<QLabel*, SiteCount> m_urlname{};
     QLabel* m_urlbg = nullptr;
-    std::array<QLabel*, CategoryCount> m_leibie{};
+    std::array<QLabel*, CategoryCount> m_categories{};
     std::array<QLabel*, LinkCount> m_miniurl{};
     std::array<QPixmap, 3> m_buttonPictures;
     ButtonLook m_buttonLook = ButtonLook::Normal;
