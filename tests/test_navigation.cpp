@@ -103,6 +103,30 @@ private slots:
         QCOMPARE(b.bar->x(), (1024 - 420) / 2);
     }
 
+    void expandedBarKeepsTheScreenButtonsClear()
+    {
+        // Expanded, the bar shows the five screen buttons, each with its digit on it, and the
+        // pictures that lay over them when collapsed have moved past the last one.
+        BarFixture b;
+        b.bar->ExpandBar();
+        while (b.bar->expandTimer.isActive())
+            b.bar->onExpandTick();
+        const QRect bar(0, 0, int(b.bar->widthTwips()), NavBar::BarHeight);
+        const std::array<QLabel*, 4> pictures{b.bar->skinIcon, b.bar->pointsIcon, b.bar->avatar,
+                                              b.bar->userlogolight};
+        for (QLabel* picture : pictures)
+            QVERIFY2(bar.contains(vela::TwipsGeometry(picture)), qPrintable(picture->objectName()));
+        for (size_t k = 1; k <= 5; ++k) {
+            const QRect button = vela::TwipsGeometry(b.bar->screenButtons[k]);
+            QVERIFY(bar.contains(button));
+            QVERIFY(button.contains(vela::TwipsGeometry(b.bar->screenDigits[k])));
+            if (k > 1)
+                QVERIFY(!button.intersects(vela::TwipsGeometry(b.bar->screenButtons[k - 1])));
+            for (QLabel* picture : pictures)
+                QVERIFY2(!button.intersects(vela::TwipsGeometry(picture)), qPrintable(picture->objectName()));
+        }
+    }
+
     void hoverResetByView_data()
     {
         QTest::addColumn<int>("view");

@@ -2,6 +2,7 @@
 
 #include "core/Client.h"
 #include "kit/DragWindow.h"
+#include "kit/TwipsLayout.h"
 #include "ui/DesignFont.h"
 #include "ui/Picture.h"
 #include "ui/TwipsPlacement.h"
@@ -24,8 +25,22 @@ namespace {
 const QColor White(255, 255, 255);
 const QColor Gold(226, 196, 114);
 constexpr std::array<int, 4> ExpandedLefts{4560, 5040, 5620, 5575};
-constexpr std::array<int, 6> ButtonLefts{0, 3960, 3585, 3195, 2820, 2400};
-constexpr std::array<int, 6> DigitLefts{0, 4095, 3720, 3330, 2955, 2520};
+
+// The bar's controls as made, the bar collapsed. The screen buttons and their digits show once
+// signed in, when the expanding bar has moved the pictures after them out of their way; the
+// discovery and navigation labels share a place, and the halo lies round the avatar.
+constexpr std::array<TwipsPlace, 19> Layout{{
+    {u"windowsIcon", {120, 120, 390, 390}},    {u"separator", {480, 45, 300, 510}},
+    {u"desktopLabel", {840, 90, 600, 375}}, // wider than designed, which cuts the "a" of "Vela"
+    {u"discoveryLabel", {1440, 90, 615, 375}}, {u"navigationLabel", {1440, 90, 615, 375}},
+    {u"screenButton1", {3960, 120, 375, 375}}, {u"screenDigit1", {4095, 150, 135, 255}},
+    {u"screenButton2", {3585, 120, 375, 375}}, {u"screenDigit2", {3720, 150, 135, 255}},
+    {u"screenButton3", {3195, 120, 375, 375}}, {u"screenDigit3", {3330, 150, 135, 255}},
+    {u"screenButton4", {2820, 120, 375, 375}}, {u"screenDigit4", {2955, 150, 135, 255}},
+    {u"screenButton5", {2400, 120, 375, 375}}, {u"screenDigit5", {2520, 150, 135, 255}},
+    {u"skinIcon", {2400, 120, 345, 345}},      {u"pointsIcon", {2880, 120, 345, 345}},
+    {u"avatar", {3480, 90, 450, 450}},         {u"userlogolight", {3420, 30, 540, 570}},
+}};
 
 } // namespace
 
@@ -42,28 +57,27 @@ NavBar::NavBar(Client& client)
     p.setColor(QPalette::Window, QColor(87, 148, 215));
     setPalette(p);
 
-    windowsIcon = picture(u"windowsIcon"_s, {120, 120, 390, 390}, u"windowsicon_normal.png"_s, u"显示桌面"_s);
-    separator = picture(u"separator"_s, {480, 45, 300, 510}, u"line.png"_s, QString());
-    // Wider than designed: the designed width cuts the last letter of "Vela" in our font.
-    desktopLabel = text(u"desktopLabel"_s, u"Vela"_s, {840, 90, 600, 375}, 14.25, QColor(232, 182, 79));
-    discoveryLabel = text(u"discoveryLabel"_s, u"发现"_s, {1440, 90, 615, 375}, 14.25, White);
+    windowsIcon = picture(u"windowsIcon"_s, u"windowsicon_normal.png"_s, u"显示桌面"_s);
+    separator = picture(u"separator"_s, u"line.png"_s, QString());
+    desktopLabel = text(u"desktopLabel"_s, u"Vela"_s, 14.25, QColor(232, 182, 79));
+    discoveryLabel = text(u"discoveryLabel"_s, u"发现"_s, 14.25, White);
     discoveryLabel->hide();
-    navigationLabel = text(u"navigationLabel"_s, u"导航"_s, {1440, 90, 615, 375}, 14.25, White);
+    navigationLabel = text(u"navigationLabel"_s, u"导航"_s, 14.25, White);
     for (int k = 1; k <= 5; ++k) {
-        screenButtons[size_t(k)] =
-            picture(u"screenButton"_s + QString::number(k), {ButtonLefts[size_t(k)], 120, 375, 375},
-                    u"zhuomian_normal.png"_s, u"桌面 "_s + QString::number(k));
+        screenButtons[size_t(k)] = picture(u"screenButton"_s + QString::number(k), u"zhuomian_normal.png"_s,
+                                           u"桌面 "_s + QString::number(k));
         screenButtons[size_t(k)]->hide();
-        screenDigits[size_t(k)] = text(u"screenDigit"_s + QString::number(k), QString::number(k),
-                                       {DigitLefts[size_t(k)], 150, 135, 255}, 9, QColor(64, 64, 64));
+        screenDigits[size_t(k)] =
+            text(u"screenDigit"_s + QString::number(k), QString::number(k), 9, QColor(64, 64, 64));
         screenDigits[size_t(k)]->hide();
     }
-    skinIcon = picture(u"skinIcon"_s, {2400, 120, 345, 345}, u"huanfulogo.png"_s, u"换肤"_s);
+    skinIcon = picture(u"skinIcon"_s, u"huanfulogo.png"_s, u"换肤"_s);
     skinIcon->setToolTip(u"添加更多有趣应用"_s);
-    pointsIcon = picture(u"pointsIcon"_s, {2880, 120, 345, 345}, u"marketlogo.png"_s, u"积分中心"_s);
-    avatar = picture(u"avatar"_s, {3480, 90, 450, 450}, QString(), u"头像"_s);
-    userlogolight = picture(u"userlogolight"_s, {3420, 30, 540, 570}, u"userlogolight.png"_s, u"用户信息"_s);
+    pointsIcon = picture(u"pointsIcon"_s, u"marketlogo.png"_s, u"积分中心"_s);
+    avatar = picture(u"avatar"_s, QString(), u"头像"_s);
+    userlogolight = picture(u"userlogolight"_s, u"userlogolight.png"_s, u"用户信息"_s);
     userlogolight->hide();
+    PlaceControls(this, Layout);
 
     collapseTimer.setObjectName(u"collapseTimer"_s);
     expandTimer.setObjectName(u"expandTimer"_s);
@@ -77,8 +91,7 @@ NavBar::NavBar(Client& client)
     applyWidth();
 }
 
-QLabel* NavBar::picture(const QString& name, const QRect& twips, const QString& file,
-                        const QString& accessible)
+QLabel* NavBar::picture(const QString& name, const QString& file, const QString& accessible)
 {
     auto* l = new QLabel(this);
     l->setObjectName(name);
@@ -87,13 +100,11 @@ QLabel* NavBar::picture(const QString& name, const QRect& twips, const QString& 
     l->setMouseTracking(true);
     if (!file.isEmpty())
         l->setPixmap(InstalledPicture(m_client.installRoot(), file));
-    SetTwipsGeometry(l, twips);
     l->installEventFilter(this);
     return l;
 }
 
-QLabel* NavBar::text(const QString& name, const QString& caption, const QRect& twips, double points,
-                     QColor colour)
+QLabel* NavBar::text(const QString& name, const QString& caption, double points, QColor colour)
 {
     auto* l = new QLabel(caption, this);
     l->setObjectName(name);
@@ -101,7 +112,6 @@ QLabel* NavBar::text(const QString& name, const QString& caption, const QRect& t
     l->setMouseTracking(true);
     l->setCursor(Qt::PointingHandCursor);
     setLabelColour(l, colour);
-    SetTwipsGeometry(l, twips);
     l->installEventFilter(this);
     return l;
 }

@@ -75,9 +75,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    QLabel* picture(const QString& name, const QRect& twips, const QString& file, const QString& accessible);
-    QLabel* text(const QString& name, const QString& caption, const QRect& twips, double points,
-                 QColor colour);
+    QLabel* picture(const QString& name, const QString& file, const QString& accessible);
+    QLabel* text(const QString& name, const QString& caption, double points, QColor colour);
     void applyWidth();
     void placeCentred();
     void setLabelColour(QLabel* label, QColor colour);

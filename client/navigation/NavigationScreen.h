@@ -114,6 +114,13 @@ protected:
 
 private:
     QRect screenTwips() const;
+    // The steps of building the page: the background and the site highlight, the search box and
+    // its button, the headlines, the sites, the categories and their links.
+    void buildBackground();
+    void buildSearch();
+    void buildHeadlines();
+    void buildSites();
+    void buildLinks();
     QLabel* makeLabel(const QString& name, const QString& text, double points, bool bold = false);
     void placeHeadlines(int boxLeft, int headlineTop, int fitEnd);
     void layOutHeadlines(const QHash<QString, QString>& texts);

@@ -5,6 +5,7 @@
 #include "files/SkinPictures.h"
 #include "kit/DragWindow.h"
 #include "kit/SkinButton.h"
+#include "kit/TwipsLayout.h"
 #include "net/Download.h"
 #include "platform/Platform.h"
 #include "ui/DesignFont.h"
@@ -26,6 +27,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QThreadPool>
+#include <array>
 #include <filesystem>
 #include <memory>
 
@@ -60,6 +62,20 @@ QPixmap drawnBackground()
     });
 }
 
+// The window's controls; the thumbnails are placed by group. The preview and its two buttons lie
+// over the thumbnails' area, shown instead of the thumbnails.
+constexpr std::array<TwipsPlace, 9> Layout{{
+    {u"bgimg", {0, 0, SkinCentre::Width, SkinCentre::Height}},
+    {u"titleLabel", {0, 45, SkinCentre::Width, 375}},
+    {u"closeButton", {10200, 0, 645, 420}},
+    {u"thumbnailArea", {360, 600, 10215, 5655}},
+    {u"previewPicture", {2520, 1560, 5850, 3615}},
+    {u"applyPreviewButton", {3960, 4800, 1455, 375}},
+    {u"backToBrowsingButton", {5400, 4800, 1575, 375}},
+    {u"nextGroupLink", {5160, 6240, 855, 375}},
+    {u"busySign", {600, 6270, 4200, 300}},
+}};
+
 } // namespace
 
 SkinCentre::SkinCentre(Client& client)
@@ -70,8 +86,21 @@ SkinCentre::SkinCentre(Client& client)
     setWindowTitle(u"皮肤中心"_s);
     setAccessibleName(u"皮肤中心"_s);
     setAttribute(Qt::WA_DeleteOnClose);
-    const QString root = client.installRoot();
+    buildFrame();
+    buildPages();
+    buildFooter();
+    PlaceControls(this, Layout);
 
+    const QRect screen = client.platform().screen->screenTwips();
+    SetTwipsGeometry(this,
+                     QRect(screen.width() / 2 - Width / 2, screen.height() / 2 - Height / 2, Width, Height));
+    setFixedSize(size());
+    KeepRoundedCorners(this, 15, 15);
+}
+
+void SkinCentre::buildFrame()
+{
+    const QString root = m_client.installRoot();
     m_bgimg = new QLabel(this);
     m_bgimg->setObjectName(u"bgimg"_s);
     m_bgimg->setScaledContents(true);
@@ -80,7 +109,6 @@ SkinCentre::SkinCentre(Client& client)
                            [](QPainter& p, QRectF r) { p.drawPixmap(r.toRect(), drawnBackground()); }));
     m_bgimg->setMouseTracking(true);
     m_bgimg->installEventFilter(this);
-    SetTwipsGeometry(m_bgimg, QRect(0, 0, Width, Height));
 
     m_titleLabel = new QLabel(u"皮肤中心"_s, this);
     m_titleLabel->setObjectName(u"titleLabel"_s);
@@ -88,36 +116,33 @@ SkinCentre::SkinCentre(Client& client)
     m_titleLabel->setAlignment(Qt::AlignCenter);
     m_titleLabel->setStyleSheet(u"background: transparent;"_s);
     m_titleLabel->installEventFilter(this);
-    SetTwipsGeometry(m_titleLabel, QRect(0, 45, Width, 375));
 
     m_closeButton = new PictureButton(root, u"close"_s, this);
     m_closeButton->setObjectName(u"closeButton"_s);
     m_closeButton->setAccessibleName(u"关闭"_s);
     m_closeButton->setScaledContents(true);
-    SetTwipsGeometry(m_closeButton, QRect(10200, 0, 645, 420));
     connect(m_closeButton, &PictureButton::clicked, this, &QWidget::close);
+}
 
+void SkinCentre::buildPages()
+{
     // The box lets the window's background show through, so it needs no copy of it.
     m_thumbnailArea = new QWidget(this);
     m_thumbnailArea->setObjectName(u"thumbnailArea"_s);
     m_thumbnailArea->setMouseTracking(true);
     m_thumbnailArea->installEventFilter(this);
-    SetTwipsGeometry(m_thumbnailArea, QRect(360, 600, 10215, 5655));
 
     m_previewPicture = new QLabel(this);
     m_previewPicture->setObjectName(u"previewPicture"_s);
     m_previewPicture->setAccessibleName(u"皮肤预览"_s);
     m_previewPicture->setScaledContents(true);
     m_previewPicture->installEventFilter(this);
-    SetTwipsGeometry(m_previewPicture, QRect(2520, 1560, 5850, 3615));
     m_previewPicture->hide();
 
     m_applyPreviewButton = new QPushButton(u"换上试试"_s, this);
     m_applyPreviewButton->setObjectName(u"applyPreviewButton"_s);
     m_backToBrowsingButton = new QPushButton(u"不，看看别的"_s, this);
     m_backToBrowsingButton->setObjectName(u"backToBrowsingButton"_s);
-    SetTwipsGeometry(m_applyPreviewButton, QRect(3960, 4800, 1455, 375));
-    SetTwipsGeometry(m_backToBrowsingButton, QRect(5400, 4800, 1575, 375));
     for (QPushButton* b : {m_applyPreviewButton, m_backToBrowsingButton}) {
         b->setFont(DesignFont(9));
         b->hide();
@@ -125,7 +150,10 @@ SkinCentre::SkinCentre(Client& client)
     }
     connect(m_applyPreviewButton, &QPushButton::clicked, this, &SkinCentre::ApplyPreviewed);
     connect(m_backToBrowsingButton, &QPushButton::clicked, this, &SkinCentre::BackToBrowsing);
+}
 
+void SkinCentre::buildFooter()
+{
     m_nextGroupLink = new QLabel(u"换一组"_s, this);
     m_nextGroupLink->setObjectName(u"nextGroupLink"_s);
     m_nextGroupLink->setAccessibleName(u"换一组"_s);
@@ -133,20 +161,12 @@ SkinCentre::SkinCentre(Client& client)
     m_nextGroupLink->setStyleSheet(u"color: black; background: transparent;"_s);
     m_nextGroupLink->setCursor(Qt::PointingHandCursor);
     m_nextGroupLink->installEventFilter(this);
-    SetTwipsGeometry(m_nextGroupLink, QRect(5160, 6240, 855, 375));
 
     m_busySign = new QLabel(u"正在下载皮肤图片，请稍候…"_s, this);
-    m_busySign->setObjectName(u"busy"_s);
+    m_busySign->setObjectName(u"busySign"_s);
     m_busySign->setFont(DesignFont(9));
     m_busySign->setStyleSheet(u"color: #555555; background: transparent;"_s);
-    SetTwipsGeometry(m_busySign, QRect(600, 6270, 4200, 300));
     m_busySign->hide();
-
-    const QRect screen = client.platform().screen->screenTwips();
-    SetTwipsGeometry(this,
-                     QRect(screen.width() / 2 - Width / 2, screen.height() / 2 - Height / 2, Width, Height));
-    setFixedSize(size());
-    KeepRoundedCorners(this, 15, 15);
 }
 
 // A group as the store holds it: the skins it shows and their thumbnails' addresses.

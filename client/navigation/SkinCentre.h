@@ -103,6 +103,11 @@ private:
     };
     // Runs the downloads side by side with the busy sign up; whenAll gets whether all succeeded.
     void runDownloads(std::vector<Fetch> fetches, std::function<void(bool allOk)> whenAll);
+    // The steps of building the window: its background, title and close button; the thumbnails'
+    // area with the preview over it; the link to the next group and the busy sign.
+    void buildFrame();
+    void buildPages();
+    void buildFooter();
     void setBusy(bool on);
     void setPreviewMode(bool on);
     void showPreviewButtons(bool on);
