@@ -172,9 +172,9 @@ int main(int argc, char* argv[])
         return 1;
     }
     auto* panel = f.shell->loginPanel();
-    panel->loginuser->setText(account);
-    panel->loginpassword->setText(u"123456"_s);
-    panel->loginbutton->click();
+    panel->accountBox->setText(account);
+    panel->passwordBox->setText(u"123456"_s);
+    panel->signInButton->click();
     if (!vela::test::SessionSettled(*f.shell) || f.client->IconCount[1] != ShownApps) {
         out << "the sign-in did not end\n";
         return 1;
@@ -231,7 +231,7 @@ int main(int argc, char* argv[])
              before = toasts;
              f.shell->OpenUserPopup();
          },
-         [&] { return f.shell->userPopup()->usernickname->text() == u"小帆"_s || toasted(before); }},
+         [&] { return f.shell->userPopup()->nicknameBox->text() == u"小帆"_s || toasted(before); }},
         {u"open the points centre"_s,
          [&] {
              before = toasts;

@@ -248,7 +248,7 @@ private slots:
         vela::IconMenu* menu = d.shell().iconMenu();
         QVERIFY(menu && menu->isVisible());
         const QPoint pointer = s->appicon(2)->mapToGlobal(QPoint(5, 5));
-        QCOMPARE(menu->geometryTwips().topLeft(), pointer * 15);
+        QCOMPARE(menu->rollDown().geometryTwips().topLeft(), pointer * 15);
         // A press opens the icon's app; a double click opens it once more.
         press(s->appicon(3), Qt::LeftButton);
         QTRY_COMPARE(Desk::appWindows().size(), 1);
@@ -268,19 +268,19 @@ private slots:
     {
         Desk d;
         vela::IconMenu* menu = d.shell().ShowIconMenu(QPoint(100, 200), 1);
-        QCOMPARE(menu->geometryTwips(),
-                 QRect(1500, 3000, vela::IconMenu::Width, vela::IconMenu::DesignedHeight));
-        menu->showtimer.stop();
+        vela::RollDown& roll = menu->rollDown();
+        QCOMPARE(roll.geometryTwips(), QRect(1500, 3000, 1470, 210));
+        roll.unrollTimer.stop();
         int ticks = 0;
-        while (menu->geometryTwips().height() < vela::IconMenu::FullHeight && ticks < 100) {
-            menu->ShowtimerTick();
+        while (roll.geometryTwips().height() < 1200 && ticks < 100) {
+            roll.onUnrollTick();
             ++ticks;
         }
-        QCOMPARE(menu->geometryTwips().height(), 1200);
-        QVERIFY(!menu->showtimer.isActive());
+        QCOMPARE(roll.geometryTwips().height(), 1200);
+        QVERIFY(!roll.unrollTimer.isActive());
         // A second right press moves the open menu and does not unroll it again.
         QCOMPARE(d.shell().ShowIconMenu(QPoint(300, 40), 2), menu);
-        QCOMPARE(menu->geometryTwips(), QRect(4500, 600, vela::IconMenu::Width, 1200));
+        QCOMPARE(roll.geometryTwips(), QRect(4500, 600, 1470, 1200));
         // A click on the background rolls it up; it fades out and goes.
         QPointer<vela::IconMenu> alive(menu);
         emit d.shell().screen(1)->backgroundClicked();
@@ -603,20 +603,20 @@ private slots:
         w.setGeometryTwips(QRect(QPoint(1500, 1500), size));
         const int W = size.width();
         const int H = size.height();
-        QCOMPARE(TwipsGeometry(w.main()), QRect(120, 360, W - 240, H - 840));
-        QCOMPARE(TwipsGeometry(w.closebutton()).left(), W - TwipsGeometry(w.closebutton()).width() - 120);
-        const QRect shuaxin = TwipsGeometry(w.shuaxin());
-        QCOMPARE(shuaxin.topLeft(), QPoint(W - 1305, H - shuaxin.height()));
-        QCOMPARE(TwipsGeometry(w.share()).topLeft(), QPoint(W - 705, shuaxin.top()));
-        const QRect grip = TwipsGeometry(w.rightdowncorner());
+        QCOMPARE(TwipsGeometry(w.pageView()), QRect(120, 360, W - 240, H - 840));
+        QCOMPARE(TwipsGeometry(w.closeButton()).left(), W - TwipsGeometry(w.closeButton()).width() - 120);
+        const QRect refresh = TwipsGeometry(w.refreshCommand());
+        QCOMPARE(refresh.topLeft(), QPoint(W - 1305, H - refresh.height()));
+        QCOMPARE(TwipsGeometry(w.shareCommand()).topLeft(), QPoint(W - 705, refresh.top()));
+        const QRect grip = TwipsGeometry(w.gripPicture());
         QCOMPARE(grip.topLeft(), QPoint(W - grip.width() - 50, H - grip.height() - 50));
-        const QRect handle = TwipsGeometry(w.Label2());
+        const QRect handle = TwipsGeometry(w.resizeHandle());
         QCOMPARE(handle.topLeft(), QPoint(W - handle.width() - 50, H - handle.height() - 50));
-        QCOMPARE(TwipsGeometry(w.Label1()).top(), shuaxin.top());
-        QCOMPARE(TwipsGeometry(w.caution()).top(), shuaxin.top());
+        QCOMPARE(TwipsGeometry(w.safetyNotice()).top(), refresh.top());
+        QCOMPARE(TwipsGeometry(w.cautionIcon()).top(), refresh.top());
         QCOMPARE(TwipsGeometry(w.bgimg()), QRect(0, 0, W, H));
         QCOMPARE(w.appname()->text(), u"V+应用"_s);
-        QCOMPARE(w.Label1()->text(), u"安全提示：请勿在任何应用中输入您的V号信息！"_s);
+        QCOMPARE(w.safetyNotice()->text(), u"安全提示：请勿在任何应用中输入您的V号信息！"_s);
     }
 
     void resizeGripStopsAtItsLimits_data()

@@ -560,15 +560,16 @@ private slots:
         if (n == 1) {
             d.shell().loginPanel();
             for (const char* name :
-                 {"loginbanner", "loginbgimg", "loginbutton", "loginleaf", "loginpassword", "loginuser",
-                  "Label3", "Label4", "Label5", "xiala", "jizhumima", "zidongdenglu", "Label7", "Label8"}) {
+                 {"panelBanner", "panelBackground", "signInButton", "leafAnimation", "passwordBox",
+                  "accountBox", "accountCaption", "passwordCaption", "toRegistrationLink", "hotKeyButton",
+                  "rememberPasswordBox", "autoSignInBox", "autoSignInCaption", "rememberPasswordCaption"}) {
                 if (auto* w = s->findChild<QWidget*>(QString::fromLatin1(name))) {
                     w->show();
                     panel << w;
                 }
             }
             QCOMPARE(panel.size(), 14);
-            message = s->findChild<QWidget*>(u"Label6"_s);
+            message = s->findChild<QWidget*>(u"messageLabel"_s);
             QVERIFY(message);
             message->show();
         }

@@ -78,7 +78,7 @@ private slots:
         CentreFixture c;
         delete c.centre;
         vela::NavBar* bar = c.f.shell->navbar();
-        QTest::mouseClick(bar->marketlogo, Qt::LeftButton);
+        QTest::mouseClick(bar->pointsIcon, Qt::LeftButton);
         PointsCentre* centre = c.f.shell->pointsCentre();
         QVERIFY(centre);
         QVERIFY(centre->isVisible());
@@ -97,7 +97,7 @@ private slots:
         QVERIFY(centre->activitiesLink->styleSheet().contains(u"#00ff00"_s));
 
         // A second click brings the same window forward.
-        QTest::mouseClick(bar->marketlogo, Qt::LeftButton);
+        QTest::mouseClick(bar->pointsIcon, Qt::LeftButton);
         QCOMPARE(c.f.shell->pointsCentre(), centre);
 
         // The tips: one of the six, a new one every 5 s.

@@ -214,11 +214,11 @@ private slots:
     void panelTakesTheKeyboard()
     {
         vela::LoginPanel* panel = m_shell->loginPanel();
-        const QPoint box = panel->loginuser->mapToGlobal(panel->loginuser->rect().center());
+        const QPoint box = panel->accountBox->mapToGlobal(panel->accountBox->rect().center());
         xdotool({u"mousemove"_s, QString::number(box.x()), QString::number(box.y()), u"click"_s, u"1"_s});
-        QTRY_VERIFY_WITH_TIMEOUT(panel->loginuser->hasFocus(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(panel->accountBox->hasFocus(), 10000);
         xdotool({u"type"_s, u"--delay"_s, u"30"_s, u"2468"_s});
-        QTRY_COMPARE_WITH_TIMEOUT(panel->loginuser->text(), u"2468"_s, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(panel->accountBox->text(), u"2468"_s, 10000);
     }
 
     void messagesStayOnTopAndTakeNoFocus()

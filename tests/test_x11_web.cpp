@@ -621,7 +621,7 @@ private slots:
                 [&window](vela::AppWindow* w) { window = w; });
         QVERIFY(f.shell->OpenIcon(f.shell->screen(2), 0));
         QVERIFY(window);
-        auto* view = qobject_cast<QWebEngineView*>(window->main());
+        auto* view = qobject_cast<QWebEngineView*>(window->pageView());
         QVERIFY(view);
         QVERIFY(QTest::qWaitForWindowExposed(window));
         QTRY_VERIFY_WITH_TIMEOUT(view->page()->renderProcessPid() > 0, 30000);
