@@ -1,9 +1,9 @@
 #include "MessagePollers.h"
 
+#include "RelayChecks.h"
 #include "RelayMessages.h"
 #include "RelayWindow.h"
 #include "datastore/DataStore.h"
-#include "datastore/Schema.h"
 
 using namespace Qt::StringLiterals;
 
@@ -41,13 +41,7 @@ void MessagePollers::PollGlobal()
         return;
     m_globalPending = true;
     m_store.Ask(
-        this,
-        [](vela::DataStore& store) {
-            // What one tick needs, in one statement.
-            return store.LookupFields(u"nubo", u"id", QString::fromUtf16(vela::SettingsRowId),
-                                      {u"topis"_s, u"topisurl"_s, u"rightfootbiaoti"_s, u"rightfooturl"_s,
-                                       u"rightfootname"_s, u"rightfootneirong"_s});
-        },
+        this, [](vela::DataStore& store) { return checks::ReadGlobalMessages(store); },
         [this](const vela::DataStore::Answer<QStringList>& answer) {
             m_globalPending = false;
             if (!answer.ok()) {
@@ -85,12 +79,7 @@ void MessagePollers::PollAccount(const QString& account)
         return;
     m_accountPending = true;
     m_store.Ask(
-        this,
-        [account](vela::DataStore& store) {
-            return store.LookupFields(u"user", u"username", account,
-                                      {u"userrightfootbiaoti"_s, u"userrightfooturl"_s,
-                                       u"userrightfootname"_s, u"userrightfootneirong"_s});
-        },
+        this, [account](vela::DataStore& store) { return checks::ReadAccountMessage(store, account); },
         [this, account](const vela::DataStore::Answer<QStringList>& answer) {
             m_accountPending = false;
             // Another login came in the meantime: this message is not for the account signed in now.

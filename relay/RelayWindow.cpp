@@ -2,6 +2,7 @@
 
 #include "MessagePollers.h"
 #include "OnlineTime.h"
+#include "RelayChecks.h"
 #include "RelayMessages.h"
 #include "channel/ChannelServer.h"
 #include "channel/LoginRelay.h"
@@ -105,10 +106,7 @@ bool RelayWindow::HandleExecute(const QString& command, const vela::ChannelSeal&
     // client never waits for the store's round trip.
     const vela::relay::LoginClaim login = *claim;
     m_context.store->Ask(
-        this,
-        [login](vela::DataStore& store) {
-            return store.LookupFieldOrEmpty(u"user", u"username", login.account, u"pwdweishu");
-        },
+        this, [login](vela::DataStore& store) { return checks::StoredLoginProof(store, login.account); },
         [this, login](const vela::DataStore::Answer<QString>& stored) {
             if (stored.ok() && vela::relay::ProofMatches(login.proof, *stored.value))
                 takeAccount(login.account);
