@@ -5,8 +5,10 @@
 // program and computer as the programs keep them. The benchmark starts its own cluster (initdb,
 // pg_ctl) and its own PgBouncer in a temporary folder on free loopback ports, and ends them.
 // Run: build/bench/bench_load [--computers 100,500,1000,2000] [--window S] [--settle S]
-//                             [--threads T] [--pool P] [--modes direct,pgbouncer]
+//                             [--threads T] [--pool P] [--modes direct,pgbouncer] [--idle now|before]
+// --idle before runs the companion's checks as they were before they were combined into one poll.
 #include "Admin.h"
+#include "OnlineTime.h"
 #include "RelayChecks.h"
 #include "RelayWindow.h"
 #include "datastore/Accounts.h"
@@ -17,6 +19,7 @@
 #include "shell/SessionWork.h"
 #include "support/LocalServers.h"
 #include "support/PgBouncer.h"
+#include "values/Numbers.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -335,6 +338,7 @@ struct Computer
     // Vela's and Parlo's connections, each kept open as the programs keep them.
     std::unique_ptr<DataStore> vela;
     std::unique_ptr<DataStore> parlo;
+    bool thresholdsRead = false;
 };
 
 // What a computer does from its start to screen 1: the automatic sign-in with the token kept on
@@ -365,17 +369,55 @@ struct IdleCheck
     void (*run)(Computer&);
 };
 
+// What Parlo does now: one poll every five seconds (the thresholds with the first), and the level
+// raised only when the points reach the next threshold, which an idle computer's never do.
 const std::vector<IdleCheck>& IdleChecks()
 {
     static const std::vector<IdleCheck> checks = {
-        {"messages to everybody", parlo::RelayWindow::PollIntervalMs,
-         [](Computer& c) { parlo::checks::ReadGlobalMessages(*c.parlo); }},
-        {"message to the account", parlo::RelayWindow::PollIntervalMs,
-         [](Computer& c) { parlo::checks::ReadAccountMessage(*c.parlo, c.account); }},
-        {"level", parlo::RelayWindow::OnlineIntervalMs,
-         [](Computer& c) { parlo::checks::CheckLevel(*c.parlo, c.account); }},
+        {"messages, account and balances", parlo::RelayWindow::PollIntervalMs,
+         [](Computer& c) {
+             parlo::checks::Poll(*c.parlo, c.account, !c.thresholdsRead);
+             c.thresholdsRead = true;
+         }},
     };
     return checks;
+}
+
+// What Parlo did before its checks were combined, statement for statement, for comparison
+// (--idle before): the two pollers every five seconds and the level check every second.
+const std::vector<IdleCheck>& EarlierIdleChecks()
+{
+    static const std::vector<IdleCheck> checks = {
+        {"messages to everybody", parlo::RelayWindow::PollIntervalMs,
+         [](Computer& c) {
+             c.parlo->LookupFields(u"nubo", u"id", QString::fromUtf16(vela::SettingsRowId),
+                                   {u"topis"_s, u"topisurl"_s, u"rightfootbiaoti"_s, u"rightfooturl"_s,
+                                    u"rightfootname"_s, u"rightfootneirong"_s});
+         }},
+        {"message to the account", parlo::RelayWindow::PollIntervalMs,
+         [](Computer& c) {
+             c.parlo->LookupFields(u"user", u"username", c.account,
+                                   {u"userrightfootbiaoti"_s, u"userrightfooturl"_s, u"userrightfootname"_s,
+                                    u"userrightfootneirong"_s});
+         }},
+        {"level", parlo::RelayWindow::OnlineIntervalMs,
+         [](Computer& c) {
+             const QStringList row = c.parlo->LookupFields(u"user", u"username", c.account,
+                                                           {u"userlevel"_s, u"userjifen"_s, u"userebi"_s});
+             const int level = int(vela::NumericValue(row.at(0)));
+             if (level >= 1 && level < parlo::OnlineTime::MaxLevel)
+                 c.parlo->LookupFieldOrEmpty(u"nubo", u"id", QString::fromUtf16(vela::SettingsRowId),
+                                             QString(u"dianshu"_s + QString::number(level + 1)));
+         }},
+    };
+    return checks;
+}
+
+bool EarlierChecks = false;
+
+const std::vector<IdleCheck>& Checks()
+{
+    return EarlierChecks ? EarlierIdleChecks() : IdleChecks();
 }
 
 // ---- one run: N computers, with or without the pooler -----------------------------------
@@ -517,9 +559,8 @@ Result RunOnce(const World& world, const Cluster& cluster, const vela::test::PgB
             std::priority_queue<Due, std::vector<Due>, std::greater<>> due;
             QRandomGenerator random(quint32(t + 1));
             for (int i : mine)
-                for (size_t k = 0; k < IdleChecks().size(); ++k)
-                    due.push(
-                        {idleStart + qint64(random.bounded(IdleChecks()[k].intervalMs)) * 1'000'000, i, k});
+                for (size_t k = 0; k < Checks().size(); ++k)
+                    due.push({idleStart + qint64(random.bounded(Checks()[k].intervalMs)) * 1'000'000, i, k});
             while (!due.empty() && due.top().at < end) {
                 Due next = due.top();
                 due.pop();
@@ -527,7 +568,7 @@ Result RunOnce(const World& world, const Cluster& cluster, const vela::test::PgB
                 if (wait > 0)
                     std::this_thread::sleep_for(std::chrono::nanoseconds(wait));
                 const qint64 started = nowNs();
-                const IdleCheck& check = IdleChecks()[next.check];
+                const IdleCheck& check = Checks()[next.check];
                 try {
                     check.run(computers[size_t(next.computer)]);
                 } catch (const DataStoreError& e) {
@@ -654,6 +695,9 @@ bool ParseOptions(const QStringList& args, Options& o, QTextStream& err)
             o.threads = value.toInt(&ok);
         } else if (a == u"--pool"_s) {
             o.poolSize = value.toInt(&ok);
+        } else if (a == u"--idle"_s) {
+            ok = value == u"now"_s || value == u"before"_s;
+            EarlierChecks = value == u"before"_s;
         } else if (a == u"--modes"_s) {
             o.direct = value.split(u',').contains(u"direct"_s);
             o.pooled = value.split(u',').contains(u"pgbouncer"_s);
@@ -683,7 +727,7 @@ int main(int argc, char* argv[])
     Options options;
     if (!ParseOptions(app.arguments(), options, err)) {
         err << "usage: bench_load [--computers 100,500,1000,2000] [--window SECONDS] [--settle SECONDS] "
-               "[--threads T] [--pool P] [--modes direct,pgbouncer]\n";
+               "[--threads T] [--pool P] [--modes direct,pgbouncer] [--idle now|before]\n";
         return 2;
     }
     const int most = options.computers.constLast();
@@ -731,8 +775,8 @@ int main(int argc, char* argv[])
                    : QString())
         << "\nEach computer signs in with its token, starts its session, loads screen 1 (" << AppsOnScreen1
         << " apps) and idles: Vela's connection open and quiet, Parlo's checks at their intervals (";
-    for (const IdleCheck& c : IdleChecks())
-        out << c.name << " every " << c.intervalMs << " ms" << (&c == &IdleChecks().back() ? "" : ", ");
+    for (const IdleCheck& c : Checks())
+        out << c.name << " every " << c.intervalMs << " ms" << (&c == &Checks().back() ? "" : ", ");
     out << ").\n"
         << options.threads << " threads run the computers. Measured per N and mode: " << options.windowSeconds
         << " s of idle after " << options.settleSeconds

@@ -4,6 +4,7 @@
 #include "RelayMessages.h"
 #include "RelayWindow.h"
 #include "datastore/DataStore.h"
+#include "datastore/Schema.h"
 
 using namespace Qt::StringLiterals;
 
@@ -35,21 +36,45 @@ void MessagePollers::reportRecovery(bool& down, const char* what)
     down = false;
 }
 
-void MessagePollers::PollGlobal()
+void MessagePollers::Poll(const QString& account, bool withThresholds)
 {
-    if (m_globalPending)
+    if (m_pending)
         return;
-    m_globalPending = true;
+    m_pending = true;
     m_store.Ask(
-        this, [](vela::DataStore& store) { return checks::ReadGlobalMessages(store); },
-        [this](const vela::DataStore::Answer<QStringList>& answer) {
-            m_globalPending = false;
+        this,
+        [account, withThresholds](vela::DataStore& store) {
+            return checks::Poll(store, account, withThresholds);
+        },
+        [this, account](const vela::DataStore::Answer<checks::PollRead>& answer) {
+            m_pending = false;
             if (!answer.ok()) {
                 reportFailure(m_globalDown, "the messages to everybody", *answer.error);
+                if (!account.isEmpty())
+                    reportFailure(m_accountDown, "the account's messages", *answer.error);
                 return;
             }
-            reportRecovery(m_globalDown, "the messages to everybody");
-            showGlobal(*answer.value);
+            const checks::PollRead& read = *answer.value;
+            if (!read.global) {
+                reportFailure(
+                    m_globalDown, "the messages to everybody",
+                    vela::DataStore::NoRowError(u"nubo", u"id", QString::fromUtf16(vela::SettingsRowId)));
+            } else {
+                reportRecovery(m_globalDown, "the messages to everybody");
+                showGlobal(*read.global);
+            }
+            // Another login came in the meantime: this message is not for the account signed in now.
+            if (account.isEmpty() || account != m_messages.state().account)
+                return;
+            if (!read.account) {
+                reportFailure(m_accountDown, "the account's messages",
+                              vela::DataStore::NoRowError(u"user", u"username", account));
+                return;
+            }
+            reportRecovery(m_accountDown, "the account's messages");
+            showAccount(*read.account);
+            if (m_onRead)
+                m_onRead(account, read);
         });
 }
 
@@ -71,27 +96,6 @@ void MessagePollers::showGlobal(const QStringList& row)
         return;
     m_messages.ShowPopup(row.at(4), title, row.at(5), 1, row.at(3));
     state.lastGlobalTitle = title;
-}
-
-void MessagePollers::PollAccount(const QString& account)
-{
-    if (account.isEmpty() || m_accountPending)
-        return;
-    m_accountPending = true;
-    m_store.Ask(
-        this, [account](vela::DataStore& store) { return checks::ReadAccountMessage(store, account); },
-        [this, account](const vela::DataStore::Answer<QStringList>& answer) {
-            m_accountPending = false;
-            // Another login came in the meantime: this message is not for the account signed in now.
-            if (account != m_messages.state().account)
-                return;
-            if (!answer.ok()) {
-                reportFailure(m_accountDown, "the account's messages", *answer.error);
-                return;
-            }
-            reportRecovery(m_accountDown, "the account's messages");
-            showAccount(*answer.value);
-        });
 }
 
 void MessagePollers::showAccount(const QStringList& row)

@@ -4,6 +4,7 @@
 #include "RelayMessages.h"
 #include "RelayWindow.h"
 #include "datastore/DataStore.h"
+#include "values/Numbers.h"
 
 using namespace Qt::StringLiterals;
 
@@ -28,8 +29,6 @@ void OnlineTime::Tick(const QString& account)
         if (!m_awardPending)
             sendNextAward();
     }
-    if (!m_levelCheckPending)
-        checkLevel(account);
 }
 
 void OnlineTime::sendNextAward()
@@ -55,30 +54,54 @@ void OnlineTime::sendNextAward()
         });
 }
 
-void OnlineTime::checkLevel(const QString& account)
+bool OnlineTime::needsThresholds(const QString& account) const
 {
-    m_levelCheckPending = true;
+    return account != m_thresholdsAccount;
+}
+
+void OnlineTime::BalancesRead(const QString& account, const checks::PollRead& read)
+{
+    if (read.thresholds) {
+        m_thresholds = *read.thresholds;
+        m_thresholdsAccount = account;
+    }
+    if (!read.account)
+        return;
+    const QStringList& row = *read.account;
+    const int level = int(vela::NumericValue(row.at(checks::PollMessageFields)));
+    if (level >= MaxLevel) {
+        // Once per hour mark rather than every poll.
+        if (m_topLevelToastMark != m_hourMarks) {
+            m_topLevelToastMark = m_hourMarks;
+            m_messages.ShowToast(u"oh.god!您升级也太快了吧！25级是最高等级哦，亲！"_s);
+        }
+        return;
+    }
+    if (level < 1 || m_raisePending || account != m_thresholdsAccount)
+        return; // no threshold below level 2 to reach
+    // A threshold that cannot be read is no reason to raise the level.
+    const QString threshold = m_thresholds.value(level - 1);
+    if (threshold.isEmpty())
+        return;
+    const double score = Score(vela::NumericValue(row.at(checks::PollMessageFields + 1)),
+                               vela::NumericValue(row.at(checks::PollMessageFields + 2)));
+    if (score >= vela::NumericValue(threshold))
+        raiseLevel(account, level);
+}
+
+void OnlineTime::raiseLevel(const QString& account, int from)
+{
+    m_raisePending = true;
     m_store.Ask(
-        this, [account](vela::DataStore& store) { return checks::CheckLevel(store, account); },
-        [this, account, mark = m_hourMarks](const vela::DataStore::Answer<checks::LevelChecked>& answer) {
-            m_levelCheckPending = false;
-            // A check of an account that another login has replaced since tells nobody anything.
-            if (!answer.ok() || account != m_messages.state().account)
-                return;
-            const checks::LevelChecked& checked = *answer.value;
-            if (checked.topLevel) {
-                // Once per hour mark rather than every second.
-                if (m_topLevelToastMark != mark) {
-                    m_topLevelToastMark = mark;
-                    m_messages.ShowToast(u"oh.god!您升级也太快了吧！25级是最高等级哦，亲！"_s);
-                }
-                return;
-            }
-            if (!checked.raised)
+        this, [account, from](vela::DataStore& store) { return checks::RaiseLevel(store, account, from); },
+        [this, account, from](const vela::DataStore::Answer<bool>& answer) {
+            m_raisePending = false;
+            // A raise for an account that another login has replaced since tells nobody anything.
+            if (!answer.ok() || !*answer.value || account != m_messages.state().account)
                 return;
             // Not an operators' message: closing it leaves the record of the last one alone.
             m_messages.ShowAccountNotice(u"Vela用户平台消息"_s, u"账号升级通知"_s,
-                                         u"恭喜您升级至 "_s + QString::number(checked.level + 1) +
+                                         u"恭喜您升级至 "_s + QString::number(from + 1) +
                                              u" 级！努力下去升到更高等级吧！"_s);
         });
 }

@@ -31,18 +31,33 @@ QString StoredLoginProof(vela::DataStore& store, const QString& account)
     return store.LookupFieldOrEmpty(u"user", u"username", account, u"pwdweishu");
 }
 
-QStringList ReadGlobalMessages(vela::DataStore& store)
+PollRead Poll(vela::DataStore& store, const QString& account, bool withThresholds)
 {
-    return store.LookupFields(u"nubo", u"id", QString::fromUtf16(vela::SettingsRowId),
-                              {u"topis"_s, u"topisurl"_s, u"rightfootbiaoti"_s, u"rightfooturl"_s,
-                               u"rightfootname"_s, u"rightfootneirong"_s});
-}
-
-QStringList ReadAccountMessage(vela::DataStore& store, const QString& account)
-{
-    return store.LookupFields(
-        u"user", u"username", account,
-        {u"userrightfootbiaoti"_s, u"userrightfooturl"_s, u"userrightfootname"_s, u"userrightfootneirong"_s});
+    QStringList settingsFields = {u"topis"_s,        u"topisurl"_s,      u"rightfootbiaoti"_s,
+                                  u"rightfooturl"_s, u"rightfootname"_s, u"rightfootneirong"_s};
+    if (withThresholds)
+        for (int level = 2; level <= OnlineTime::MaxLevel; ++level)
+            settingsFields << u"dianshu"_s + QString::number(level);
+    QList<vela::DataStore::Batch::RowLookup> lookups = {
+        {u"nubo"_s, u"id"_s, QString::fromUtf16(vela::SettingsRowId), settingsFields}};
+    if (!account.isEmpty())
+        lookups.append({u"user"_s,
+                        u"username"_s,
+                        account,
+                        {u"userrightfootbiaoti"_s, u"userrightfooturl"_s, u"userrightfootname"_s,
+                         u"userrightfootneirong"_s, u"userlevel"_s, u"userjifen"_s, u"userebi"_s}});
+    vela::DataStore::Batch batch(store);
+    const auto rows = batch.LookupRows(lookups);
+    batch.send();
+    PollRead read;
+    if (const std::optional<QStringList>& settings = rows->at(0)) {
+        read.global = settings->mid(0, 6);
+        if (withThresholds)
+            read.thresholds = settings->mid(6);
+    }
+    if (!account.isEmpty())
+        read.account = rows->at(1);
+    return read;
 }
 
 HourAwarded AwardHour(vela::DataStore& store, const QString& account, bool bonus)
@@ -58,32 +73,9 @@ HourAwarded AwardHour(vela::DataStore& store, const QString& account, bool bonus
     return done;
 }
 
-LevelChecked CheckLevel(vela::DataStore& store, const QString& account)
+bool RaiseLevel(vela::DataStore& store, const QString& account, int from)
 {
-    LevelChecked checked;
-    // A row that cannot be read raises nothing: the error ends the check.
-    const QStringList row =
-        store.LookupFields(u"user", u"username", account, {u"userlevel"_s, u"userjifen"_s, u"userebi"_s});
-    checked.level = int(vela::NumericValue(row.at(0)));
-    if (checked.level >= OnlineTime::MaxLevel) {
-        checked.topLevel = true;
-        return checked;
-    }
-    if (checked.level < 1)
-        return checked; // no threshold below level 2 to reach
-    // A threshold that cannot be read is no reason to raise the level.
-    const QString field = u"dianshu"_s + QString::number(checked.level + 1);
-    const QString threshold =
-        store.LookupFieldOrEmpty(u"nubo", u"id", QString::fromUtf16(vela::SettingsRowId), field);
-    if (threshold.isEmpty())
-        return checked;
-    if (OnlineTime::Score(vela::NumericValue(row.at(1)), vela::NumericValue(row.at(2))) <
-        vela::NumericValue(threshold))
-        return checked;
-    // One statement, and only from the level this check read.
-    checked.raised =
-        store.AddToFieldIf(u"user", u"username", account, u"userlevel", 1, u"userlevel", checked.level) == 1;
-    return checked;
+    return store.AddToFieldIf(u"user", u"username", account, u"userlevel", 1, u"userlevel", from) == 1;
 }
 
 } // namespace parlo::checks

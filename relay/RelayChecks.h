@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace vela {
 class DataStore;
@@ -17,13 +18,21 @@ namespace parlo::checks {
 // when it cannot be read.
 QString StoredLoginProof(vela::DataStore& store, const QString& account);
 
-// The tip and the message to everybody, in one statement: topis, topisurl, rightfootbiaoti,
-// rightfooturl, rightfootname, rightfootneirong. No settings row is an error.
-QStringList ReadGlobalMessages(vela::DataStore& store);
-
-// The message to the account, in one statement: userrightfootbiaoti, userrightfooturl,
-// userrightfootname, userrightfootneirong. No row is an error.
-QStringList ReadAccountMessage(vela::DataStore& store, const QString& account);
+// What one poll of the companion read, in one statement: the values everybody sees and, for a
+// relayed account, its message and balances; the level thresholds when asked (once per session).
+struct PollRead
+{
+    // topis, topisurl, rightfootbiaoti, rightfooturl, rightfootname, rightfootneirong; nullopt
+    // when there is no settings row.
+    std::optional<QStringList> global;
+    // dianshu2 … dianshu25 (empty where one is not set), when asked for and the settings row is there.
+    std::optional<QStringList> thresholds;
+    // userrightfootbiaoti, userrightfooturl, userrightfootname, userrightfootneirong, userlevel,
+    // userjifen, userebi; nullopt without an account or when it has no row.
+    std::optional<QStringList> account;
+};
+inline constexpr int PollMessageFields = 4; // the account's fields before its balances
+PollRead Poll(vela::DataStore& store, const QString& account, bool withThresholds);
 
 // What the store did for one full hour online.
 struct HourAwarded
@@ -36,16 +45,7 @@ struct HourAwarded
 // under the hourly cap. Failures are kept in the answer, never thrown.
 HourAwarded AwardHour(vela::DataStore& store, const QString& account, bool bonus);
 
-// What one level check found and did.
-struct LevelChecked
-{
-    int level = 0;
-    bool topLevel = false;
-    bool raised = false;
-};
-// Reads the account's level and score and the next level's threshold, and raises the level by one
-// when the score reaches it. A row that cannot be read is an error; a threshold that cannot be
-// read raises nothing.
-LevelChecked CheckLevel(vela::DataStore& store, const QString& account);
+// Raises the account's level by one, only from the level read; whether it did.
+bool RaiseLevel(vela::DataStore& store, const QString& account, int from);
 
 } // namespace parlo::checks

@@ -47,13 +47,14 @@ RelayWindow::RelayWindow(RelayContext context, QWidget* parent)
     Timer2->setInterval(WatchdogIntervalMs);
     connect(Timer2, &QTimer::timeout, this, &RelayWindow::Timer2Tick);
     jiance = m_context.ticks(u"jiance"_s, PollIntervalMs, this);
-    jiance1 = m_context.ticks(u"jiance1"_s, PollIntervalMs, this);
     Timer1 = m_context.ticks(u"Timer1"_s, OnlineIntervalMs, this);
     jiance->onTick([this] { jianceTick(); });
-    jiance1->onTick([this] { jiance1Tick(); });
     Timer1->onTick([this] { Timer1Tick(); });
     Timer2->start();
     jiance->start();
+    m_pollers->setReadHandler([this](const QString& account, const checks::PollRead& read) {
+        m_online->BalancesRead(account, read);
+    });
 }
 
 RelayWindow::~RelayWindow() = default;
@@ -120,8 +121,6 @@ void RelayWindow::takeAccount(const QString& account)
     m_messages->state().account = m_relayedAccount;
     qCDebug(lcRelay) << "relayed account" << m_relayedAccount;
     // A second login replaces the account; timers already running keep their rhythm.
-    if (!jiance1->isActive())
-        jiance1->start();
     if (!Timer1->isActive())
         Timer1->start();
 }
@@ -151,12 +150,7 @@ void RelayWindow::Timer2Tick()
 void RelayWindow::jianceTick()
 {
     m_messages->KeepOnTop();
-    m_pollers->PollGlobal();
-}
-
-void RelayWindow::jiance1Tick()
-{
-    m_pollers->PollAccount(m_relayedAccount);
+    m_pollers->Poll(m_relayedAccount, m_online->needsThresholds(m_relayedAccount));
 }
 
 void RelayWindow::Timer1Tick()
