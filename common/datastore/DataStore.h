@@ -310,10 +310,6 @@ public:
     Value<int> AddToFieldIf(QStringView table, QStringView keyField, const QString& keyValue,
                             QStringView field, double delta, QStringView guardField,
                             const QVariant& guardValue);
-    // Adds delta only while capField (an empty one counting as 0) is at most cap; how many rows
-    // changed (0: no such row, or the cap does not allow it).
-    Value<int> AddToFieldWithin(QStringView table, QStringView keyField, const QString& keyValue,
-                                QStringView field, double delta, QStringView capField, double cap);
     void AppendToField(QStringView table, QStringView keyField, const QString& keyValue, QStringView field,
                        const QString& text);
     void RaiseField(QStringView table, QStringView keyField, const QString& keyValue, QStringView field,

@@ -292,19 +292,6 @@ DataStore::Batch::Value<int> DataStore::Batch::AddToFieldIf(QStringView table, Q
                       [](const Rows& r) { return r.affected; });
 }
 
-DataStore::Batch::Value<int> DataStore::Batch::AddToFieldWithin(QStringView table, QStringView keyField,
-                                                                const QString& keyValue, QStringView field,
-                                                                double delta, QStringView capField,
-                                                                double cap)
-{
-    const QString f = m_store.quoteField(table, field);
-    const QString c = m_store.quoteField(table, capField);
-    return queue<int>(u"UPDATE "_s + m_store.quoteTable(table) + u" SET "_s + f + u" = COALESCE("_s + f +
-                          u", 0) + ? WHERE "_s + m_store.quoteField(table, keyField) +
-                          u" = ? AND COALESCE("_s + c + u", 0) <= ?"_s,
-                      {delta, keyValue, cap}, [](const Rows& r) { return r.affected; });
-}
-
 void DataStore::Batch::AppendToField(QStringView table, QStringView keyField, const QString& keyValue,
                                      QStringView field, const QString& text)
 {
