@@ -324,6 +324,9 @@ int main(int argc, char* argv[])
     // A minute idle, signed in, with the companion's pollers and online time on a connection of
     // their own through the same slow link.
     proxy.setDelay(DelayEachWay);
+    // Idle means nothing to award: the account's points are short of its next level.
+    f.direct->UpdateFields(u"user", u"username", account,
+                           {{u"userlevel"_s, 1}, {u"userjifen"_s, 50}, {u"userebi"_s, 0}});
     QTest::qWait(2000);
     vela::DataStore relayStore(through);
     relayStore.Connect();
@@ -334,10 +337,14 @@ int main(int argc, char* argv[])
         return 1;
     }
     const quint64 idleTrips = proxy.roundTrips();
+    const quint64 clientTrips = f.store().RoundTripCount();
+    const quint64 relayTrips = relayStore.RoundTripCount();
     StallMeter meter;
     meter.start();
     QTest::qWait(60000);
     out << "a minute idle (Vela and its companion) | " << meter.stop() << " / - / "
         << proxy.roundTrips() - idleTrips << " | -\n";
+    out << "of those round trips, Vela's: " << f.store().RoundTripCount() - clientTrips
+        << ", its companion's: " << relayStore.RoundTripCount() - relayTrips << '\n';
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "MessagePollers.h"
 #include "OnlineTime.h"
+#include "RelayChecks.h"
 #include "RelayMessages.h"
 #include "channel/ChannelServer.h"
 #include "channel/LoginRelay.h"
@@ -46,13 +47,14 @@ RelayWindow::RelayWindow(RelayContext context, QWidget* parent)
     Timer2->setInterval(WatchdogIntervalMs);
     connect(Timer2, &QTimer::timeout, this, &RelayWindow::Timer2Tick);
     jiance = m_context.ticks(u"jiance"_s, PollIntervalMs, this);
-    jiance1 = m_context.ticks(u"jiance1"_s, PollIntervalMs, this);
     Timer1 = m_context.ticks(u"Timer1"_s, OnlineIntervalMs, this);
     jiance->onTick([this] { jianceTick(); });
-    jiance1->onTick([this] { jiance1Tick(); });
     Timer1->onTick([this] { Timer1Tick(); });
     Timer2->start();
     jiance->start();
+    m_pollers->setReadHandler([this](const QString& account, const checks::PollRead& read) {
+        m_online->BalancesRead(account, read);
+    });
 }
 
 RelayWindow::~RelayWindow() = default;
@@ -105,10 +107,7 @@ bool RelayWindow::HandleExecute(const QString& command, const vela::ChannelSeal&
     // client never waits for the store's round trip.
     const vela::relay::LoginClaim login = *claim;
     m_context.store->Ask(
-        this,
-        [login](vela::DataStore& store) {
-            return store.LookupFieldOrEmpty(u"user", u"username", login.account, u"pwdweishu");
-        },
+        this, [login](vela::DataStore& store) { return checks::StoredLoginProof(store, login.account); },
         [this, login](const vela::DataStore::Answer<QString>& stored) {
             if (stored.ok() && vela::relay::ProofMatches(login.proof, *stored.value))
                 takeAccount(login.account);
@@ -122,8 +121,6 @@ void RelayWindow::takeAccount(const QString& account)
     m_messages->state().account = m_relayedAccount;
     qCDebug(lcRelay) << "relayed account" << m_relayedAccount;
     // A second login replaces the account; timers already running keep their rhythm.
-    if (!jiance1->isActive())
-        jiance1->start();
     if (!Timer1->isActive())
         Timer1->start();
 }
@@ -153,12 +150,7 @@ void RelayWindow::Timer2Tick()
 void RelayWindow::jianceTick()
 {
     m_messages->KeepOnTop();
-    m_pollers->PollGlobal();
-}
-
-void RelayWindow::jiance1Tick()
-{
-    m_pollers->PollAccount(m_relayedAccount);
+    m_pollers->Poll(m_relayedAccount, m_online->needsThresholds(m_relayedAccount));
 }
 
 void RelayWindow::Timer1Tick()

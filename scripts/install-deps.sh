@@ -35,7 +35,7 @@ $SUDO apt-get -o DPkg::Lock::Timeout="$lock_wait" install -y -q --no-install-rec
   qt6-qpa-plugins libqt6svg6 \
   libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc tdsodbc unixodbc \
   libsodium-dev libxcb1-dev libpq-dev \
-  postgresql \
+  postgresql pgbouncer \
   xvfb xauth x11-apps x11-utils imagemagick xdotool \
   openbox xfwm4 dbus-daemon \
   fonts-wqy-microhei fontconfig \

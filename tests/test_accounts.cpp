@@ -78,6 +78,8 @@ private slots:
         if (const auto pg = vela::test::Postgres(u"accounts"_s)) {
             settings = *pg;
             vela::test::DropSchema(settings);
+        } else if (vela::test::ThroughPooler()) {
+            QSKIP(vela::test::PostgresMissing().constData());
         }
         vela::DataStore store(settings);
         vela::admin::InitDatabase(store);

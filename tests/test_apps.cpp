@@ -399,7 +399,7 @@ private slots:
     {
         const auto pg = vela::test::Postgres(u"apps"_s);
         if (!pg)
-            QSKIP("no PostgreSQL server (VELA_TEST_PG) here");
+            QSKIP(vela::test::PostgresMissing().constData());
         vela::test::DropSchema(*pg);
         auto id = [](int k) { return u"%1"_s.arg(k, 5, 10, QChar(u'0')); };
         constexpr int Installs = 40;
@@ -454,7 +454,7 @@ private slots:
     {
         const auto pg = vela::test::Postgres(u"apps"_s);
         if (!pg)
-            QSKIP("no PostgreSQL server (VELA_TEST_PG) here");
+            QSKIP(vela::test::PostgresMissing().constData());
         vela::test::DropSchema(*pg);
         vela::test::LatencyProxy proxy(pg->host, quint16(pg->port), 0);
         QVERIFY2(proxy.isListening(), qPrintable(proxy.error()));

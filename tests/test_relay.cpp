@@ -141,7 +141,6 @@ private slots:
         QVERIFY(sent.ok());
         settle(f.store, window.get());
         QCOMPARE(window->relayedAccount(), account);
-        QCOMPARE(window->jiance1->isActive(), !account.isEmpty());
         QCOMPARE(window->Timer1->isActive(), !account.isEmpty());
     }
 
@@ -266,14 +265,14 @@ private slots:
         QVERIFY(f.relayLogin(QString()));
         settle(f.store, window.get());
         QVERIFY(window->relayedAccount().isEmpty());
-        QVERIFY(!window->jiance1->isActive());
+        QVERIFY(!window->Timer1->isActive());
 
         QVERIFY(f.relayLogin(u"10001"_s));
         QTRY_COMPARE(window->relayedAccount(), u"10001"_s);
         // A second login replaces the account; the timers keep running.
         QVERIFY(f.relayLogin(u"40000"_s));
         QTRY_COMPARE(window->relayedAccount(), u"40000"_s);
-        QVERIFY(window->jiance1->isActive() && window->Timer1->isActive());
+        QVERIFY(window->Timer1->isActive());
     }
 
     void startState()
@@ -298,7 +297,6 @@ private slots:
         // The program's own ticks are real timers at the intervals of the design.
         const QList<std::tuple<parlo::TickSource*, QString, int, bool>> timers = {
             {window->jiance.get(), u"jiance"_s, 5000, true},
-            {window->jiance1.get(), u"jiance1"_s, 5000, false},
             {window->Timer1.get(), u"Timer1"_s, 1000, false},
         };
         for (const auto& [ticks, name, interval, active] : timers) {

@@ -211,8 +211,8 @@ private slots:
         vela::test::RelayLog log;
         for (int i = 0; i < 3; ++i) {
             f.clock.advance(PollMs);
-            QVERIFY(window.pollers().isPollingGlobal());
-            QTRY_VERIFY(!window.pollers().isPollingGlobal());
+            QVERIFY(window.pollers().isPolling());
+            QTRY_VERIFY(!window.pollers().isPolling());
         }
         QVERIFY(!window.messages().desk().tipBar());
         QVERIFY(window.messages().desk().popups().isEmpty());
@@ -264,8 +264,8 @@ private slots:
         QVERIFY(f.desk().popups().isEmpty());
     }
 
-    // While the store is slow the ticks go on, but each poller has one poll out at a time, and
-    // what that poll read is shown once.
+    // While the store is slow the ticks go on, but one poll is out at a time, and what it read is
+    // shown once.
     void aSlowStoreDoesNotPilePollsUp()
     {
         RelayFixture f;
@@ -275,7 +275,7 @@ private slots:
         {
             vela::test::StoreGate slow(f.store);
             f.clock.advance(6 * PollMs);
-            QVERIFY(f.window->pollers().isPollingGlobal());
+            QVERIFY(f.window->pollers().isPolling());
             QVERIFY(!f.desk().tipBar());
         }
         QVERIFY(f.settle());
@@ -303,7 +303,7 @@ private slots:
             vela::test::StoreGate slow(f.store);
             f.sendLogin(u"10002"_s);
             f.clock.advance(PollMs);
-            QVERIFY(f.window->pollers().isPollingAccount());
+            QVERIFY(f.window->pollers().isPolling());
         }
         QVERIFY(f.settle());
         QCOMPARE(f.window->relayedAccount(), u"10002"_s);

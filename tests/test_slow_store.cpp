@@ -105,7 +105,7 @@ private slots:
     {
         SlowDesk d;
         if (!d.start())
-            QSKIP("no PostgreSQL server (VELA_TEST_PG) here");
+            QSKIP(vela::test::PostgresMissing().constData());
         vela::ScreenWindow* main = d.f.shell->screen(1);
         vela::PendingAction* waiting = main->action();
         Pace pace;
@@ -128,7 +128,7 @@ private slots:
     {
         SlowDesk d;
         if (!d.start())
-            QSKIP("no PostgreSQL server (VELA_TEST_PG) here");
+            QSKIP(vela::test::PostgresMissing().constData());
         vela::PointsCentre* centre = d.f.shell->ShowPointsCentre();
         QVERIFY(d.f.settle());
         vela::PendingAction* waiting = vela::PendingAction::of(centre);

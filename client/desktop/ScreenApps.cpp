@@ -35,26 +35,8 @@ DataStoreError noSuchApp(const QString& id)
 
 } // namespace
 
-// What the store holds for a screen beyond the icons already shown, read on the store's worker.
-struct ScreenWindow::AppsFound
-{
-    struct Entry
-    {
-        int k;
-        QString id;
-        QString name;
-        QString logo; // the logo's address in the catalogue
-    };
-    bool more = false; // the stored count is beyond the icons shown
-    QList<Entry> entries;
-    QString failedId;
-    bool failed = false;
-};
-
-namespace {
-
 // Two round trips: the count and the id text together, then every name and logo address.
-ScreenWindow::AppsFound FindApps(DataStore& store, const QString& account, int n, int count)
+ScreenWindow::AppsFound ScreenWindow::FindApps(DataStore& store, const QString& account, int n, int count)
 {
     ScreenWindow::AppsFound found;
     const DataStore::JoinedRow row =
@@ -96,8 +78,6 @@ ScreenWindow::AppsFound FindApps(DataStore& store, const QString& account, int n
     }
     return found;
 }
-
-} // namespace
 
 bool ScreenWindow::LoadScreenApps()
 {

@@ -62,7 +62,10 @@ QString usage()
     return u"用法: vela-admin [--root 安装目录] 命令 [参数]\n"
            "\n"
            "命令:\n"
-           "  init                               建立数据库的表和设置行（已有则不变）\n"
+           "  init [--client-role 角色名]        建立数据库的表和设置行（已有则不变）；在 PostgreSQL "
+           "上再建立\n"
+           "                                     "
+           "各计算机使用的客户端角色，只有程序所需的权限（密码从标准输入读）\n"
            "  seed-demo [目录文件.json]          写入演示目录（应用、新闻、导航、皮肤），可重复运行\n"
            "  set 字段 值                        修改设置行 [nubo] 的一个字段\n"
            "  get 字段                           显示设置行 [nubo] 的一个字段\n"
@@ -121,7 +124,7 @@ void SeedCatalogue(DataStore& store, const QJsonObject& catalogue, const QString
 }
 
 int Run(const QStringList& argsIn, const QString& defaultRoot, QTextStream& out, QTextStream& err,
-        const QStringList& settingsFiles)
+        const QStringList& settingsFiles, const SecretReader& readSecret)
 {
     QStringList args = argsIn;
     QString root = defaultRoot;
@@ -163,9 +166,27 @@ int Run(const QStringList& argsIn, const QString& defaultRoot, QTextStream& out,
 
     try {
         if (command == u"init"_s) {
-            if (!needArgs(0, 0))
+            QString clientRole;
+            if (args.size() == 2 && args.first() == u"--client-role"_s)
+                clientRole = args.at(1);
+            else if (!needArgs(0, 0))
                 return 2;
+            if (!clientRole.isEmpty() && settings->database.kind != ConnectionSettings::Kind::PostgreSQL) {
+                err << u"客户端角色只用于 PostgreSQL 数据库。\n"_s;
+                return 1;
+            }
             out << (InitDatabase(store) ? u"数据库已建立。\n"_s : u"数据库已存在，没有改动。\n"_s);
+            if (clientRole.isEmpty())
+                return 0;
+            const std::optional<QString> password =
+                readSecret ? readSecret(u"客户端角色 %1 的密码："_s.arg(clientRole)) : std::nullopt;
+            if (!password || password->isEmpty()) {
+                err << u"没有读到客户端角色的密码。\n"_s;
+                return 1;
+            }
+            store.CreateClientRole(clientRole, *password);
+            out << u"客户端角色 %1 已建立：各计算机的设置文件 [postgresql] user=%1，password=这个密码。\n"_s
+                       .arg(clientRole);
             return 0;
         }
         if (command == u"seed-demo"_s || command == u"demo-world"_s) {
