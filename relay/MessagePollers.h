@@ -39,7 +39,7 @@ public:
 
     void setReadHandler(ReadHandler handler) { m_onRead = std::move(handler); }
 
-    // jiance: the tip to everybody, the message to everybody, then, with an account, its message.
+    // pollTicks: the tip to everybody, the message to everybody, then, with an account, its message.
     void Poll(const QString& account, bool withThresholds);
 
     // Whether a poll waits for the store's answer.

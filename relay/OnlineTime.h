@@ -41,7 +41,7 @@ public:
 
     OnlineTime(vela::DataStore& store, RelayMessages& messages, QObject* parent = nullptr);
 
-    // One tick of Timer1 for the relayed account.
+    // One tick of onlineTicks for the relayed account.
     void Tick(const QString& account);
     // Whether the next poll for account should read the level thresholds: once per session.
     bool needsThresholds(const QString& account) const;

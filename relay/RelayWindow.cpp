@@ -19,7 +19,7 @@ Q_LOGGING_CATEGORY(lcRelay, "parlo.relay", QtInfoMsg)
 namespace parlo {
 
 RelayWindow::RelayWindow(RelayContext context, QWidget* parent)
-    : QWidget(parent), Timer2(new QTimer(this)), m_context(std::move(context)),
+    : QWidget(parent), presenceTimer(new QTimer(this)), m_context(std::move(context)),
       m_logins(m_context.channel.runKey(), m_context.channel.nextSequence()),
       m_auth(new vela::ChannelServer(m_context.channel, vela::endpoint::RelayAuth(), this)),
       m_messages(
@@ -43,15 +43,15 @@ RelayWindow::RelayWindow(RelayContext context, QWidget* parent)
     state.lastAccountTitle = u"none"_s;
 
     // The watchdog looks at the real client, so it keeps a real timer.
-    Timer2->setObjectName(u"Timer2"_s);
-    Timer2->setInterval(WatchdogIntervalMs);
-    connect(Timer2, &QTimer::timeout, this, &RelayWindow::Timer2Tick);
-    jiance = m_context.ticks(u"jiance"_s, PollIntervalMs, this);
-    Timer1 = m_context.ticks(u"Timer1"_s, OnlineIntervalMs, this);
-    jiance->onTick([this] { jianceTick(); });
-    Timer1->onTick([this] { Timer1Tick(); });
-    Timer2->start();
-    jiance->start();
+    presenceTimer->setObjectName(u"presenceTimer"_s);
+    presenceTimer->setInterval(WatchdogIntervalMs);
+    connect(presenceTimer, &QTimer::timeout, this, &RelayWindow::onPresenceTick);
+    pollTicks = m_context.ticks(u"pollTicks"_s, PollIntervalMs, this);
+    onlineTicks = m_context.ticks(u"onlineTicks"_s, OnlineIntervalMs, this);
+    pollTicks->onTick([this] { onPollTick(); });
+    onlineTicks->onTick([this] { onOnlineTick(); });
+    presenceTimer->start();
+    pollTicks->start();
     m_pollers->setReadHandler([this](const QString& account, const checks::PollRead& read) {
         m_online->BalancesRead(account, read);
     });
@@ -121,11 +121,11 @@ void RelayWindow::takeAccount(const QString& account)
     m_messages->state().account = m_relayedAccount;
     qCDebug(lcRelay) << "relayed account" << m_relayedAccount;
     // A second login replaces the account; timers already running keep their rhythm.
-    if (!Timer1->isActive())
-        Timer1->start();
+    if (!onlineTicks->isActive())
+        onlineTicks->start();
 }
 
-void RelayWindow::Timer2Tick()
+void RelayWindow::onPresenceTick()
 {
     if (isVisible())
         hide();
@@ -147,13 +147,13 @@ void RelayWindow::Timer2Tick()
                             });
 }
 
-void RelayWindow::jianceTick()
+void RelayWindow::onPollTick()
 {
     m_messages->KeepOnTop();
     m_pollers->Poll(m_relayedAccount, m_online->needsThresholds(m_relayedAccount));
 }
 
-void RelayWindow::Timer1Tick()
+void RelayWindow::onOnlineTick()
 {
     m_online->Tick(m_relayedAccount);
 }

@@ -1,4 +1,4 @@
-// Time online and levels: a manual clock runs the companion's Timer1 through hours of ticks.
+// Time online and levels: a manual clock runs the companion's onlineTicks through hours of ticks.
 #include "OnlineTime.h"
 #include "files/StateFiles.h"
 #include "support/RelayFixture.h"

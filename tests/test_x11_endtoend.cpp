@@ -65,8 +65,8 @@ private slots:
         QVERIFY2(!site.isEmpty(), "the demo web server did not come up");
         QVERIFY(vela::test::PointAtSite(m_root, site));
         const QString admin = m_root + u"/vela-admin"_s;
-        QVERIFY2(vela::test::RunProgram(admin, {u"init"_s}, &code).size() >= 0 && code == 0,
-                 "vela-admin init");
+        const QString initialised = vela::test::RunProgram(admin, {u"init"_s}, &code);
+        QVERIFY2(code == 0 && initialised.contains(u"数据库"_s), qPrintable(initialised));
         const QString seeded = vela::test::RunProgram(admin, {u"seed-demo"_s}, &code);
         QVERIFY2(code == 0, qPrintable(seeded));
         // The welcome tip bar lies over the top of the screen, the bar's place, until it is closed;

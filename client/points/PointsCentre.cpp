@@ -11,6 +11,7 @@
 #include "ui/DesignFont.h"
 #include "ui/Picture.h"
 #include "ui/PictureButton.h"
+#include "kit/TwipsLayout.h"
 #include "ui/TwipsPlacement.h"
 #include "ui/WindowShape.h"
 #include "values/Numbers.h"
@@ -47,12 +48,7 @@ constexpr int ExchangeY = ExchangeArea.top();
 
 // Where every control lies, in twips, at a glance. The rules of earning are two columns of rows
 // (ruleName0 … ruleValue5, see RulePlace).
-struct Placed
-{
-    const char16_t* name;
-    QRect twips;
-};
-constexpr Placed Layout[] = {
+constexpr TwipsPlace Layout[] = {
     {u"background", {0, 0, PointsCentre::Width, PointsCentre::Height}},
     {u"titleLabel", {300, 90, 2400, 390}},
     {u"closeButton", {PointsCentre::Width - CloseWidth - 90, 30, CloseWidth, CloseHeight}},
@@ -136,9 +132,8 @@ QString ColourSheet(QColor c)
 
 QRect PointsCentre::Placement(QStringView name)
 {
-    for (const Placed& p : Layout)
-        if (name == p.name)
-            return p.twips;
+    if (const QRect place = PlaceIn(Layout, name); !place.isNull())
+        return place;
     for (int i = 0; i < int(std::size(Rules)); ++i) {
         if (name == QString(u"ruleName"_s + QString::number(i)))
             return RulePlace(i, false);
