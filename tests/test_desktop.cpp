@@ -3,6 +3,7 @@
 #include "desktop/AppIds.h"
 #include "desktop/ScreenControls.h"
 #include "desktop/ScreenWindow.h"
+#include "kit/Slider.h"
 #include "navigation/NavBar.h"
 #include "support/ClientFixture.h"
 #include "test_net_server.h"
@@ -224,6 +225,36 @@ private slots:
         QCOMPARE(d.client().IconCount[size_t(n)], 0);
         QCOMPARE(d.client().IconCount[size_t(other)], 4);
         QCOMPARE(d.client().Grid.GridColumnGap, 1518);
+    }
+
+    // With the primary monitor right of another one, the screens and the bar stand on it, a screen
+    // on its way shows nothing over the other monitor, and all of them follow a new primary.
+    void windowsStandOnThePrimaryMonitor()
+    {
+        Desk d;
+        d.f.fake.setScreenOrigin({1366, 0});
+        d.shell().navbar();
+        QTRY_VERIFY(d.shell().isStartedUp());
+        ScreenWindow* main = d.shell().screen(1);
+        vela::Slider* slider = vela::Slider::of(main);
+        slider->setLeft(15360 / 2.0f);
+        QCOMPARE(main->geometry(), QRect(1366 + 512, 0, 1024, 768));
+        QCOMPARE(main->mask(), QRegion(0, 0, 512, 768));
+        slider->setLeft(0);
+        QCOMPARE(main->geometry(), QRect(1366, 0, 1024, 768));
+        QVERIFY(main->mask().isEmpty());
+        vela::NavBar* bar = d.shell().navbar();
+        QVERIFY(qAbs(bar->geometry().center().x() - (1366 + 512)) <= 1);
+        QCOMPARE(bar->geometry().top(), 20);
+
+        d.f.fake.setScreenOrigin({0, 0});
+        d.shell().FollowPrimaryScreen();
+        QCOMPARE(main->geometry(), QRect(0, 0, 1024, 768));
+        QVERIFY(qAbs(bar->geometry().center().x() - 512) <= 1);
+        // A screen that is hidden off the edge stays beside the new primary monitor, not the old one.
+        ScreenWindow* three = d.shell().screen(3);
+        vela::Slider::of(three)->setLeft(15360);
+        QCOMPARE(three->geometry().left(), 1024);
     }
 
     void loadScreenApps_data()

@@ -3,6 +3,7 @@
 #include "core/Client.h"
 #include "platform/Platform.h"
 #include "ui/DesignFont.h"
+#include "ui/DesktopLayer.h"
 #include "ui/Picture.h"
 #include "ui/TwipsPlacement.h"
 #include "ui/WindowFader.h"
@@ -31,6 +32,7 @@ IconMenu::IconMenu(Client& client)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_client(client)
 {
     setObjectName(u"menu"_s);
+    KeepOnEveryWorkspace(this);
     setAccessibleName(u"图标菜单"_s);
     setAttribute(Qt::WA_DeleteOnClose);
     setFont(DesignFont(9));

@@ -3,6 +3,7 @@
 #include "core/Client.h"
 #include "platform/Platform.h"
 #include "ui/DesignFont.h"
+#include "ui/DesktopLayer.h"
 #include "ui/TwipsPlacement.h"
 #include "ui/WindowFader.h"
 #include "ui/WindowShape.h"
@@ -45,6 +46,7 @@ HotKeyMenu::HotKeyMenu(Client& client, QWidget* xiala)
       m_client(client)
 {
     setObjectName(u"loginmenu"_s);
+    KeepOnEveryWorkspace(this);
     setAccessibleName(u"登录热键"_s);
     setAttribute(Qt::WA_DeleteOnClose);
     setFont(DesignFont(9));

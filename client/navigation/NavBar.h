@@ -26,6 +26,8 @@ public:
 
     // The bar's own part of the start-up: its translucency and its place.
     void Load();
+    // Centred near the top of the primary monitor, also after that monitor changed.
+    void PlaceCentred();
     // The service refused the start: the bar never shows.
     void Refuse();
     bool refused() const { return m_refused; }
@@ -79,7 +81,6 @@ private:
     QLabel* text(const QString& name, const QString& caption, const QRect& twips, double points,
                  QColor colour);
     void applyWidth();
-    void placeCentred();
     void setLabelColour(QLabel* label, QColor colour);
 
     Client& m_client;

@@ -79,4 +79,19 @@ struct Platform
 // The real desktop (X11 and others through Qt). Lives as long as the program.
 Platform SystemPlatform();
 
+// Puts a window on every workspace (virtual desktop) of an X11 window manager, as the screens are;
+// elsewhere nothing happens. Window managers forget the workspace of a window that was hidden, so
+// this is said again before each showing.
+void ShowOnEveryWorkspace(QWindow* window);
+
+// Marks a created, not yet mapped X11 window as a utility window (a small window beside the
+// program's main ones, undecorated by the type) and keeps it off the taskbar and the pager.
+void MarkAsUtilityWindow(QWindow* window);
+
+// The layers rest on the X11 window manager's protocol, and Wayland gives ordinary programs no
+// desktop layer: in a Wayland session that has XWayland, a program runs through it (Qt's xcb
+// platform) unless the user chose a platform. Called before the application object exists; the
+// programs started from there inherit the choice.
+void PreferX11InWaylandSession();
+
 } // namespace vela

@@ -36,8 +36,10 @@ protected:
             place();
         // Without a window manager nothing keeps the layer: a window shown goes on top of the
         // stack, so it is put at the bottom once it is up. A window manager keeps it there anyway.
-        if (watched == m_window && event->type() == QEvent::Show)
+        if (watched == m_window && event->type() == QEvent::Show) {
+            ShowOnEveryWorkspace(m_window->windowHandle());
             QTimer::singleShot(0, m_window, [w = m_window] { w->lower(); });
+        }
         return QObject::eventFilter(watched, event);
     }
 
@@ -46,7 +48,50 @@ private:
     DesktopShell& m_shell;
 };
 
+// The Show event comes before the window is mapped: what it writes is read at the mapping.
+class WorkspaceKeeper final : public QObject
+{
+public:
+    explicit WorkspaceKeeper(QWidget* window) : QObject(window), m_window(window)
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_window && event->type() == QEvent::Show) {
+            if (m_utility)
+                MarkAsUtilityWindow(m_window->windowHandle());
+            ShowOnEveryWorkspace(m_window->windowHandle());
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+public:
+    bool m_utility = false;
+
+private:
+    QWidget* m_window;
+};
+
 } // namespace
+
+void KeepOnEveryWorkspace(QWidget* window)
+{
+    new WorkspaceKeeper(window);
+}
+
+void EnterTopLayer(QWidget* window)
+{
+    // Not a tool window: Qt makes those transient for the program, and KWin puts such a window
+    // on the workspace of the program's main windows, and no further. A plain window that calls
+    // itself a utility stands on its own.
+    window->setWindowFlags((window->windowFlags() & ~Qt::WindowType_Mask) | Qt::Window |
+                           Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    auto* keeper = new WorkspaceKeeper(window);
+    keeper->m_utility = true;
+}
 
 void EnterDesktopLayer(QWidget* window, DesktopShell& shell)
 {

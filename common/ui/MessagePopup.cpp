@@ -1,6 +1,7 @@
 #include "MessagePopup.h"
 
 #include "DesignFont.h"
+#include "DesktopLayer.h"
 #include "Picture.h"
 #include "PictureButton.h"
 #include "WindowFader.h"
@@ -42,6 +43,7 @@ MessagePopup::MessagePopup(const ScreenMetrics& screen, int taskbarHeightTwips, 
       m_installRoot(std::move(installRoot)), m_state(state), m_store(store), m_message(std::move(message))
 {
     setObjectName(u"rightfoot"_s);
+    EnterTopLayer(this);
     setAccessibleName(m_message.title);
     // Window lists and the desktop's tools know it by its message.
     setWindowTitle(m_message.title);

@@ -1,6 +1,7 @@
 #include "TipBar.h"
 
 #include "DesignFont.h"
+#include "DesktopLayer.h"
 #include "Picture.h"
 #include "PictureButton.h"
 #include "files/StateFiles.h"
@@ -32,6 +33,7 @@ TipBar::TipBar(const ScreenMetrics& screen, BrowserOpener& browser, QString inst
       m_screen(screen), m_browser(browser), m_installRoot(std::move(installRoot)), m_state(state)
 {
     setObjectName(u"topis"_s);
+    EnterTopLayer(this);
     setAccessibleName(u"提示栏"_s);
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_ShowWithoutActivating);

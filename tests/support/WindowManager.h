@@ -10,7 +10,9 @@
 namespace vela::test {
 
 // The window manager a test of real windows runs under, named by VELA_TEST_WM ("none", "openbox",
-// "xfwm4"; none by default), started on the test's own display and running until the test ends.
+// "xfwm4", "mutter", "kwin"; none by default), started on the test's own display and running until
+// the test ends. "mutter-wayland" is GNOME's compositor with XWayland, which the test runs inside
+// (tests/support/under-wayland.sh): it is there before the test starts.
 class WindowManager
 {
 public:
@@ -28,13 +30,27 @@ public:
         else if (name == u"xfwm4") // keeps its settings in xfconf, which wants a session bus
             command = {QStringLiteral("dbus-run-session"), QStringLiteral("--"), QStringLiteral("xfwm4"),
                        QStringLiteral("--compositor=off")};
-        else {
+        else if (name == u"mutter") // GNOME's, as an X11 window manager; it too wants a session bus
+            command = {QStringLiteral("dbus-run-session"), QStringLiteral("--"),
+                       QStringLiteral("mutter"),           QStringLiteral("--x11"),
+                       QStringLiteral("--replace"),        QStringLiteral("--sm-disable")};
+        else if (name == u"kwin") // KDE's
+            command = {QStringLiteral("dbus-run-session"), QStringLiteral("--"), QStringLiteral("kwin_x11"),
+                       QStringLiteral("--replace")};
+        else if (name == u"mutter-wayland") {
+            if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") || !managed()) {
+                *why = QStringLiteral("not inside a Wayland session with XWayland (run it through "
+                                      "tests/support/under-wayland.sh)");
+                return false;
+            }
+            return true;
+        } else {
             *why = QStringLiteral("unknown window manager ") + name;
             return false;
         }
-        if (QStandardPaths::findExecutable(command.first()).isEmpty()) {
-            *why =
-                command.first() + QStringLiteral(" is not installed (scripts/install-deps.sh installs it)");
+        const QString program = command.first() == u"dbus-run-session" ? command.at(2) : command.first();
+        if (QStandardPaths::findExecutable(program).isEmpty()) {
+            *why = program + QStringLiteral(" is not installed (scripts/install-deps.sh installs it)");
             return false;
         }
         // Its own process group, so it and the helpers it starts (a session bus, a settings
@@ -45,6 +61,9 @@ public:
         // No accessibility bus to wait for: the window manager comes up without it.
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("NO_AT_BRIDGE"), QStringLiteral("1"));
+        // The density the test asks of its own windows is not the window manager's (KWin is a Qt
+        // program too).
+        environment.remove(QStringLiteral("QT_SCALE_FACTOR"));
         m_process.setProcessEnvironment(environment);
         m_process.start(command.first(), command.mid(1));
         if (!m_process.waitForStarted(10000)) {
