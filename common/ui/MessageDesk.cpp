@@ -17,8 +17,8 @@ MessageDesk::~MessageDesk()
 {
     delete m_tipBar.data();
     // Taken out first: a pop-up's end would otherwise stack the others again.
-    for (const QPointer<MessagePopup>& p : std::exchange(m_popups, {}))
-        delete p.data();
+    for (const Stacked& p : std::exchange(m_popups, {}))
+        delete p.popup.data();
 }
 
 void MessageDesk::ShowTip(const QString& text)
@@ -31,10 +31,10 @@ void MessageDesk::ShowTip(const QString& text)
 
 MessagePopup* MessageDesk::OpenMessagePopup(const PopupMessage& message)
 {
-    m_popups.removeAll(nullptr);
+    m_popups.removeIf([](const Stacked& p) { return p.popup.isNull(); });
     auto* popup =
         new MessagePopup(m_screen, m_taskbarHeight, m_browser, m_installRoot, m_state, m_store, message);
-    m_popups << popup;
+    m_popups.append(Stacked{popup, QPointer<MessagePopup>(popup)});
     // A pop-up keeps its place while it fades out; once it is gone the others close up.
     QObject::connect(popup, &QObject::destroyed, &m_popupEnds, [this](QObject* gone) { stackPopups(gone); });
     stackPopups();
@@ -44,8 +44,9 @@ MessagePopup* MessageDesk::OpenMessagePopup(const PopupMessage& message)
 
 void MessageDesk::stackPopups(const QObject* gone)
 {
-    // A pop-up on its way out still answers to its pointer while it tells of its end.
-    m_popups.removeIf([gone](const QPointer<MessagePopup>& p) { return !p || p.data() == gone; });
+    // A pop-up on its way out is no pop-up any more while it tells of its end: it is known by the
+    // object it was, never looked at as a pop-up.
+    m_popups.removeIf([gone](const Stacked& p) { return p.popup.isNull() || p.identity == gone; });
     const QRect screen = m_screen.screenTwips();
     const int bottom = screen.y() + screen.height() - m_taskbarHeight;
     const int perColumn = std::max(1, (bottom - screen.y()) / MessagePopup::HeightTwips);
@@ -55,17 +56,18 @@ void MessageDesk::stackPopups(const QObject* gone)
         const int place = int(i % (qsizetype(perColumn) * columns));
         const int column = place / perColumn;
         const int row = place % perColumn;
-        m_popups.at(i)->moveToTwips({screen.x() + screen.width() - (column + 1) * MessagePopup::WidthTwips,
-                                     bottom - (row + 1) * MessagePopup::HeightTwips});
+        m_popups.at(i).popup->moveToTwips(
+            {screen.x() + screen.width() - (column + 1) * MessagePopup::WidthTwips,
+             bottom - (row + 1) * MessagePopup::HeightTwips});
     }
 }
 
 QList<MessagePopup*> MessageDesk::popups() const
 {
     QList<MessagePopup*> up;
-    for (const QPointer<MessagePopup>& p : m_popups) {
-        if (p)
-            up << p.data();
+    for (const Stacked& p : m_popups) {
+        if (!p.popup.isNull())
+            up << p.popup.data();
     }
     return up;
 }

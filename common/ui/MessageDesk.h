@@ -53,7 +53,12 @@ private:
     MessageState m_state;
     int m_taskbarHeight = 0;
     QPointer<TipBar> m_tipBar;
-    QList<QPointer<MessagePopup>> m_popups;
+    struct Stacked
+    {
+        const QObject* identity; // taken while the pop-up was whole
+        QPointer<MessagePopup> popup;
+    };
+    QList<Stacked> m_popups;
     // Receives the pop-ups' ends while the desk lives.
     QObject m_popupEnds;
 };
