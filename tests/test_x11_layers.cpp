@@ -188,6 +188,16 @@ bool showsOnScreen(QWidget* w, QPoint global)
     return qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue()) < 24 + blended;
 }
 
+// Keeps a picture of the display for a person to look at, when VELA_TEST_SHOTS names a folder.
+void keepShot(const QString& what)
+{
+    const QString folder = qEnvironmentVariable("VELA_TEST_SHOTS");
+    if (folder.isEmpty() || !screenReadable())
+        return;
+    QDir().mkpath(folder);
+    displayPicture().save(folder + u'/' + vela::test::WindowManager::wanted() + u'-' + what + u".png"_s);
+}
+
 void clickAt(QPoint global)
 {
     const QPoint at = toDevice(global);
@@ -232,7 +242,9 @@ private slots:
             !qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
             QFAIL("needs an X display (run under xvfb-run)");
         QString why;
-        QVERIFY2(m_wm.start(&why), qPrintable(why));
+        if (!m_wm.start(&why) && m_wm.cannotRunHere())
+            QSKIP(qPrintable(why));
+        QVERIFY2(why.isEmpty(), qPrintable(why));
         QCOMPARE(vela::test::WindowManager::managed(), vela::test::WindowManager::wanted() != u"none"_s);
 
         if (qEnvironmentVariableIntValue("VELA_TEST_MONITORS") >= 2) {
@@ -272,17 +284,19 @@ private slots:
         m_ordinary.start(u"xlogo"_s, {u"-geometry"_s, u"320x200+60+480"_s, u"-bg"_s, u"magenta"_s, u"-fg"_s,
                                       u"magenta"_s, u"-name"_s, u"velalayers"_s});
         QVERIFY(m_ordinary.waitForStarted(10000));
-        QVERIFY(QTest::qWaitFor(
-            [this] {
-                QProcess search;
-                search.start(u"xdotool"_s,
-                             {u"search"_s, u"--onlyvisible"_s, u"--classname"_s, u"velalayers"_s});
-                search.waitForFinished(5000);
-                m_ordinaryWindow =
-                    xcb_window_t(search.readAllStandardOutput().trimmed().split('\n').value(0).toULong());
-                return m_ordinaryWindow != XCB_NONE;
-            },
-            20000));
+        QVERIFY2(QTest::qWaitFor(
+                     [this] {
+                         QProcess search;
+                         search.start(u"xdotool"_s,
+                                      {u"search"_s, u"--onlyvisible"_s, u"--classname"_s, u"velalayers"_s});
+                         search.waitForFinished(5000);
+                         m_ordinaryWindow = xcb_window_t(
+                             search.readAllStandardOutput().trimmed().split('\n').value(0).toULong());
+                         return m_ordinaryWindow != XCB_NONE;
+                     },
+                     20000),
+                 qPrintable(u"xlogo never showed: "_s +
+                            QString::fromLocal8Bit(m_ordinary.readAllStandardError())));
     }
 
     void cleanupTestCase()
@@ -365,8 +379,11 @@ private slots:
             QTRY_VERIFY2_WITH_TIMEOUT(ordinaryPosition() < stackPosition(w), qPrintable(w->objectName()),
                                       10000);
         }
-        QTRY_VERIFY_WITH_TIMEOUT(
-            showsOnScreen(tip, QPoint(tip->geometry().center().x(), tip->geometry().bottom() - 6)), 10000);
+        keepShot(u"messages"_s);
+        // Left of the bar, which may lie over the tip bar's middle: the two are in the same layer.
+        QTRY_VERIFY_WITH_TIMEOUT(showsOnScreen(tip, QPoint(tip->geometry().left() + tip->width() / 8,
+                                                           tip->geometry().bottom() - 6)),
+                                 10000);
         QTRY_VERIFY_WITH_TIMEOUT(showsOnScreen(popup, popup->geometry().center()), 10000);
         QCOMPARE(QGuiApplication::focusWindow(), focused);
     }

@@ -64,6 +64,23 @@ void AddStates(xcb_connection_t* c, xcb_window_t id, std::initializer_list<xcb_a
                         present.constData());
 }
 
+constexpr uint32_t FromApplication = 1; // the source of an EWMH request
+constexpr uint32_t AddState = 1;
+
+// Sends a mapped window's EWMH request to the window manager.
+void AskWindowManager(xcb_connection_t* c, xcb_window_t id, xcb_atom_t type, std::array<uint32_t, 5> data)
+{
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = id;
+    event.type = type;
+    std::copy(data.begin(), data.end(), event.data.data32);
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&event));
+}
+
 // Sets the EWMH window type of a created, not yet mapped X11 window to "desktop". Qt names no such
 // type, so the property is written directly; elsewhere (another platform) nothing happens.
 void MarkAsDesktopWindow(QWindow* window)
@@ -176,22 +193,8 @@ void ShowOnEveryWorkspace(QWindow* window)
         AddStates(c, id, {sticky});
     } else {
         // A mapped window's properties are the window manager's: it is asked instead.
-        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-        auto ask = [c, id, root](xcb_atom_t type, std::array<uint32_t, 5> data) {
-            xcb_client_message_event_t event{};
-            event.response_type = XCB_CLIENT_MESSAGE;
-            event.format = 32;
-            event.window = id;
-            event.type = type;
-            std::copy(data.begin(), data.end(), event.data.data32);
-            xcb_send_event(c, 0, root,
-                           XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                           reinterpret_cast<const char*>(&event));
-        };
-        constexpr uint32_t FromApplication = 1;
-        constexpr uint32_t Add = 1;
-        ask(desktop, {EveryWorkspace, FromApplication, 0, 0, 0});
-        ask(Atom(c, "_NET_WM_STATE"), {Add, sticky, 0, FromApplication, 0});
+        AskWindowManager(c, id, desktop, {EveryWorkspace, FromApplication, 0, 0, 0});
+        AskWindowManager(c, id, Atom(c, "_NET_WM_STATE"), {AddState, sticky, 0, FromApplication, 0});
     }
     xcb_flush(c);
 }
@@ -202,10 +205,17 @@ void MarkAsUtilityWindow(QWindow* window)
     if (!c || !window || window->isVisible())
         return;
     const xcb_window_t id = xcb_window_t(window->winId());
-    const xcb_atom_t utility = Atom(c, "_NET_WM_WINDOW_TYPE_UTILITY");
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, Atom(c, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1,
-                        &utility);
     AddStates(c, id, {Atom(c, "_NET_WM_STATE_SKIP_TASKBAR"), Atom(c, "_NET_WM_STATE_SKIP_PAGER")});
+    xcb_flush(c);
+}
+
+void AskToStayAbove(QWindow* window)
+{
+    xcb_connection_t* c = X11Connection();
+    if (!c || !window || !window->isVisible())
+        return;
+    AskWindowManager(c, xcb_window_t(window->winId()), Atom(c, "_NET_WM_STATE"),
+                     {AddState, Atom(c, "_NET_WM_STATE_ABOVE"), 0, FromApplication, 0});
     xcb_flush(c);
 }
 

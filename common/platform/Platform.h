@@ -88,6 +88,11 @@ void ShowOnEveryWorkspace(QWindow* window);
 // program's main ones, undecorated by the type) and keeps it off the taskbar and the pager.
 void MarkAsUtilityWindow(QWindow* window);
 
+// Asks the X11 window manager, once it has taken a mapped window, to keep it above ordinary
+// windows. A window's "above" state is read at its mapping, but xfwm4 lets a utility window's type
+// put it back among the ordinary ones there; the request that follows lifts it again.
+void AskToStayAbove(QWindow* window);
+
 // The layers rest on the X11 window manager's protocol, and Wayland gives ordinary programs no
 // desktop layer: in a Wayland session that has XWayland, a program runs through it (Qt's xcb
 // platform) unless the user chose a platform. Called before the application object exists; the

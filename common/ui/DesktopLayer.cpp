@@ -3,6 +3,7 @@
 #include "platform/Platform.h"
 
 #include <QEvent>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -61,18 +62,32 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (watched == m_window && event->type() == QEvent::Show) {
-            if (m_utility)
-                MarkAsUtilityWindow(m_window->windowHandle());
-            ShowOnEveryWorkspace(m_window->windowHandle());
+            QWindow* handle = m_window->windowHandle();
+            if (m_aboveOthers) {
+                MarkAsUtilityWindow(handle);
+                // Its first exposure after the mapping: the window manager has it by then.
+                m_exposed = false;
+                if (handle && handle != m_watchedHandle) {
+                    handle->installEventFilter(this);
+                    m_watchedHandle = handle;
+                }
+            }
+            ShowOnEveryWorkspace(handle);
+        } else if (watched == m_watchedHandle && event->type() == QEvent::Expose && !m_exposed &&
+                   m_watchedHandle->isExposed()) {
+            m_exposed = true;
+            AskToStayAbove(m_watchedHandle);
         }
         return QObject::eventFilter(watched, event);
     }
 
 public:
-    bool m_utility = false;
+    bool m_aboveOthers = false;
 
 private:
     QWidget* m_window;
+    QPointer<QWindow> m_watchedHandle;
+    bool m_exposed = false;
 };
 
 } // namespace
@@ -90,7 +105,7 @@ void EnterTopLayer(QWidget* window)
     window->setWindowFlags((window->windowFlags() & ~Qt::WindowType_Mask) | Qt::Window |
                            Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     auto* keeper = new WorkspaceKeeper(window);
-    keeper->m_utility = true;
+    keeper->m_aboveOthers = true;
 }
 
 void EnterDesktopLayer(QWidget* window, DesktopShell& shell)

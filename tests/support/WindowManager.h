@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
+#include <QTemporaryFile>
 #include <QTest>
 #include <csignal>
 #include <unistd.h>
@@ -18,7 +21,8 @@ class WindowManager
 public:
     static QString wanted() { return qEnvironmentVariable("VELA_TEST_WM", QStringLiteral("none")); }
 
-    // False with a reason when the window manager could not be started or never took the display.
+    // False with a reason when the window manager could not be started or never took the display;
+    // cannotRunHere() tells whether it ended by itself first (a container lacking what it needs).
     bool start(QString* why)
     {
         const QString name = wanted();
@@ -56,7 +60,11 @@ public:
         // Its own process group, so it and the helpers it starts (a session bus, a settings
         // daemon) end together; none of them holds the test's output open.
         m_process.setStandardOutputFile(QProcess::nullDevice());
-        m_process.setStandardErrorFile(QProcess::nullDevice());
+        // Its complaints are kept for the reason given when it cannot run.
+        if (m_log.open())
+            m_process.setStandardErrorFile(m_log.fileName());
+        else
+            m_process.setStandardErrorFile(QProcess::nullDevice());
         m_process.setChildProcessModifier([] { ::setsid(); });
         // No accessibility bus to wait for: the window manager comes up without it.
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -71,7 +79,20 @@ public:
             return false;
         }
         // It has taken the display once it names itself on the root window.
-        if (!QTest::qWaitFor([] { return managed(); }, 60000)) {
+        const bool took =
+            QTest::qWaitFor([this] { return managed() || m_process.state() == QProcess::NotRunning; },
+                            60000) &&
+            managed();
+        if (!took && m_process.state() == QProcess::NotRunning) {
+            m_cannotRun = true;
+            QFile log(m_log.fileName());
+            const QList<QByteArray> lines =
+                log.open(QIODevice::ReadOnly) ? log.readAll().trimmed().split('\n') : QList<QByteArray>();
+            *why = name + QStringLiteral(" ended before taking the display: ") +
+                   QString::fromLocal8Bit(lines.mid(qMax(0, lines.size() - 3)).join(" / "));
+            return false;
+        }
+        if (!took) {
             *why = name + QStringLiteral(" did not take the display");
             return false;
         }
@@ -99,8 +120,12 @@ public:
         m_process.waitForFinished(3000);
     }
 
+    bool cannotRunHere() const { return m_cannotRun; }
+
 private:
     QProcess m_process;
+    QTemporaryFile m_log{QDir::tempPath() + QStringLiteral("/vela-wm-XXXXXX.log")};
+    bool m_cannotRun = false;
 };
 
 } // namespace vela::test
