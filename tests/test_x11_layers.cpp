@@ -12,6 +12,7 @@
 #include "login/LoginPanel.h"
 #include "navigation/NavBar.h"
 #include "navigation/SkinCentre.h"
+#include "platform/Platform.h"
 #include "shell/Shell.h"
 #include "shell/Switching.h"
 #include "support/FakePlatform.h"
@@ -155,9 +156,13 @@ QPoint toDevice(QPoint logical)
 }
 
 // A rootless XWayland's root window holds no picture of what the compositor shows.
+bool underXWayland()
+{
+    return vela::test::WindowManager::wanted() == u"mutter-wayland"_s;
+}
 bool screenReadable()
 {
-    return vela::test::WindowManager::wanted() != u"mutter-wayland"_s;
+    return !underXWayland();
 }
 
 // The whole display as the X server holds it, in device pixels.
@@ -462,6 +467,12 @@ private slots:
             (void)QTest::qWaitFor([&] { return !pending(); }, 300);
         }
         QVERIFY(!pending());
+        if (underXWayland()) {
+            xdotool({u"mouseup"_s, u"1"_s});
+            QSKIP(
+                "the move has begun; the pointer moved here (XTest) stays inside XWayland and never reaches "
+                "the compositor that carries the window");
+        }
         for (int step = 0; step < 6; ++step) {
             at += toDevice({15, 8});
             moveTo(at);
@@ -579,5 +590,15 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestLayers)
+int main(int argc, char* argv[])
+{
+    // As the programs start: through XWayland in a Wayland session.
+    vela::PreferX11InWaylandSession();
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestLayers test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "test_x11_layers.moc"
