@@ -8,6 +8,7 @@
 #include "support/ClientFixture.h"
 #include "test_net_server.h"
 #include "ui/TwipsPlacement.h"
+#include "values/Twips.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -155,25 +156,34 @@ private slots:
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("height");
         QTest::addColumn<int>("taskbar");
+        QTest::addColumn<qreal>("ratio"); // device pixels per logical pixel; the sizes are in device pixels
         QTest::addColumn<QList<int>>("grid"); // columns, rows, max index, column gap, row pitch
-        QTest::newRow("800 x 600") << 800 << 600 << 30 << QList<int>{4, 3, 14, 1256, 1200};
-        QTest::newRow("1024 x 768") << 1024 << 768 << 30 << QList<int>{5, 5, 29, 1518, 1536};
-        QTest::newRow("1366 x 768") << 1366 << 768 << 40 << QList<int>{8, 5, 44, 1292, 1536};
-        QTest::newRow("1920 x 1080") << 1920 << 1080 << 40 << QList<int>{12, 7, 90, 1289, 2160};
+        QTest::newRow("800 x 600") << 800 << 600 << 30 << 1.0 << QList<int>{4, 3, 14, 1256, 1200};
+        QTest::newRow("1024 x 768") << 1024 << 768 << 30 << 1.0 << QList<int>{5, 5, 29, 1518, 1536};
+        QTest::newRow("1366 x 768") << 1366 << 768 << 40 << 1.0 << QList<int>{8, 5, 44, 1292, 1536};
+        QTest::newRow("1920 x 1080") << 1920 << 1080 << 40 << 1.0 << QList<int>{12, 7, 90, 1289, 2160};
         // Wider than 16-bit twips: worked in 32 bits all the same.
-        QTest::newRow("3840 x 2160") << 3840 << 2160 << 40 << QList<int>{27, 15, 419, 1198, 4320};
-        QTest::newRow("narrowest with a column") << 386 << 600 << 30 << QList<int>{1, 3, 5, 1200, 1200};
-        QTest::newRow("too narrow") << 385 << 600 << 30 << QList<int>{0, 0, 0, 0, 1200};
-        QTest::newRow("too low") << 1024 << 215 << 30 << QList<int>{0, 0, 0, 0, 430};
-        QTest::newRow("tiny") << 100 << 50 << 30 << QList<int>{0, 0, 0, 0, 100};
+        QTest::newRow("3840 x 2160") << 3840 << 2160 << 40 << 1.0 << QList<int>{27, 15, 419, 1198, 4320};
+        // A dense display lays out as its logical size: twips count logical pixels.
+        QTest::newRow("2732 x 1536 at density 2")
+            << 2732 << 1536 << 80 << 2.0 << QList<int>{8, 5, 44, 1292, 1536};
+        QTest::newRow("narrowest with a column")
+            << 386 << 600 << 30 << 1.0 << QList<int>{1, 3, 5, 1200, 1200};
+        QTest::newRow("too narrow") << 385 << 600 << 30 << 1.0 << QList<int>{0, 0, 0, 0, 1200};
+        QTest::newRow("too low") << 1024 << 215 << 30 << 1.0 << QList<int>{0, 0, 0, 0, 430};
+        QTest::newRow("tiny") << 100 << 50 << 30 << 1.0 << QList<int>{0, 0, 0, 0, 100};
     }
     void gridGeometry()
     {
         QFETCH(int, width);
         QFETCH(int, height);
         QFETCH(int, taskbar);
+        QFETCH(qreal, ratio);
         QFETCH(QList<int>, grid);
-        const IconGrid g = vela::ComputeIconGrid(QRect(0, 0, width * 15, height * 15), taskbar * 15);
+        const auto twips = [ratio](int devicePixels) {
+            return vela::PixelsToTwips(qRound(devicePixels / ratio));
+        };
+        const IconGrid g = vela::ComputeIconGrid(QRect(0, 0, twips(width), twips(height)), twips(taskbar));
         QCOMPARE((QList<int>{g.GridColumns, g.GridRows, g.GridMaxIndex, g.GridColumnGap, g.GridRowPitch}),
                  grid);
         QCOMPARE(g.FirstIconLeft, 1500);

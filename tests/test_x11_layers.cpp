@@ -200,7 +200,12 @@ void keepShot(const QString& what)
     if (folder.isEmpty() || !screenReadable())
         return;
     QDir().mkpath(folder);
-    displayPicture().save(folder + u'/' + vela::test::WindowManager::wanted() + u'-' + what + u".png"_s);
+    QString run = vela::test::WindowManager::wanted();
+    if (ratio() != 1.0)
+        run += u"-x"_s + QString::number(ratio());
+    if (QGuiApplication::screens().size() > 1)
+        run += u"-monitors"_s + QString::number(QGuiApplication::screens().size());
+    displayPicture().save(folder + u'/' + run + u'-' + what + u".png"_s);
 }
 
 void clickAt(QPoint global)
@@ -518,6 +523,7 @@ private slots:
             QTRY_VERIFY2_WITH_TIMEOUT(stackPosition(screen) < stackPosition(w), qPrintable(w->objectName()),
                                       10000);
         QTRY_VERIFY_WITH_TIMEOUT(showsOnScreen(m_shell->navbar(), barBackground()), 10000);
+        keepShot(u"workspace2"_s);
 
         xdotool({u"set_desktop"_s, u"0"_s});
         QTRY_COMPARE_WITH_TIMEOUT(windowProperty(root, "_NET_CURRENT_DESKTOP").value(0), 0u, 10000);
@@ -587,6 +593,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(main->geometry(), QGuiApplication::primaryScreen()->geometry(), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(onPrimary(m_shell->navbar()), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(stackPosition(main) < stackPosition(m_shell->navbar()), 10000);
+        keepShot(u"primary-moved"_s);
     }
 };
 
