@@ -251,6 +251,12 @@ private slots:
         if (qEnvironmentVariableIsEmpty("DISPLAY") ||
             !qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
             QFAIL("needs an X display (run under xvfb-run)");
+        // An ordinary program's window, open before the window manager and the client start: the
+        // window manager takes it in as it comes up, as it does a session's windows (one mapped
+        // while openbox was starting now and then never showed).
+        m_ordinary.start(u"xlogo"_s, {u"-geometry"_s, u"320x200+60+480"_s, u"-bg"_s, u"magenta"_s, u"-fg"_s,
+                                      u"magenta"_s, u"-name"_s, u"velalayers"_s});
+        QVERIFY(m_ordinary.waitForStarted(10000));
         QString why;
         if (!m_wm.start(&why) && m_wm.cannotRunHere())
             QSKIP(qPrintable(why));
@@ -290,10 +296,6 @@ private slots:
         m_shell = std::make_unique<vela::Shell>(*m_client);
         m_shell->adFactory = [](QWidget* parent, const QUrl&) -> QWidget* { return new QLabel(parent); };
 
-        // An ordinary program's window, open before the client starts.
-        m_ordinary.start(u"xlogo"_s, {u"-geometry"_s, u"320x200+60+480"_s, u"-bg"_s, u"magenta"_s, u"-fg"_s,
-                                      u"magenta"_s, u"-name"_s, u"velalayers"_s});
-        QVERIFY(m_ordinary.waitForStarted(10000));
         QVERIFY2(QTest::qWaitFor(
                      [this] {
                          QProcess search;

@@ -199,23 +199,13 @@ void ShowOnEveryWorkspace(QWindow* window)
     xcb_flush(c);
 }
 
-void MarkAsUtilityWindow(QWindow* window)
+void KeepOffTaskbar(QWindow* window)
 {
     xcb_connection_t* c = X11Connection();
     if (!c || !window || window->isVisible())
         return;
     const xcb_window_t id = xcb_window_t(window->winId());
     AddStates(c, id, {Atom(c, "_NET_WM_STATE_SKIP_TASKBAR"), Atom(c, "_NET_WM_STATE_SKIP_PAGER")});
-    xcb_flush(c);
-}
-
-void AskToStayAbove(QWindow* window)
-{
-    xcb_connection_t* c = X11Connection();
-    if (!c || !window || !window->isVisible())
-        return;
-    AskWindowManager(c, xcb_window_t(window->winId()), Atom(c, "_NET_WM_STATE"),
-                     {AddState, Atom(c, "_NET_WM_STATE_ABOVE"), 0, FromApplication, 0});
     xcb_flush(c);
 }
 

@@ -84,14 +84,10 @@ Platform SystemPlatform();
 // this is said again before each showing.
 void ShowOnEveryWorkspace(QWindow* window);
 
-// Marks a created, not yet mapped X11 window as a utility window (a small window beside the
-// program's main ones, undecorated by the type) and keeps it off the taskbar and the pager.
-void MarkAsUtilityWindow(QWindow* window);
-
-// Asks the X11 window manager, once it has taken a mapped window, to keep it above ordinary
-// windows. A window's "above" state is read at its mapping, but xfwm4 lets a utility window's type
-// put it back among the ordinary ones there; the request that follows lifts it again.
-void AskToStayAbove(QWindow* window);
+// Keeps a created, not yet mapped X11 window off the taskbar and the pager. Its type stays the
+// ordinary one: xfwm4 takes a utility window without an owner for one of its program's dialogs
+// and stacks it among the program's windows, whatever its "above" state says.
+void KeepOffTaskbar(QWindow* window);
 
 // The layers rest on the X11 window manager's protocol, and Wayland gives ordinary programs no
 // desktop layer: in a Wayland session that has XWayland, a program runs through it (Qt's xcb

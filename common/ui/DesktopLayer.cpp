@@ -3,7 +3,6 @@
 #include "platform/Platform.h"
 
 #include <QEvent>
-#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -53,7 +52,8 @@ private:
 class WorkspaceKeeper final : public QObject
 {
 public:
-    explicit WorkspaceKeeper(QWidget* window) : QObject(window), m_window(window)
+    WorkspaceKeeper(QWidget* window, bool offTaskbar)
+        : QObject(window), m_window(window), m_offTaskbar(offTaskbar)
     {
         window->installEventFilter(this);
     }
@@ -62,50 +62,33 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (watched == m_window && event->type() == QEvent::Show) {
-            QWindow* handle = m_window->windowHandle();
-            if (m_aboveOthers) {
-                MarkAsUtilityWindow(handle);
-                // Its first exposure after the mapping: the window manager has it by then.
-                m_exposed = false;
-                if (handle && handle != m_watchedHandle) {
-                    handle->installEventFilter(this);
-                    m_watchedHandle = handle;
-                }
-            }
-            ShowOnEveryWorkspace(handle);
-        } else if (watched == m_watchedHandle && event->type() == QEvent::Expose && !m_exposed &&
-                   m_watchedHandle->isExposed()) {
-            m_exposed = true;
-            AskToStayAbove(m_watchedHandle);
+            if (m_offTaskbar)
+                KeepOffTaskbar(m_window->windowHandle());
+            ShowOnEveryWorkspace(m_window->windowHandle());
         }
         return QObject::eventFilter(watched, event);
     }
 
-public:
-    bool m_aboveOthers = false;
-
 private:
     QWidget* m_window;
-    QPointer<QWindow> m_watchedHandle;
-    bool m_exposed = false;
+    bool m_offTaskbar;
 };
 
 } // namespace
 
 void KeepOnEveryWorkspace(QWidget* window)
 {
-    new WorkspaceKeeper(window);
+    new WorkspaceKeeper(window, false);
 }
 
 void EnterTopLayer(QWidget* window)
 {
     // Not a tool window: Qt makes those transient for the program, and KWin puts such a window
-    // on the workspace of the program's main windows, and no further. A plain window that calls
-    // itself a utility stands on its own.
+    // on the workspace of the program's main windows, and no further. A plain window in the
+    // "above" state stands on its own under every window manager.
     window->setWindowFlags((window->windowFlags() & ~Qt::WindowType_Mask) | Qt::Window |
                            Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    auto* keeper = new WorkspaceKeeper(window);
-    keeper->m_aboveOthers = true;
+    new WorkspaceKeeper(window, true);
 }
 
 void EnterDesktopLayer(QWidget* window, DesktopShell& shell)
