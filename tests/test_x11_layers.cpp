@@ -251,12 +251,18 @@ private slots:
         if (qEnvironmentVariableIsEmpty("DISPLAY") ||
             !qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
             QFAIL("needs an X display (run under xvfb-run)");
-        // An ordinary program's window, open before the window manager and the client start: the
-        // window manager takes it in as it comes up, as it does a session's windows (one mapped
-        // while openbox was starting now and then never showed).
-        m_ordinary.start(u"xlogo"_s, {u"-geometry"_s, u"320x200+60+480"_s, u"-bg"_s, u"magenta"_s, u"-fg"_s,
-                                      u"magenta"_s, u"-name"_s, u"velalayers"_s});
-        QVERIFY(m_ordinary.waitForStarted(10000));
+        // An ordinary program's window, open before the client starts. Under openbox it is open
+        // before the window manager too, which takes it in as it comes up: one mapped while openbox
+        // was starting now and then never showed. (Under xfwm4, started that way, later windows
+        // stayed out of its client list.)
+        const bool ordinaryFirst = vela::test::WindowManager::wanted() == u"openbox"_s;
+        auto startOrdinary = [this] {
+            m_ordinary.start(u"xlogo"_s, {u"-geometry"_s, u"320x200+60+480"_s, u"-bg"_s, u"magenta"_s,
+                                          u"-fg"_s, u"magenta"_s, u"-name"_s, u"velalayers"_s});
+            return m_ordinary.waitForStarted(10000);
+        };
+        if (ordinaryFirst)
+            QVERIFY(startOrdinary());
         QString why;
         if (!m_wm.start(&why) && m_wm.cannotRunHere())
             QSKIP(qPrintable(why));
@@ -295,6 +301,8 @@ private slots:
         m_client = std::make_unique<vela::Client>(std::move(config));
         m_shell = std::make_unique<vela::Shell>(*m_client);
         m_shell->adFactory = [](QWidget* parent, const QUrl&) -> QWidget* { return new QLabel(parent); };
+        if (!ordinaryFirst)
+            QVERIFY(startOrdinary());
 
         QVERIFY2(QTest::qWaitFor(
                      [this] {
