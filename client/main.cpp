@@ -1,3 +1,4 @@
+#include "platform/Platform.h"
 #include "shell/ClientApp.h"
 
 #include <QApplication>
@@ -41,6 +42,7 @@ int main(int argc, char* argv[])
         qputenv("QT_XCB_GL_INTEGRATION", "none");
         previousHandler = qInstallMessageHandler(QuietWithoutGl);
     }
+    vela::PreferX11InWaylandSession();
     vela::PrepareWebEngine();
     QApplication app(argc, argv);
     if (noGl)

@@ -62,8 +62,8 @@ public:
     // Timer handlers, callable tick by tick. Each hands its work to the store's worker or the
     // channel and returns at once; what follows runs when the answer arrives.
     void onPresenceTick(); // keep hidden; end when the client no longer answers
-    void onPollTick(); // messages to everybody and to the relayed account, its balances
-    void onOnlineTick(); // online time and its awards
+    void onPollTick();     // messages to everybody and to the relayed account, its balances
+    void onOnlineTick();   // online time and its awards
 
     // Empty until a login has been relayed.
     const QString& relayedAccount() const { return m_relayedAccount; }

@@ -37,6 +37,6 @@ $SUDO apt-get -o DPkg::Lock::Timeout="$lock_wait" install -y -q --no-install-rec
   libsodium-dev libxcb1-dev libpq-dev \
   postgresql pgbouncer \
   xvfb xauth x11-apps x11-utils imagemagick xdotool \
-  openbox xfwm4 dbus-daemon \
+  openbox xfwm4 mutter kwin-x11 xwayland x11-xserver-utils qt6-wayland dbus-daemon \
   fonts-wqy-microhei fontconfig \
   desktop-file-utils appstream lintian

@@ -203,6 +203,20 @@ private slots:
         QTEST(vela::AppWindowSize(height, width, QRect(0, 0, 15360, 11070)), "twips");
     }
 
+    // With the primary monitor right of another one, an app opens in the middle of the primary
+    // one, where the screen that opened it stands.
+    void appWindowOpensOnThePrimaryMonitor()
+    {
+        Desk d;
+        d.f.fake.setScreenOrigin({1366, 0});
+        ScreenWindow* s = d.screen(1, u"00012"_s);
+        AppWindow* w = d.open(s, 1);
+        QVERIFY(w);
+        const QRect monitor(1366, 0, 1024, 768);
+        QVERIFY(monitor.contains(w->geometry()));
+        QVERIFY((w->geometry().center() - monitor.center()).manhattanLength() <= 2);
+    }
+
     void openingIcons()
     {
         Desk d;

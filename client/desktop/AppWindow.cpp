@@ -129,8 +129,9 @@ AppWindow::AppWindow(Client& client, const AppBrowserFactory& browserFactory)
     // The load: the designed size, centred on the display; the rounded outline follows the size
     // and comes back at every activation.
     const QRect screen = client.platform().screen->screenTwips();
-    setGeometryTwips(QRect(screen.width() / 2 - DesignedWidth / 2, screen.height() / 2 - DesignedHeight / 2,
-                           DesignedWidth, DesignedHeight));
+    setGeometryTwips(QRect(screen.x() + screen.width() / 2 - DesignedWidth / 2,
+                           screen.y() + screen.height() / 2 - DesignedHeight / 2, DesignedWidth,
+                           DesignedHeight));
     KeepRoundedCorners(this, CornerSize, CornerSize);
     takeTextColours();
 }

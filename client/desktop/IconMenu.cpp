@@ -2,6 +2,7 @@
 
 #include "core/Client.h"
 #include "ui/DesignFont.h"
+#include "ui/DesktopLayer.h"
 #include "ui/Picture.h"
 #include "values/Twips.h"
 
@@ -36,6 +37,7 @@ IconMenu::IconMenu(Client& client)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_client(client)
 {
     setObjectName(u"menu"_s);
+    KeepOnEveryWorkspace(this);
     setAccessibleName(u"图标菜单"_s);
     setFont(DesignFont(9));
 

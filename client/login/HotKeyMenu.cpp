@@ -2,6 +2,7 @@
 
 #include "core/Client.h"
 #include "ui/DesignFont.h"
+#include "ui/DesktopLayer.h"
 #include "ui/TwipsPlacement.h"
 #include "ui/WindowFader.h"
 #include "values/Twips.h"
@@ -51,6 +52,7 @@ HotKeyMenu::HotKeyMenu(Client& client, QWidget* hotKeyButton)
       m_client(client)
 {
     setObjectName(u"loginmenu"_s);
+    KeepOnEveryWorkspace(this);
     setAccessibleName(u"登录热键"_s);
     setFont(DesignFont(9));
 

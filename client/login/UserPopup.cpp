@@ -6,6 +6,7 @@
 #include "kit/SkinButton.h"
 #include "platform/Platform.h"
 #include "ui/DesignFont.h"
+#include "ui/DesktopLayer.h"
 #include "ui/Picture.h"
 #include "ui/TwipsPlacement.h"
 #include "values/Numbers.h"
@@ -72,6 +73,7 @@ UserPopup::UserPopup(Client& client)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_client(client)
 {
     setObjectName(u"userpop"_s);
+    KeepOnEveryWorkspace(this);
     setAccessibleName(u"用户信息"_s);
     m_saving = PendingAction::of(this);
     setMouseTracking(true);

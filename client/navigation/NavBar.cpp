@@ -4,6 +4,7 @@
 #include "kit/DragWindow.h"
 #include "kit/TwipsLayout.h"
 #include "ui/DesignFont.h"
+#include "ui/DesktopLayer.h"
 #include "ui/Picture.h"
 #include "ui/TwipsPlacement.h"
 #include "ui/WindowShape.h"
@@ -48,6 +49,7 @@ NavBar::NavBar(Client& client)
     : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool), m_client(client)
 {
     setObjectName(u"navbar"_s);
+    EnterTopLayer(this);
     // The bar is never the active window; its captions' tips show on hover all the same.
     setAttribute(Qt::WA_AlwaysShowToolTips);
     setAccessibleName(u"导航栏"_s);
@@ -126,7 +128,7 @@ void NavBar::setLabelColour(QLabel* label, QColor colour)
 void NavBar::Load()
 {
     SetWindowAlpha(this, 222);
-    placeCentred();
+    PlaceCentred();
 }
 
 void NavBar::Refuse()
@@ -193,13 +195,13 @@ void NavBar::applyWidth()
 {
     resize(TwipsToPixels(int(m_width)), TwipsToPixels(BarHeight));
     RoundWindowCorners(this, 15, 15);
-    placeCentred();
+    PlaceCentred();
 }
 
-void NavBar::placeCentred()
+void NavBar::PlaceCentred()
 {
     const QRect screen = m_client.platform().screen->screenTwips();
-    move(TwipsToPixels((screen.width() - int(m_width)) / 2), TwipsToPixels(BarTop));
+    move(TwipsToPixels(screen.x() + (screen.width() - int(m_width)) / 2), TwipsToPixels(screen.y() + BarTop));
 }
 
 void NavBar::changeEvent(QEvent* event)

@@ -26,6 +26,8 @@ public:
 
     // The bar's own part of the start-up: its translucency and its place.
     void Load();
+    // Centred near the top of the primary monitor, also after that monitor changed.
+    void PlaceCentred();
     // The service refused the start: the bar never shows.
     void Refuse();
     bool refused() const { return m_refused; }
@@ -78,7 +80,6 @@ private:
     QLabel* picture(const QString& name, const QString& file, const QString& accessible);
     QLabel* text(const QString& name, const QString& caption, double points, QColor colour);
     void applyWidth();
-    void placeCentred();
     void setLabelColour(QLabel* label, QColor colour);
 
     Client& m_client;

@@ -149,7 +149,7 @@ QPixmap DrawnBackground()
 } // namespace
 
 NavigationScreen::NavigationScreen(Client& client)
-    : QWidget(nullptr, Qt::FramelessWindowHint | Qt::Tool), m_client(client)
+    : QWidget(nullptr, Qt::FramelessWindowHint), m_client(client)
 {
     setObjectName(u"daohang"_s);
     setAccessibleName(u"导航"_s);
@@ -441,7 +441,7 @@ void NavigationScreen::Load()
 
     SetTwipsGeometry(m_bgimg, QRect(0, 0, w, h));
     // Just off the right edge: the screen switching slides it in.
-    SetTwipsGeometry(this, QRect(w, 0, w, h));
+    SetTwipsGeometry(this, QRect(screen.x() + w, screen.y(), w, h));
 }
 
 void NavigationScreen::placeHeadlines(int boxLeft, int headlineTop, int fitEnd)

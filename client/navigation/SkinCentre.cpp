@@ -92,8 +92,8 @@ SkinCentre::SkinCentre(Client& client)
     PlaceControls(this, Layout);
 
     const QRect screen = client.platform().screen->screenTwips();
-    SetTwipsGeometry(this,
-                     QRect(screen.width() / 2 - Width / 2, screen.height() / 2 - Height / 2, Width, Height));
+    SetTwipsGeometry(this, QRect(screen.x() + screen.width() / 2 - Width / 2,
+                                 screen.y() + screen.height() / 2 - Height / 2, Width, Height));
     setFixedSize(size());
     KeepRoundedCorners(this, 15, 15);
 }

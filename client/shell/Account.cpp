@@ -47,6 +47,7 @@ PointsCentre* Shell::ShowPointsCentre()
     if (!m_goldcenter) {
         auto* centre = new PointsCentre(m_client);
         m_goldcenter = centre;
+        keepBarAbove(centre);
         if (adFactory)
             centre->SetBanner(
                 adFactory(centre, QUrl(m_client.settings().siteAddress(u"/nubo/api/banner.htm"))));

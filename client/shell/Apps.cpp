@@ -16,6 +16,7 @@
 
 #include <QLoggingCategory>
 #include <QPointer>
+#include <QTimer>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -53,6 +54,9 @@ bool Shell::OpenIcon(ScreenWindow* screen, int i)
             qCDebug(lcApps).noquote() << "app window opened" << window->appname()->text();
             connect(window, &AppWindow::shareRequested, this, &Shell::ShowShareDialog);
             connect(window, &QObject::destroyed, this, [] { qCDebug(lcApps) << "app window closed"; });
+            // Shown already: the bar goes over it where no window manager keeps it there.
+            keepBarAbove(window);
+            QTimer::singleShot(0, this, &Shell::raiseBar);
             emit appWindowOpened(window);
         });
 }
@@ -84,10 +88,11 @@ IconMenu* Shell::ShowIconMenu(QPoint pointerPixels, int i)
 ShareDialog* Shell::ShowShareDialog(const QString& name)
 {
     auto* dialog = new ShareDialog(m_client);
+    keepBarAbove(dialog);
     dialog->SetAppName(name);
     const QRect screen = m_client.platform().screen->screenTwips();
-    MoveTwips(dialog,
-              {screen.width() / 2 - ShareDialog::Width / 2, screen.height() / 2 - ShareDialog::Height / 2});
+    MoveTwips(dialog, {screen.x() + screen.width() / 2 - ShareDialog::Width / 2,
+                       screen.y() + screen.height() / 2 - ShareDialog::Height / 2});
     dialog->show();
     return dialog;
 }

@@ -17,7 +17,9 @@
 #include "values/Twips.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QLoggingCategory>
+#include <QScreen>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
@@ -44,6 +46,27 @@ Shell::Shell(Client& client, QObject* parent) : QObject(parent), m_client(client
             if (ScreenWindow* w = existingScreen(n))
                 w->hide();
     });
+    const auto watchPrimary = [this] {
+        disconnect(m_primaryResized);
+        if (QScreen* primary = QGuiApplication::primaryScreen())
+            m_primaryResized = connect(primary, &QScreen::geometryChanged, this, &Shell::FollowPrimaryScreen);
+    };
+    watchPrimary();
+    connect(qGuiApp, &QGuiApplication::primaryScreenChanged, this, [this, watchPrimary] {
+        watchPrimary();
+        FollowPrimaryScreen();
+    });
+}
+
+void Shell::FollowPrimaryScreen()
+{
+    for (QWidget* window :
+         std::initializer_list<QWidget*>{existingScreen(1), existingScreen(2), existingScreen(3),
+                                         existingScreen(4), existingScreen(5), m_daohang, m_find})
+        if (Slider* slider = Slider::of(window))
+            slider->setLeft(slider->left());
+    if (m_navbar)
+        m_navbar->PlaceCentred();
 }
 
 Shell::~Shell()

@@ -106,6 +106,10 @@ public:
     // lands on top of it).
     void raiseBar();
 
+    // The screens, the views and the bar stand on the primary monitor: when another monitor becomes
+    // the primary one, or the primary one changes its size or goes, they move to where it is now.
+    void FollowPrimaryScreen();
+
 signals:
     void appWindowOpened(AppWindow* window);
     // The start-up has passed the service check and put the desktop up.
@@ -148,6 +152,7 @@ private:
     bool m_sessionStarted = false;
     bool m_barWanted = false;
     bool m_startedUp = false;
+    QMetaObject::Connection m_primaryResized;
 };
 
 } // namespace vela

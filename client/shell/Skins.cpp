@@ -24,6 +24,7 @@ SkinCentre* Shell::ShowSkinCentre()
 {
     if (!m_skinCentre) {
         m_skinCentre = new SkinCentre(m_client);
+        keepBarAbove(m_skinCentre);
         connect(m_skinCentre.data(), &SkinCentre::skinApplied, this, &Shell::RepaintSkin);
         m_skinCentre->Load();
     }

@@ -1,6 +1,7 @@
 #include "NoticeDialog.h"
 
 #include "DesignFont.h"
+#include "DesktopLayer.h"
 #include "Picture.h"
 #include "WindowShape.h"
 #include "platform/Platform.h"
@@ -86,6 +87,7 @@ NoticeDialog::NoticeDialog(const ScreenMetrics& screen, QString installRoot)
       m_installRoot(std::move(installRoot))
 {
     setObjectName(u"ask"_s);
+    KeepOnEveryWorkspace(this);
     setFixedSize(TwipsToPixels(WidthTw), TwipsToPixels(HeightTw));
     m_background = InstalledPicture(m_installRoot, u"askbg.png"_s);
 
