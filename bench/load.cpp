@@ -15,6 +15,7 @@
 #include "datastore/DataStore.h"
 #include "datastore/Schema.h"
 #include "desktop/ScreenWindow.h"
+#include "files/TokenFile.h"
 #include "login/SignIn.h"
 #include "shell/SessionWork.h"
 #include "support/LocalServers.h"

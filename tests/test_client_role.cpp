@@ -7,6 +7,7 @@
 #include "datastore/Schema.h"
 #include "desktop/AppInstall.h"
 #include "desktop/ScreenWindow.h"
+#include "files/TokenFile.h"
 #include "login/SignIn.h"
 #include "points/AwardPoints.h"
 #include "shell/SessionWork.h"
