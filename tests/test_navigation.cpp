@@ -229,7 +229,7 @@ private slots:
         QList<QWidget*> all;
         for (int n = 1; n <= 5; ++n)
             all << sh.screen(n);
-        all << sh.daohang() << sh.find();
+        all << sh.navigationScreen() << sh.find();
         for (QWidget* w : all) {
             Slider::of(w)->slideInTimer.stop();
             Slider::of(w)->slideOutTimer.stop();
@@ -306,7 +306,7 @@ private slots:
         QList<QWidget*> all;
         for (int n = 1; n <= 5; ++n)
             all << b.s().screen(n);
-        all << b.s().daohang() << b.s().find();
+        all << b.s().navigationScreen() << b.s().find();
         auto settle = [&] {
             for (QWidget* w : all) {
                 Slider* s = Slider::of(w);

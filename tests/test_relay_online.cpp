@@ -173,8 +173,7 @@ private slots:
         QCOMPARE(m.title, u"账号升级通知"_s);
         QCOMPARE(m.text, u"恭喜您升级至 "_s + levelAfter + u" 级！努力下去升到更高等级吧！"_s);
         QCOMPARE(m.link, u"none"_s);
-        QCOMPARE(popups.constFirst()->findChild<QLabel*>(u"rightfootusername"_s)->text(),
-                 u"亲爱的 10001 ，"_s);
+        QCOMPARE(popups.constFirst()->findChild<QLabel*>(u"addresseeLabel"_s)->text(), u"亲爱的 10001 ，"_s);
     }
 
     // The level-up notice is the companion's own: closing it records nothing, so the operator's

@@ -164,7 +164,7 @@ private slots:
         QVERIFY(!f.desk()
                      .popups()
                      .constFirst()
-                     ->findChild<QLabel*>(u"rightfootusername"_s)
+                     ->findChild<QLabel*>(u"addresseeLabel"_s)
                      ->isVisibleTo(f.desk().popups().constFirst()));
         QCOMPARE(f.window->lastTipShown(), u"周末活动"_s);
         QCOMPARE(f.window->lastGlobalTitleShown(), u"新版本"_s);
@@ -237,15 +237,14 @@ private slots:
         vela::MessagePopup* popup = f.desk().popups().constFirst();
         QCOMPARE(popup->message().kind, 2);
         QCOMPARE(popup->message().sender, u"客服"_s);
-        auto* addressee = popup->findChild<QLabel*>(u"rightfootusername"_s);
+        auto* addressee = popup->findChild<QLabel*>(u"addresseeLabel"_s);
         QVERIFY(addressee->isVisibleTo(popup));
         QCOMPARE(addressee->text(), u"亲爱的 10001 ，"_s);
         // The text sits 35 twips below the addressee line.
-        QCOMPARE(popup->findChild<QLabel*>(u"rightfootneirong"_s)->y(),
-                 addressee->geometry().bottom() + 1 + 2);
+        QCOMPARE(popup->findChild<QLabel*>(u"textLabel"_s)->y(), addressee->geometry().bottom() + 1 + 2);
 
         // Link "none": the title opens nothing.
-        Click(popup->findChild<QLabel*>(u"rightfootbiaoti"_s));
+        Click(popup->findChild<QLabel*>(u"titleLabel"_s));
         QVERIFY(f.platform.opened.isEmpty());
         // Still the same title on the next polls: no second pop-up.
         for (int i = 0; i < 3; ++i)

@@ -49,8 +49,24 @@ AppWindow::AppWindow(Client& client, const AppBrowserFactory& browserFactory)
     setObjectName(u"appform"_s);
     setAttribute(Qt::WA_DeleteOnClose);
     setAccessibleName(u"应用窗口"_s);
-    const QString root = client.installRoot();
+    buildBackground();
+    buildPageView(browserFactory);
+    buildTitleBar();
+    buildSafetyNotice();
+    buildResizeGrip();
+    // The load: the designed size, centred on the display; the rounded outline follows the size
+    // and comes back at every activation.
+    const QRect screen = m_client.platform().screen->screenTwips();
+    setGeometryTwips(QRect(screen.x() + screen.width() / 2 - DesignedWidth / 2,
+                           screen.y() + screen.height() / 2 - DesignedHeight / 2, DesignedWidth,
+                           DesignedHeight));
+    KeepRoundedCorners(this, CornerSize, CornerSize);
+    takeTextColours();
+}
 
+void AppWindow::buildBackground()
+{
+    const QString root = m_client.installRoot();
     // The grip resizes the window, so the picture is kept to scale from beside the one shown; the
     // window is never larger than the screen, so neither is the picture kept.
     m_bgimg = new FittedPicture(this, FittedPicture::Sizing::Resizable);
@@ -67,7 +83,10 @@ AppWindow::AppWindow(Client& client, const AppBrowserFactory& browserFactory)
     m_bgimg->setPicture(m_background);
     m_bgimg->setMouseTracking(true);
     m_bgimg->installEventFilter(this);
+}
 
+void AppWindow::buildPageView(const AppBrowserFactory& browserFactory)
+{
     if (browserFactory)
         m_browser = browserFactory(this);
     if (m_browser.view) {
@@ -79,7 +98,11 @@ AppWindow::AppWindow(Client& client, const AppBrowserFactory& browserFactory)
     }
     m_pageView->setObjectName(u"pageView"_s);
     m_pageView->installEventFilter(this);
+}
 
+void AppWindow::buildTitleBar()
+{
+    const QString root = m_client.installRoot();
     m_appname = makeLabel(u"appname"_s, u"V+应用"_s);
     m_appname->setFont(DesignFont(10.5, true));
     m_appname->installEventFilter(this);
@@ -102,14 +125,22 @@ AppWindow::AppWindow(Client& client, const AppBrowserFactory& browserFactory)
         SetTwipsGeometry(command, QRect(0, 0, CommandWidth, CommandHeight));
     }
     m_refreshCommand->setCursor(Qt::ArrowCursor);
+}
 
+void AppWindow::buildSafetyNotice()
+{
+    const QString root = m_client.installRoot();
     m_safetyNotice = makeLabel(u"safetyNotice"_s, SafetyNotice());
     m_safetyNotice->setToolTip(SafetyNotice());
     m_cautionIcon = new QLabel(this);
     m_cautionIcon->setObjectName(u"cautionIcon"_s);
     m_cautionIcon->setAlignment(Qt::AlignCenter);
     m_cautionIcon->setPixmap(InstalledPicture(root, u"caution_small.png"_s));
+}
 
+void AppWindow::buildResizeGrip()
+{
+    const QString root = m_client.installRoot();
     m_gripPicture = new QLabel(this);
     m_gripPicture->setObjectName(u"gripPicture"_s);
     m_gripPicture->setPixmap(InstalledPicture(root, u"rightdowncorner.png"_s));
@@ -125,15 +156,6 @@ AppWindow::AppWindow(Client& client, const AppBrowserFactory& browserFactory)
     m_resizeTimer.setParent(this);
     m_resizeTimer.setInterval(AnimationTickMs);
     connect(&m_resizeTimer, &QTimer::timeout, this, [this] { ResizeTowards(QCursor::pos()); });
-
-    // The load: the designed size, centred on the display; the rounded outline follows the size
-    // and comes back at every activation.
-    const QRect screen = client.platform().screen->screenTwips();
-    setGeometryTwips(QRect(screen.x() + screen.width() / 2 - DesignedWidth / 2,
-                           screen.y() + screen.height() / 2 - DesignedHeight / 2, DesignedWidth,
-                           DesignedHeight));
-    KeepRoundedCorners(this, CornerSize, CornerSize);
-    takeTextColours();
 }
 
 QLabel* AppWindow::makeLabel(const QString& name, const QString& text)

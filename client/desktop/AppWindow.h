@@ -88,6 +88,11 @@ protected:
 
 private:
     void takeTextColours();
+    void buildBackground();
+    void buildPageView(const AppBrowserFactory& browserFactory);
+    void buildTitleBar();
+    void buildSafetyNotice();
+    void buildResizeGrip();
     QLabel* makeLabel(const QString& name, const QString& text);
     void resetLooks();
     QSize screenPixels() const;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "kit/RollDown.h"
-#include "kit/TwipsLayout.h"
+#include "ui/TwipsLayout.h"
 
 #include <QLabel>
 #include <QPushButton>

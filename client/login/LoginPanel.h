@@ -2,7 +2,7 @@
 
 #include "AccountSettings.h"
 #include "datastore/DataStoreError.h"
-#include "kit/TwipsLayout.h"
+#include "ui/TwipsLayout.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -2,7 +2,7 @@
 
 #include "AccountSettings.h"
 #include "kit/RollDown.h"
-#include "kit/TwipsLayout.h"
+#include "ui/TwipsLayout.h"
 
 #include <QEvent>
 #include <QGroupBox>

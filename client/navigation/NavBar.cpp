@@ -2,7 +2,7 @@
 
 #include "core/Client.h"
 #include "kit/DragWindow.h"
-#include "kit/TwipsLayout.h"
+#include "ui/TwipsLayout.h"
 #include "ui/DesignFont.h"
 #include "ui/DesktopLayer.h"
 #include "ui/Picture.h"

@@ -4,7 +4,7 @@
 #include "core/PendingAction.h"
 #include "kit/DragWindow.h"
 #include "kit/SkinButton.h"
-#include "kit/TwipsLayout.h"
+#include "ui/TwipsLayout.h"
 #include "net/Download.h"
 #include "platform/Platform.h"
 #include "ui/DesignFont.h"

@@ -7,7 +7,7 @@
 #include "datastore/Accounts.h"
 #include "kit/DragWindow.h"
 #include "kit/SkinButton.h"
-#include "kit/TwipsLayout.h"
+#include "ui/TwipsLayout.h"
 #include "platform/Platform.h"
 #include "ui/DesignFont.h"
 #include "ui/Picture.h"

@@ -3,7 +3,7 @@
 #include "AwardPoints.h"
 #include "core/Client.h"
 #include "kit/DragWindow.h"
-#include "kit/TwipsLayout.h"
+#include "ui/TwipsLayout.h"
 #include "platform/Platform.h"
 #include "ui/DesignFont.h"
 #include "ui/Picture.h"

@@ -298,7 +298,7 @@ template <typename View> QWidget* Shell::view(QPointer<QWidget>& slot)
     return slot;
 }
 
-QWidget* Shell::daohang()
+QWidget* Shell::navigationScreen()
 {
     const bool made = !m_daohang;
     auto* window = static_cast<NavigationScreen*>(view<NavigationScreen>(m_daohang));

@@ -52,7 +52,7 @@ public:
     // The login panel on screen 1, created with screen 1 on first use.
     LoginPanel* loginPanel();
     // The navigation screen ("daohang") and the discovery screen ("find"), created on first use.
-    QWidget* daohang();
+    QWidget* navigationScreen();
     QWidget* find();
 
     // The advert banner "ad" at the foot of a screen: a web page, so the web engine starts only

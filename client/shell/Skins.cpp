@@ -51,7 +51,7 @@ void Shell::RepaintSkin()
             InstallFile(root, skin::InstalledPictureFile(skin::DiscoveryPicture)));
         break;
     case view::Navigation: {
-        auto* page = static_cast<NavigationScreen*>(daohang());
+        auto* page = static_cast<NavigationScreen*>(navigationScreen());
         page->SetBackgroundPicture(InstallFile(root, skin::InstalledPictureFile(skin::NavigationPicture)));
         if (const qint32 colour = m_client.skinColours()[size_t(Client::SkinNavigationColour)])
             page->SetLinkColour(Client::ColourFromNumber(colour));

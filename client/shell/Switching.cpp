@@ -77,7 +77,7 @@ void SlideScreenOne(Shell& shell, int show, int hide)
 
 void SlideNavigation(Shell& shell, int show, int hide)
 {
-    slideOne(shell, shell.daohang(), show, hide);
+    slideOne(shell, shell.navigationScreen(), show, hide);
 }
 
 void SlideDiscovery(Shell& shell, int show, int hide)
@@ -94,7 +94,7 @@ void SwitchToDesktop(Shell& shell)
     if (shell.client().CurrentView == view::Discovery)
         SlideOut(shell.find());
     if (shell.client().CurrentView == view::Navigation)
-        SlideOut(shell.daohang());
+        SlideOut(shell.navigationScreen());
     shell.client().CurrentView = view::Desktop;
     if (b) {
         b->SetLabelsWhite(false, true, true);
@@ -113,7 +113,7 @@ void SwitchToScreen(Shell& shell, int k)
     if (shell.client().CurrentView == view::Discovery)
         SlideOut(shell.find());
     if (shell.client().CurrentView == view::Navigation)
-        SlideOut(shell.daohang());
+        SlideOut(shell.navigationScreen());
     shell.client().CurrentView = view::Desktop;
     if (b)
         b->SetLabelsWhite(false, true, true);
@@ -158,7 +158,7 @@ void SwitchToDiscovery(Shell& shell)
     if (shell.client().CurrentView == view::Desktop)
         SlideOut(shell.screen(1));
     if (shell.client().CurrentView == view::Navigation)
-        SlideOut(shell.daohang());
+        SlideOut(shell.navigationScreen());
     shell.client().CurrentView = view::Discovery;
     if (b)
         b->CollapseBar();
@@ -178,7 +178,7 @@ void SwitchToWindowsDesktop(Shell& shell)
     if (shell.client().CurrentView == view::Discovery)
         SlideOut(shell.find());
     if (shell.client().CurrentView == view::Navigation)
-        SlideOut(shell.daohang());
+        SlideOut(shell.navigationScreen());
     shell.client().CurrentView = view::WindowsDesktop;
     if (b)
         b->CollapseBar();

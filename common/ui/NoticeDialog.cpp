@@ -5,6 +5,8 @@
 #include "Picture.h"
 #include "WindowShape.h"
 #include "platform/Platform.h"
+#include "ui/TwipsLayout.h"
+#include "ui/TwipsPlacement.h"
 #include "values/Numbers.h"
 #include "values/Twips.h"
 
@@ -80,6 +82,15 @@ QPixmap FallbackIcon(int kind, QSize size)
     p.drawText(r.adjusted(0, kind == 3 ? 6 : 0, 0, 0), Qt::AlignCenter, mark);
     return pm;
 }
+// Where every control lies, in twips. A notice's one button stands in the middle; a question's
+// answer moves left of "取消".
+constexpr TwipsPlace Layout[] = {
+    {u"titleLabel", {0, 240, 5895, 375}},      {u"icon", {120, 840, 600, 600}},
+    {u"contentLabel", {840, 840, 4815, 2295}}, {u"button", {2040, 3480, 1815, 495}},
+    {u"cancel", {3150, 3480, 1815, 495}},
+};
+constexpr QRect AnswerBesideCancel(930, 3480, 1815, 495);
+
 } // namespace
 
 NoticeDialog::NoticeDialog(const ScreenMetrics& screen, QString installRoot)
@@ -96,12 +107,10 @@ NoticeDialog::NoticeDialog(const ScreenMetrics& screen, QString installRoot)
     m_title->setTextFormat(Qt::PlainText);
     m_title->setFont(DesignFont(12, true));
     m_title->setAlignment(Qt::AlignCenter);
-    m_title->setGeometry(TwipsToPixels(QRect(0, 240, 5895, 375)));
 
     m_icon = new QLabel(this);
     m_icon->setObjectName(u"icon"_s);
     m_icon->setScaledContents(true);
-    m_icon->setGeometry(TwipsToPixels(QRect(120, 840, 600, 600)));
     QPixmap first = InstalledPicture(m_installRoot, IconFile(1));
     m_icon->setPixmap(first.isNull() ? FallbackIcon(1, m_icon->size()) : first);
 
@@ -111,23 +120,21 @@ NoticeDialog::NoticeDialog(const ScreenMetrics& screen, QString installRoot)
     m_content->setFont(DesignFont(12));
     m_content->setWordWrap(true);
     m_content->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_content->setGeometry(TwipsToPixels(QRect(840, 840, 4815, 2295)));
 
     m_button = new QPushButton(u"我知道了"_s, this);
     m_button->setObjectName(u"button"_s);
     m_button->setAccessibleName(u"我知道了"_s);
     m_button->setFont(DesignFont(12, true));
-    m_button->setGeometry(TwipsToPixels(QRect(2040, 3480, 1815, 495)));
     m_button->setDefault(true);
     connect(m_button, &QPushButton::clicked, this, &NoticeDialog::runAction);
     m_cancel = new QPushButton(u"取消"_s, this);
     m_cancel->setObjectName(u"cancel"_s);
     m_cancel->setAccessibleName(u"取消"_s);
     m_cancel->setFont(DesignFont(12, true));
-    m_cancel->setGeometry(TwipsToPixels(QRect(3150, 3480, 1815, 495)));
     m_cancel->hide();
     connect(m_cancel, &QPushButton::clicked, this, &QWidget::hide);
 
+    PlaceControls(this, Layout);
     const QRect screenTw = screen.screenTwips();
     move(TwipsToPixels(QPoint(screenTw.x() + int(RoundHalfEven((screenTw.width() - WidthTw) / 2.0)),
                               screenTw.y() + int(RoundHalfEven((screenTw.height() - HeightTw) / 2.0)))));
@@ -142,7 +149,8 @@ void NoticeDialog::setNotice(const QString& title, int iconKind, const QString& 
     // A question has two answers side by side; a notice its one button in the middle.
     m_question = question;
     m_cancel->setVisible(question);
-    m_button->setGeometry(TwipsToPixels(QRect(question ? 930 : 2040, 3480, 1815, 495)));
+    // A question stands its two answers side by side; one answer stands alone in the middle.
+    SetTwipsGeometry(m_button, question ? AnswerBesideCancel : PlaceIn(Layout, u"button"));
     m_title->setText(title);
     setWindowTitle(title);
     setAccessibleName(title);
