@@ -2,10 +2,10 @@
 
 #include "core/Client.h"
 #include "kit/DragWindow.h"
-#include "ui/TwipsLayout.h"
 #include "ui/DesignFont.h"
 #include "ui/DesktopLayer.h"
 #include "ui/Picture.h"
+#include "ui/TwipsLayout.h"
 #include "ui/TwipsPlacement.h"
 #include "ui/WindowShape.h"
 #include "values/Twips.h"
@@ -46,11 +46,16 @@ constexpr std::array<TwipsPlace, 19> Layout{{
 } // namespace
 
 NavBar::NavBar(Client& client)
-    : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool), m_client(client)
+    : QWidget(nullptr,
+              Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool | Qt::WindowDoesNotAcceptFocus),
+      m_client(client)
 {
     setObjectName(u"navbar"_s);
     EnterTopLayer(this);
-    // The bar is never the active window; its captions' tips show on hover all the same.
+    // The bar is never the active window, so a window manager never hands it the keyboard when
+    // another window goes (xfwm4 did, and then kept a newly shown window from taking it); its
+    // captions' tips show on hover all the same.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_AlwaysShowToolTips);
     setAccessibleName(u"导航栏"_s);
     setMouseTracking(true);
