@@ -172,9 +172,9 @@ int main(int argc, char* argv[])
         return 1;
     }
     auto* panel = f.shell->loginPanel();
-    panel->loginuser->setText(account);
-    panel->loginpassword->setText(u"123456"_s);
-    panel->loginbutton->click();
+    panel->accountBox->setText(account);
+    panel->passwordBox->setText(u"123456"_s);
+    panel->signInButton->click();
     if (!vela::test::SessionSettled(*f.shell) || f.client->IconCount[1] != ShownApps) {
         out << "the sign-in did not end\n";
         return 1;
@@ -214,7 +214,7 @@ int main(int argc, char* argv[])
         {u"add an app from the store page"_s,
          [&] {
              before = toasts;
-             f.client->CurrentScreen = 1;
+             f.client->setCurrentScreen(1);
              f.shell->InstallRequested(u"应用30"_s);
          },
          [&] { return toasted(before) && !main->isPlacingIcons(); }},
@@ -222,7 +222,7 @@ int main(int argc, char* argv[])
          [&] {
              before = toasts;
              windowsBefore = f.client->IconCount[1];
-             f.client->CurrentScreen = 1;
+             f.client->setCurrentScreen(1);
              f.shell->ShowIconMenu(QPoint(10, 10), f.client->IconCount[1])->Delete();
          },
          [&] { return f.client->IconCount[1] < windowsBefore || toasted(before); }},
@@ -231,7 +231,7 @@ int main(int argc, char* argv[])
              before = toasts;
              f.shell->OpenUserPopup();
          },
-         [&] { return f.shell->userPopup()->usernickname->text() == u"小帆"_s || toasted(before); }},
+         [&] { return f.shell->userPopup()->nicknameBox->text() == u"小帆"_s || toasted(before); }},
         {u"open the points centre"_s,
          [&] {
              before = toasts;
@@ -242,12 +242,12 @@ int main(int argc, char* argv[])
         {u"exchange coins"_s,
          [&] {
              before = toasts;
-             coinsBefore = f.client->CoinBalance;
+             coinsBefore = f.client->coinBalance();
              centre->OpenExchange();
              centre->coinsBox->setText(u"1"_s);
              centre->ConfirmExchange();
          },
-         [&] { return f.client->CoinBalance != coinsBefore || toasted(before); }},
+         [&] { return f.client->coinBalance() != coinsBefore || toasted(before); }},
         {u"open the skin centre"_s,
          [&] {
              before = toasts;
@@ -299,7 +299,7 @@ int main(int argc, char* argv[])
         skins = nullptr;
         vela::SwitchToScreen(*f.shell, 1);
         QTest::qWait(1500);
-        f.client->CurrentScreen = 1;
+        f.client->setCurrentScreen(1);
     };
 
     out << "action | 200 ms round trip: longest stall ms / result ms / round trips | store not answering: "
@@ -324,6 +324,9 @@ int main(int argc, char* argv[])
     // A minute idle, signed in, with the companion's pollers and online time on a connection of
     // their own through the same slow link.
     proxy.setDelay(DelayEachWay);
+    // Idle means nothing to award: the account's points are short of its next level.
+    f.direct->UpdateFields(u"user", u"username", account,
+                           {{u"userlevel"_s, 1}, {u"userjifen"_s, 50}, {u"userebi"_s, 0}});
     QTest::qWait(2000);
     vela::DataStore relayStore(through);
     relayStore.Connect();
@@ -334,10 +337,14 @@ int main(int argc, char* argv[])
         return 1;
     }
     const quint64 idleTrips = proxy.roundTrips();
+    const quint64 clientTrips = f.store().RoundTripCount();
+    const quint64 relayTrips = relayStore.RoundTripCount();
     StallMeter meter;
     meter.start();
     QTest::qWait(60000);
     out << "a minute idle (Vela and its companion) | " << meter.stop() << " / - / "
         << proxy.roundTrips() - idleTrips << " | -\n";
+    out << "of those round trips, Vela's: " << f.store().RoundTripCount() - clientTrips
+        << ", its companion's: " << relayStore.RoundTripCount() - relayTrips << '\n';
     return 0;
 }

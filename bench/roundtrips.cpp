@@ -46,10 +46,10 @@ int main(int argc, char* argv[])
             QFile logo(f.root.file(u"res/pic/app/applogo/应用"_s + QString::number(i) + u".png"_s));
             logo.open(QIODevice::WriteOnly);
         }
-        panel->loginuser->setText(account);
-        panel->loginpassword->setText(u"123456"_s);
+        panel->accountBox->setText(account);
+        panel->passwordBox->setText(u"123456"_s);
         const quint64 before = f.clientStatements();
-        panel->loginbutton->click();
+        panel->signInButton->click();
         if (!vela::test::SessionSettled(*f.shell)) {
             out << "the sign-in did not end\n";
             return 1;

@@ -145,18 +145,18 @@ int main(int argc, char* argv[])
                 auto* panel = f.shell->loginPanel();
                 panelMs << clock.elapsed();
 
-                panel->loginuser->setText(account);
-                panel->loginpassword->setText(u"123456"_s);
+                panel->accountBox->setText(account);
+                panel->passwordBox->setText(u"123456"_s);
                 StallMeter meter;
                 quint64 before = proxy.roundTrips();
                 meter.start();
                 clock.restart();
-                panel->loginbutton->click();
+                panel->signInButton->click();
                 auto* main = f.shell->screen(1);
                 const bool signedIn = QTest::qWaitFor(
                     [&] {
-                        return f.client->IconCount[1] >= apps && f.client->SignedIn && started(*f.shell) &&
-                               !main->loadingTimer()->isActive();
+                        return f.client->IconCount[1] >= apps && f.client->isSignedIn() &&
+                               started(*f.shell) && !main->loadingTimer()->isActive();
                     },
                     60000);
                 const double signIn = clock.elapsed();

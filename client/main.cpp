@@ -1,3 +1,4 @@
+#include "platform/Platform.h"
 #include "shell/ClientApp.h"
 
 #include <QApplication>
@@ -38,6 +39,7 @@ int main(int argc, char* argv[])
         qputenv("QT_XCB_GL_INTEGRATION", "none");
         previousHandler = qInstallMessageHandler(QuietWithoutGl);
     }
+    vela::PreferX11InWaylandSession();
     QApplication app(argc, argv);
     if (noGl)
         qunsetenv("QT_XCB_GL_INTEGRATION");

@@ -1,5 +1,6 @@
 #include "MessagePollers.h"
 
+#include "RelayChecks.h"
 #include "RelayMessages.h"
 #include "RelayWindow.h"
 #include "datastore/DataStore.h"
@@ -35,27 +36,45 @@ void MessagePollers::reportRecovery(bool& down, const char* what)
     down = false;
 }
 
-void MessagePollers::PollGlobal()
+void MessagePollers::Poll(const QString& account, bool withThresholds)
 {
-    if (m_globalPending)
+    if (m_pending)
         return;
-    m_globalPending = true;
+    m_pending = true;
     m_store.Ask(
         this,
-        [](vela::DataStore& store) {
-            // What one tick needs, in one statement.
-            return store.LookupFields(u"nubo", u"id", QString::fromUtf16(vela::SettingsRowId),
-                                      {u"topis"_s, u"topisurl"_s, u"rightfootbiaoti"_s, u"rightfooturl"_s,
-                                       u"rightfootname"_s, u"rightfootneirong"_s});
+        [account, withThresholds](vela::DataStore& store) {
+            return checks::Poll(store, account, withThresholds);
         },
-        [this](const vela::DataStore::Answer<QStringList>& answer) {
-            m_globalPending = false;
+        [this, account](const vela::DataStore::Answer<checks::PollRead>& answer) {
+            m_pending = false;
             if (!answer.ok()) {
                 reportFailure(m_globalDown, "the messages to everybody", *answer.error);
+                if (!account.isEmpty())
+                    reportFailure(m_accountDown, "the account's messages", *answer.error);
                 return;
             }
-            reportRecovery(m_globalDown, "the messages to everybody");
-            showGlobal(*answer.value);
+            const checks::PollRead& read = *answer.value;
+            if (!read.global) {
+                reportFailure(
+                    m_globalDown, "the messages to everybody",
+                    vela::DataStore::NoRowError(u"nubo", u"id", QString::fromUtf16(vela::SettingsRowId)));
+            } else {
+                reportRecovery(m_globalDown, "the messages to everybody");
+                showGlobal(*read.global);
+            }
+            // Another login came in the meantime: this message is not for the account signed in now.
+            if (account.isEmpty() || account != m_messages.state().account)
+                return;
+            if (!read.account) {
+                reportFailure(m_accountDown, "the account's messages",
+                              vela::DataStore::NoRowError(u"user", u"username", account));
+                return;
+            }
+            reportRecovery(m_accountDown, "the account's messages");
+            showAccount(*read.account);
+            if (m_onRead)
+                m_onRead(account, read);
         });
 }
 
@@ -77,32 +96,6 @@ void MessagePollers::showGlobal(const QStringList& row)
         return;
     m_messages.ShowPopup(row.at(4), title, row.at(5), 1, row.at(3));
     state.lastGlobalTitle = title;
-}
-
-void MessagePollers::PollAccount(const QString& account)
-{
-    if (account.isEmpty() || m_accountPending)
-        return;
-    m_accountPending = true;
-    m_store.Ask(
-        this,
-        [account](vela::DataStore& store) {
-            return store.LookupFields(u"user", u"username", account,
-                                      {u"userrightfootbiaoti"_s, u"userrightfooturl"_s,
-                                       u"userrightfootname"_s, u"userrightfootneirong"_s});
-        },
-        [this, account](const vela::DataStore::Answer<QStringList>& answer) {
-            m_accountPending = false;
-            // Another login came in the meantime: this message is not for the account signed in now.
-            if (account != m_messages.state().account)
-                return;
-            if (!answer.ok()) {
-                reportFailure(m_accountDown, "the account's messages", *answer.error);
-                return;
-            }
-            reportRecovery(m_accountDown, "the account's messages");
-            showAccount(*answer.value);
-        });
 }
 
 void MessagePollers::showAccount(const QStringList& row)

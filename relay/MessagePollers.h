@@ -1,8 +1,11 @@
 #pragma once
 
+#include "RelayChecks.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace vela {
 class DataStore;
@@ -18,27 +21,29 @@ class RelayMessages;
 // the last value shown. An empty last value means nothing has been shown yet.
 bool IsNewMessage(const QString& current, const QString& lastShown);
 
-// The two pollers of the operators' messages: one for everybody (the tip and the global
-// message of the settings row), one for the relayed account. Each poll is one statement on the
-// store's worker; what it read is shown when the answer arrives. A poll asked while the previous
-// one of its kind still waits for its answer starts nothing, so a slow store never has polls
-// queue up behind each other, and each answer is weighed once against what was shown so far.
-// A store that cannot be read shows nothing; the next tick tries again. Each outage is logged
-// once, when it begins.
+// The poll of the operators' messages and of the relayed account: one statement on the store's
+// worker every tick reads the tip and the message to everybody, the account's message and its
+// balances (and, when asked, the level thresholds); what it read is shown when the answer arrives
+// and handed on to whoever watches the balances. A poll asked while the previous one still waits
+// for its answer starts nothing, so a slow store never has polls queue up behind each other, and
+// each answer is weighed once against what was shown so far. A store that cannot be read shows
+// nothing; the next tick tries again. Each outage is logged once, when it begins.
 class MessagePollers final : public QObject
 {
     Q_OBJECT
 public:
+    // What a poll read for the account it was asked for, once shown.
+    using ReadHandler = std::function<void(const QString& account, const checks::PollRead& read)>;
+
     MessagePollers(vela::DataStore& store, RelayMessages& messages, QObject* parent = nullptr);
 
-    // jiance: the tip to everybody, then the message to everybody.
-    void PollGlobal();
-    // jiance1: the message to the account.
-    void PollAccount(const QString& account);
+    void setReadHandler(ReadHandler handler) { m_onRead = std::move(handler); }
 
-    // Whether a poll of that kind waits for the store's answer.
-    bool isPollingGlobal() const { return m_globalPending; }
-    bool isPollingAccount() const { return m_accountPending; }
+    // pollTicks: the tip to everybody, the message to everybody, then, with an account, its message.
+    void Poll(const QString& account, bool withThresholds);
+
+    // Whether a poll waits for the store's answer.
+    bool isPolling() const { return m_pending; }
 
 private:
     void showGlobal(const QStringList& row);
@@ -48,8 +53,8 @@ private:
 
     vela::DataStore& m_store;
     RelayMessages& m_messages;
-    bool m_globalPending = false;
-    bool m_accountPending = false;
+    ReadHandler m_onRead;
+    bool m_pending = false;
     bool m_globalDown = false;
     bool m_accountDown = false;
 };

@@ -2,6 +2,7 @@
 
 #include "MessagePollers.h"
 #include "OnlineTime.h"
+#include "RelayChecks.h"
 #include "RelayMessages.h"
 #include "channel/ChannelServer.h"
 #include "channel/LoginRelay.h"
@@ -18,7 +19,7 @@ Q_LOGGING_CATEGORY(lcRelay, "parlo.relay", QtInfoMsg)
 namespace parlo {
 
 RelayWindow::RelayWindow(RelayContext context, QWidget* parent)
-    : QWidget(parent), Timer2(new QTimer(this)), m_context(std::move(context)),
+    : QWidget(parent), presenceTimer(new QTimer(this)), m_context(std::move(context)),
       m_logins(m_context.channel.runKey(), m_context.channel.nextSequence()),
       m_auth(new vela::ChannelServer(m_context.channel, vela::endpoint::RelayAuth(), this)),
       m_messages(
@@ -42,17 +43,18 @@ RelayWindow::RelayWindow(RelayContext context, QWidget* parent)
     state.lastAccountTitle = u"none"_s;
 
     // The watchdog looks at the real client, so it keeps a real timer.
-    Timer2->setObjectName(u"Timer2"_s);
-    Timer2->setInterval(WatchdogIntervalMs);
-    connect(Timer2, &QTimer::timeout, this, &RelayWindow::Timer2Tick);
-    jiance = m_context.ticks(u"jiance"_s, PollIntervalMs, this);
-    jiance1 = m_context.ticks(u"jiance1"_s, PollIntervalMs, this);
-    Timer1 = m_context.ticks(u"Timer1"_s, OnlineIntervalMs, this);
-    jiance->onTick([this] { jianceTick(); });
-    jiance1->onTick([this] { jiance1Tick(); });
-    Timer1->onTick([this] { Timer1Tick(); });
-    Timer2->start();
-    jiance->start();
+    presenceTimer->setObjectName(u"presenceTimer"_s);
+    presenceTimer->setInterval(WatchdogIntervalMs);
+    connect(presenceTimer, &QTimer::timeout, this, &RelayWindow::onPresenceTick);
+    pollTicks = m_context.ticks(u"pollTicks"_s, PollIntervalMs, this);
+    onlineTicks = m_context.ticks(u"onlineTicks"_s, OnlineIntervalMs, this);
+    pollTicks->onTick([this] { onPollTick(); });
+    onlineTicks->onTick([this] { onOnlineTick(); });
+    presenceTimer->start();
+    pollTicks->start();
+    m_pollers->setReadHandler([this](const QString& account, const checks::PollRead& read) {
+        m_online->BalancesRead(account, read);
+    });
 }
 
 RelayWindow::~RelayWindow() = default;
@@ -105,10 +107,7 @@ bool RelayWindow::HandleExecute(const QString& command, const vela::ChannelSeal&
     // client never waits for the store's round trip.
     const vela::relay::LoginClaim login = *claim;
     m_context.store->Ask(
-        this,
-        [login](vela::DataStore& store) {
-            return store.LookupFieldOrEmpty(u"user", u"username", login.account, u"pwdweishu");
-        },
+        this, [login](vela::DataStore& store) { return checks::StoredLoginProof(store, login.account); },
         [this, login](const vela::DataStore::Answer<QString>& stored) {
             if (stored.ok() && vela::relay::ProofMatches(login.proof, *stored.value))
                 takeAccount(login.account);
@@ -122,13 +121,11 @@ void RelayWindow::takeAccount(const QString& account)
     m_messages->state().account = m_relayedAccount;
     qCDebug(lcRelay) << "relayed account" << m_relayedAccount;
     // A second login replaces the account; timers already running keep their rhythm.
-    if (!jiance1->isActive())
-        jiance1->start();
-    if (!Timer1->isActive())
-        Timer1->start();
+    if (!onlineTicks->isActive())
+        onlineTicks->start();
 }
 
-void RelayWindow::Timer2Tick()
+void RelayWindow::onPresenceTick()
 {
     if (isVisible())
         hide();
@@ -150,18 +147,13 @@ void RelayWindow::Timer2Tick()
                             });
 }
 
-void RelayWindow::jianceTick()
+void RelayWindow::onPollTick()
 {
     m_messages->KeepOnTop();
-    m_pollers->PollGlobal();
+    m_pollers->Poll(m_relayedAccount, m_online->needsThresholds(m_relayedAccount));
 }
 
-void RelayWindow::jiance1Tick()
-{
-    m_pollers->PollAccount(m_relayedAccount);
-}
-
-void RelayWindow::Timer1Tick()
+void RelayWindow::onOnlineTick()
 {
     m_online->Tick(m_relayedAccount);
 }

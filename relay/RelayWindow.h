@@ -61,10 +61,9 @@ public:
 
     // Timer handlers, callable tick by tick. Each hands its work to the store's worker or the
     // channel and returns at once; what follows runs when the answer arrives.
-    void Timer2Tick();  // keep hidden; end when the client no longer answers
-    void jianceTick();  // messages to everybody
-    void jiance1Tick(); // messages to the relayed account
-    void Timer1Tick();  // online time and levels
+    void onPresenceTick(); // keep hidden; end when the client no longer answers
+    void onPollTick();     // messages to everybody and to the relayed account, its balances
+    void onOnlineTick();   // online time and its awards
 
     // Empty until a login has been relayed.
     const QString& relayedAccount() const { return m_relayedAccount; }
@@ -79,10 +78,9 @@ public:
     MessagePollers& pollers() { return *m_pollers; }
     OnlineTime& onlineTime() { return *m_online; }
 
-    QTimer* Timer2;
-    std::unique_ptr<TickSource> jiance;
-    std::unique_ptr<TickSource> jiance1;
-    std::unique_ptr<TickSource> Timer1;
+    QTimer* presenceTimer;
+    std::unique_ptr<TickSource> pollTicks;
+    std::unique_ptr<TickSource> onlineTicks;
 
 private:
     void takeAccount(const QString& account);

@@ -35,8 +35,8 @@ $SUDO apt-get -o DPkg::Lock::Timeout="$lock_wait" install -y -q --no-install-rec
   qt6-qpa-plugins libqt6svg6 \
   libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc tdsodbc unixodbc \
   libsodium-dev libxcb1-dev libpq-dev \
-  postgresql \
+  postgresql pgbouncer \
   xvfb xauth x11-apps x11-utils imagemagick xdotool \
-  openbox xfwm4 dbus-daemon \
+  openbox xfwm4 mutter kwin-x11 xwayland x11-xserver-utils qt6-wayland dbus-daemon \
   fonts-wqy-microhei fontconfig \
   desktop-file-utils appstream lintian

@@ -13,7 +13,10 @@ if [ "$(id -u)" -eq 0 ]; then
   runuser -u postgres -- psql -q -p "$port" -v ON_ERROR_STOP=1 <<SQL >/dev/null
 DO \$\$ BEGIN
   IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = 'vela_test') THEN
-    CREATE ROLE vela_test LOGIN PASSWORD 'vela_test' CREATEDB;
+    CREATE ROLE vela_test LOGIN PASSWORD 'vela_test' CREATEDB CREATEROLE;
+  ELSE
+    -- The client role's test makes a role of its own.
+    ALTER ROLE vela_test CREATEROLE;
   END IF;
 END \$\$;
 SQL

@@ -78,6 +78,8 @@ private slots:
         if (const auto pg = vela::test::Postgres(u"accounts"_s)) {
             settings = *pg;
             vela::test::DropSchema(settings);
+        } else if (vela::test::ThroughPooler()) {
+            QSKIP(vela::test::PostgresMissing().constData());
         }
         vela::DataStore store(settings);
         vela::admin::InitDatabase(store);
@@ -150,31 +152,31 @@ private slots:
         ClientFixture f;
         f.store().InsertRow(u"user",
                             {{u"username"_s, u"10001"_s}, {u"userebi"_s, 5.0}, {u"userjifen"_s, 3.0}});
-        f.client->CurrentAccount = u"10001"_s;
-        f.client->CoinBalance = u"5"_s;
-        f.client->PointsBalance = u"3"_s;
+        f.client->setCurrentAccount(u"10001"_s);
+        f.client->setCoinBalance(u"5"_s);
+        f.client->setPointsBalance(u"3"_s);
         vela::AwardPoints(*f.client, vela::Award(kind), vela::AwardOperation(operation), 5);
         QVERIFY(f.settle());
         QTEST(f.client->lastToast(), "toast");
         QTEST(f.store().LookupField(u"user", u"username", u"10001"_s, u"userebi"), "coins");
         QTEST(f.store().LookupField(u"user", u"username", u"10001"_s, u"userjifen"), "points");
-        QTEST(f.client->CoinBalance, "coins");
-        QTEST(f.client->PointsBalance, "points");
+        QTEST(f.client->coinBalance(), "coins");
+        QTEST(f.client->pointsBalance(), "points");
     }
 
     void awardKeepsWhatTheCompanionAdded()
     {
         ClientFixture f;
         f.store().InsertRow(u"user", {{u"username"_s, u"10001"_s}, {u"userjifen"_s, 20.0}});
-        f.client->CurrentAccount = u"10001"_s;
-        f.client->PointsBalance = u"20"_s;
+        f.client->setCurrentAccount(u"10001"_s);
+        f.client->setPointsBalance(u"20"_s);
         vela::AwardPoints(*f.client, vela::Award::Points, vela::AwardOperation::Add, 5);
         QVERIFY(f.settle());
         f.store().AddToField(u"user", u"username", u"10001"_s, u"userjifen", 3); // an hour online
         vela::AwardPoints(*f.client, vela::Award::Points, vela::AwardOperation::Add, 2);
         QVERIFY(f.settle());
         QCOMPARE(f.store().LookupField(u"user", u"username", u"10001"_s, u"userjifen"), u"30"_s);
-        QCOMPARE(f.client->PointsBalance, u"30"_s);
+        QCOMPARE(f.client->pointsBalance(), u"30"_s);
     }
 };
 

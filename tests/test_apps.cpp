@@ -42,8 +42,8 @@ struct Desk
     {
         f.client->TaskbarHeight = 30 * 15;
         f.client->setMessageSinks([this](const QString& t) { toasts << t; }, {});
-        f.client->CurrentAccount = u"10001"_s;
-        f.client->SignedIn = true;
+        f.client->setCurrentAccount(u"10001"_s);
+        f.client->setSignedIn(true);
         f.store().InsertRow(u"user", {{u"username"_s, u"10001"_s}, {u"userjifen"_s, u"20"_s}});
         f.store().InsertRow(u"userapp", {{u"username"_s, u"10001"_s}});
         for (const auto& [id, name] : QList<QPair<QString, QString>>{{u"00012"_s, u"天气"_s},
@@ -111,7 +111,7 @@ struct Desk
     // A request from the store page for the app called name, on screen n, answered.
     void install(int n, const QString& name)
     {
-        client().CurrentScreen = n;
+        client().setCurrentScreen(n);
         shell().InstallRequested(name);
         f.settle();
         // An icon goes up once its logo's download has ended.
@@ -203,6 +203,20 @@ private slots:
         QTEST(vela::AppWindowSize(height, width, QRect(0, 0, 15360, 11070)), "twips");
     }
 
+    // With the primary monitor right of another one, an app opens in the middle of the primary
+    // one, where the screen that opened it stands.
+    void appWindowOpensOnThePrimaryMonitor()
+    {
+        Desk d;
+        d.f.fake.setScreenOrigin({1366, 0});
+        ScreenWindow* s = d.screen(1, u"00012"_s);
+        AppWindow* w = d.open(s, 1);
+        QVERIFY(w);
+        const QRect monitor(1366, 0, 1024, 768);
+        QVERIFY(monitor.contains(w->geometry()));
+        QVERIFY((w->geometry().center() - monitor.center()).manhattanLength() <= 2);
+    }
+
     void openingIcons()
     {
         Desk d;
@@ -248,7 +262,7 @@ private slots:
         vela::IconMenu* menu = d.shell().iconMenu();
         QVERIFY(menu && menu->isVisible());
         const QPoint pointer = s->appicon(2)->mapToGlobal(QPoint(5, 5));
-        QCOMPARE(menu->geometryTwips().topLeft(), pointer * 15);
+        QCOMPARE(menu->rollDown().geometryTwips().topLeft(), pointer * 15);
         // A press opens the icon's app; a double click opens it once more.
         press(s->appicon(3), Qt::LeftButton);
         QTRY_COMPARE(Desk::appWindows().size(), 1);
@@ -258,7 +272,7 @@ private slots:
         for (AppWindow* w : windows)
             QCOMPARE(w->appname()->text(), u"日历"_s);
         // The menu's open command opens the remembered icon of the current screen.
-        d.client().CurrentScreen = 3;
+        d.client().setCurrentScreen(3);
         menu->Open();
         QTRY_COMPARE(Desk::appWindows().size(), 3);
         QVERIFY(d.f.nubo(u"shiyong") == u"3"_s);
@@ -268,19 +282,19 @@ private slots:
     {
         Desk d;
         vela::IconMenu* menu = d.shell().ShowIconMenu(QPoint(100, 200), 1);
-        QCOMPARE(menu->geometryTwips(),
-                 QRect(1500, 3000, vela::IconMenu::Width, vela::IconMenu::DesignedHeight));
-        menu->showtimer.stop();
+        vela::RollDown& roll = menu->rollDown();
+        QCOMPARE(roll.geometryTwips(), QRect(1500, 3000, 1470, 210));
+        roll.unrollTimer.stop();
         int ticks = 0;
-        while (menu->geometryTwips().height() < vela::IconMenu::FullHeight && ticks < 100) {
-            menu->ShowtimerTick();
+        while (roll.geometryTwips().height() < 1200 && ticks < 100) {
+            roll.onUnrollTick();
             ++ticks;
         }
-        QCOMPARE(menu->geometryTwips().height(), 1200);
-        QVERIFY(!menu->showtimer.isActive());
+        QCOMPARE(roll.geometryTwips().height(), 1200);
+        QVERIFY(!roll.unrollTimer.isActive());
         // A second right press moves the open menu and does not unroll it again.
         QCOMPARE(d.shell().ShowIconMenu(QPoint(300, 40), 2), menu);
-        QCOMPARE(menu->geometryTwips(), QRect(4500, 600, vela::IconMenu::Width, 1200));
+        QCOMPARE(roll.geometryTwips(), QRect(4500, 600, 1470, 1200));
         // A click on the background rolls it up; it fades out and goes.
         QPointer<vela::IconMenu> alive(menu);
         emit d.shell().screen(1)->backgroundClicked();
@@ -388,10 +402,10 @@ private slots:
         Desk d;
         d.screen(2, QString());
         d.f.store().UpdateFields(u"user", u"username", u"10001"_s, {{u"anzhuangyingyong"_s, limit}});
-        d.client().PointsBalance = u"20"_s;
+        d.client().setPointsBalance(u"20"_s);
         d.install(screen, u"天气"_s);
         QTEST(d.user(u"userjifen"_s), "points");
-        QTEST(d.client().PointsBalance, "points");
+        QTEST(d.client().pointsBalance(), "points");
         QCOMPARE(d.ids(2), screen == 2 ? u"00012"_s : QString());
     }
 
@@ -399,7 +413,7 @@ private slots:
     {
         const auto pg = vela::test::Postgres(u"apps"_s);
         if (!pg)
-            QSKIP("no PostgreSQL server (VELA_TEST_PG) here");
+            QSKIP(vela::test::PostgresMissing().constData());
         vela::test::DropSchema(*pg);
         auto id = [](int k) { return u"%1"_s.arg(k, 5, 10, QChar(u'0')); };
         constexpr int Installs = 40;
@@ -454,7 +468,7 @@ private slots:
     {
         const auto pg = vela::test::Postgres(u"apps"_s);
         if (!pg)
-            QSKIP("no PostgreSQL server (VELA_TEST_PG) here");
+            QSKIP(vela::test::PostgresMissing().constData());
         vela::test::DropSchema(*pg);
         vela::test::LatencyProxy proxy(pg->host, quint16(pg->port), 0);
         QVERIFY2(proxy.isListening(), qPrintable(proxy.error()));
@@ -508,8 +522,8 @@ private slots:
         QFETCH(QStringList, icons);
         Desk d;
         ScreenWindow* s = d.screen(1, before);
-        d.client().CurrentScreen = 1;
-        d.client().PointsBalance = u"20"_s;
+        d.client().setCurrentScreen(1);
+        d.client().setPointsBalance(u"20"_s);
         s->ShowHighlight(icon);
         d.shell().ShowIconMenu(QPoint(10, 10), icon)->Delete();
         QVERIFY(d.f.settle());
@@ -528,12 +542,12 @@ private slots:
         // One account on two computers: the other computer deletes the first app meanwhile.
         Desk d;
         ScreenWindow* s = d.screen(1, u"000120004500078"_s);
-        d.client().CurrentScreen = 1;
-        d.client().PointsBalance = u"20"_s;
+        d.client().setCurrentScreen(1);
+        d.client().setPointsBalance(u"20"_s);
         auto other = d.f.make();
-        other->CurrentAccount = u"10001"_s;
-        other->SignedIn = true;
-        other->CurrentScreen = 1;
+        other->setCurrentAccount(u"10001"_s);
+        other->setSignedIn(true);
+        other->setCurrentScreen(1);
         ScreenWindow* there = other.shell->screen(1);
         QVERIFY(vela::test::LoadApps(there));
         other.shell->DeleteIcon(1, 1);
@@ -575,8 +589,8 @@ private slots:
         QFETCH(bool, storeFails);
         Desk d;
         ScreenWindow* s = d.screen(1, u"000120004500078"_s);
-        d.client().CurrentScreen = currentScreen;
-        d.client().PointsBalance = u"20"_s;
+        d.client().setCurrentScreen(currentScreen);
+        d.client().setPointsBalance(u"20"_s);
         if (storeFails) // the counter's row is gone: the last write of the three fails
             d.f.store().DeleteRows(u"nubo", u"id", u"00000"_s);
         d.shell().ShowIconMenu(QPoint(10, 10), icon)->Delete();
@@ -603,20 +617,20 @@ private slots:
         w.setGeometryTwips(QRect(QPoint(1500, 1500), size));
         const int W = size.width();
         const int H = size.height();
-        QCOMPARE(TwipsGeometry(w.main()), QRect(120, 360, W - 240, H - 840));
-        QCOMPARE(TwipsGeometry(w.closebutton()).left(), W - TwipsGeometry(w.closebutton()).width() - 120);
-        const QRect shuaxin = TwipsGeometry(w.shuaxin());
-        QCOMPARE(shuaxin.topLeft(), QPoint(W - 1305, H - shuaxin.height()));
-        QCOMPARE(TwipsGeometry(w.share()).topLeft(), QPoint(W - 705, shuaxin.top()));
-        const QRect grip = TwipsGeometry(w.rightdowncorner());
+        QCOMPARE(TwipsGeometry(w.pageView()), QRect(120, 360, W - 240, H - 840));
+        QCOMPARE(TwipsGeometry(w.closeButton()).left(), W - TwipsGeometry(w.closeButton()).width() - 120);
+        const QRect refresh = TwipsGeometry(w.refreshCommand());
+        QCOMPARE(refresh.topLeft(), QPoint(W - 1305, H - refresh.height()));
+        QCOMPARE(TwipsGeometry(w.shareCommand()).topLeft(), QPoint(W - 705, refresh.top()));
+        const QRect grip = TwipsGeometry(w.gripPicture());
         QCOMPARE(grip.topLeft(), QPoint(W - grip.width() - 50, H - grip.height() - 50));
-        const QRect handle = TwipsGeometry(w.Label2());
+        const QRect handle = TwipsGeometry(w.resizeHandle());
         QCOMPARE(handle.topLeft(), QPoint(W - handle.width() - 50, H - handle.height() - 50));
-        QCOMPARE(TwipsGeometry(w.Label1()).top(), shuaxin.top());
-        QCOMPARE(TwipsGeometry(w.caution()).top(), shuaxin.top());
+        QCOMPARE(TwipsGeometry(w.safetyNotice()).top(), refresh.top());
+        QCOMPARE(TwipsGeometry(w.cautionIcon()).top(), refresh.top());
         QCOMPARE(TwipsGeometry(w.bgimg()), QRect(0, 0, W, H));
         QCOMPARE(w.appname()->text(), u"V+应用"_s);
-        QCOMPARE(w.Label1()->text(), u"安全提示：请勿在任何应用中输入您的V号信息！"_s);
+        QCOMPARE(w.safetyNotice()->text(), u"安全提示：请勿在任何应用中输入您的V号信息！"_s);
     }
 
     void resizeGripStopsAtItsLimits_data()
@@ -728,7 +742,7 @@ private slots:
     void sharingEarnsThreePointsAClick()
     {
         Desk d;
-        d.client().PointsBalance = u"20"_s;
+        d.client().setPointsBalance(u"20"_s);
         ShareDialog* share = d.shell().ShowShareDialog(u"天 & 气"_s);
         for (int i = 0; i < 3; ++i)
             press(share->services[ShareDialog::Renren], Qt::LeftButton);

@@ -129,7 +129,7 @@ private slots:
         f.store().UpdateFields(u"nubo", u"id", u"00000"_s, {{u"zaixian"_s, 5.0}});
         f.client->files().write(vela::statefile::AutoLogin, u"1"_s);
         f.client->AutoLoginFlag = u"1"_s;
-        f.client->SignedIn = signedIn;
+        f.client->setSignedIn(signedIn);
         QVERIFY(f.client->WriteMarker());
         QVERIFY(QFile::exists(f.client->markerPath()));
         QWidget& screen = *f.shell->screen(5);
@@ -155,7 +155,7 @@ private slots:
     void quittingEndsWhileTheStoreDoesNotAnswer()
     {
         ClientFixture f;
-        f.client->SignedIn = true;
+        f.client->setSignedIn(true);
         QElapsedTimer clock;
         // The test's own connection holds the database's write lock: the count cannot go down.
         bool ended = false;
@@ -184,7 +184,7 @@ private slots:
     void endAtOnceTouchesNothing()
     {
         ClientFixture f;
-        f.client->SignedIn = true;
+        f.client->setSignedIn(true);
         f.client->files().write(vela::statefile::AutoLogin, u"1"_s);
         QVERIFY(f.client->WriteMarker());
         f.client->RunNoticeAction(7);

@@ -6,6 +6,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPointer>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTest>
 #include <QThread>
 #include <csignal>
@@ -51,7 +54,7 @@ private slots:
         if (backend == u"postgresql"_s) {
             const auto pg = vela::test::Postgres(u"datastore"_s);
             if (!pg)
-                QSKIP("PostgreSQL not available here (VELA_TEST_PG unset); CI runs these cases");
+                QSKIP(vela::test::PostgresMissing().constData());
             m_settings = *pg;
             vela::test::DropSchema(m_settings);
         } else {
@@ -384,6 +387,59 @@ private slots:
         const QString hostile = u"10001' OR '1'='1"_s;
         QVERIFY(!store.RowExists(u"user", u"username", hostile));
         QCOMPARE(store.UpdateFields(u"user", u"username", hostile, {{u"usernickname"_s, u"x"_s}}), 0);
+    }
+
+    // Through PgBouncer in transaction mode every client's transactions take turns on the one server
+    // connection of the fixture's pool: whatever one client left there (a prepared statement kept
+    // under a name, a changed setting) the next one meets. Another program leaves the connection in
+    // LATIN1 with German dates; two stores take turns with statements, batches and transactions,
+    // and each reads back what it wrote, Chinese text included.
+    void aPooledServerConnectionCarriesNothingOver()
+    {
+        if (!vela::test::ThroughPooler())
+            QSKIP("runs through the pooler only (test_datastore_pgbouncer)");
+        const QString name = u"foreign-client"_s;
+        {
+            QSqlDatabase foreign = QSqlDatabase::addDatabase(u"QPSQL"_s, name);
+            foreign.setHostName(m_settings.host);
+            foreign.setPort(m_settings.port);
+            foreign.setDatabaseName(m_settings.database);
+            foreign.setUserName(m_settings.user);
+            foreign.setPassword(m_settings.password);
+            QVERIFY2(foreign.open(), qPrintable(foreign.lastError().text()));
+            DataStore other(m_settings);
+            m_store->InsertRow(u"user", {{u"username"_s, u"10001"_s}, {u"userjifen"_s, 0.0}});
+            for (int i = 1; i <= 3; ++i) {
+                QSqlQuery q(foreign);
+                QVERIFY(q.exec(u"SET client_encoding TO 'LATIN1'"_s));
+                QVERIFY(q.exec(u"SET DateStyle TO 'German'"_s));
+                const QString nickname = u"云桌面用户"_s + QString::number(i);
+                m_store->UpdateFields(u"user", u"username", u"10001"_s, {{u"usernickname"_s, nickname}});
+                double points = 0;
+                QString read;
+                other.InTransaction([&] {
+                    DataStore::Batch batch(other);
+                    const auto raised = batch.AddToField(u"user", u"username", u"10001"_s, u"userjifen", 1);
+                    const auto nicknameRead =
+                        batch.LookupField(u"user", u"username", u"10001"_s, u"usernickname");
+                    batch.send();
+                    points = *raised;
+                    read = *nicknameRead;
+                });
+                QCOMPARE(points, double(i));
+                QCOMPARE(read, nickname);
+                QVERIFY(q.exec(u"SELECT 1"_s));
+                DataStore::Batch batch(*m_store);
+                const auto row =
+                    batch.LookupFields(u"user", u"username", u"10001"_s, {u"usernickname"_s, u"userjifen"_s});
+                batch.RaiseField(u"nubo", u"id", u"00000"_s, u"shiyong", 1);
+                batch.send();
+                QCOMPARE(*row, (QStringList{nickname, QString::number(i)}));
+            }
+            QCOMPARE(nubo(u"shiyong"), u"3"_s);
+            foreign.close();
+        }
+        QSqlDatabase::removeDatabase(name);
     }
 
     void concurrentRaisesLoseNothing()

@@ -3,10 +3,12 @@
 #include "desktop/AppIds.h"
 #include "desktop/ScreenControls.h"
 #include "desktop/ScreenWindow.h"
+#include "kit/Slider.h"
 #include "navigation/NavBar.h"
 #include "support/ClientFixture.h"
 #include "test_net_server.h"
 #include "ui/TwipsPlacement.h"
+#include "values/Twips.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -65,7 +67,7 @@ struct Desk
         }
         f.store().UpdateFields(u"user", u"username", account, {{count, total}});
         f.store().UpdateFields(u"userapp", u"username", account, {{idField, ids}});
-        client().CurrentAccount = account;
+        client().setCurrentAccount(account);
     }
     QString idsOf(int first, int last) const
     {
@@ -154,25 +156,34 @@ private slots:
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("height");
         QTest::addColumn<int>("taskbar");
+        QTest::addColumn<qreal>("ratio"); // device pixels per logical pixel; the sizes are in device pixels
         QTest::addColumn<QList<int>>("grid"); // columns, rows, max index, column gap, row pitch
-        QTest::newRow("800 x 600") << 800 << 600 << 30 << QList<int>{4, 3, 14, 1256, 1200};
-        QTest::newRow("1024 x 768") << 1024 << 768 << 30 << QList<int>{5, 5, 29, 1518, 1536};
-        QTest::newRow("1366 x 768") << 1366 << 768 << 40 << QList<int>{8, 5, 44, 1292, 1536};
-        QTest::newRow("1920 x 1080") << 1920 << 1080 << 40 << QList<int>{12, 7, 90, 1289, 2160};
+        QTest::newRow("800 x 600") << 800 << 600 << 30 << 1.0 << QList<int>{4, 3, 14, 1256, 1200};
+        QTest::newRow("1024 x 768") << 1024 << 768 << 30 << 1.0 << QList<int>{5, 5, 29, 1518, 1536};
+        QTest::newRow("1366 x 768") << 1366 << 768 << 40 << 1.0 << QList<int>{8, 5, 44, 1292, 1536};
+        QTest::newRow("1920 x 1080") << 1920 << 1080 << 40 << 1.0 << QList<int>{12, 7, 90, 1289, 2160};
         // Wider than 16-bit twips: worked in 32 bits all the same.
-        QTest::newRow("3840 x 2160") << 3840 << 2160 << 40 << QList<int>{27, 15, 419, 1198, 4320};
-        QTest::newRow("narrowest with a column") << 386 << 600 << 30 << QList<int>{1, 3, 5, 1200, 1200};
-        QTest::newRow("too narrow") << 385 << 600 << 30 << QList<int>{0, 0, 0, 0, 1200};
-        QTest::newRow("too low") << 1024 << 215 << 30 << QList<int>{0, 0, 0, 0, 430};
-        QTest::newRow("tiny") << 100 << 50 << 30 << QList<int>{0, 0, 0, 0, 100};
+        QTest::newRow("3840 x 2160") << 3840 << 2160 << 40 << 1.0 << QList<int>{27, 15, 419, 1198, 4320};
+        // A dense display lays out as its logical size: twips count logical pixels.
+        QTest::newRow("2732 x 1536 at density 2")
+            << 2732 << 1536 << 80 << 2.0 << QList<int>{8, 5, 44, 1292, 1536};
+        QTest::newRow("narrowest with a column")
+            << 386 << 600 << 30 << 1.0 << QList<int>{1, 3, 5, 1200, 1200};
+        QTest::newRow("too narrow") << 385 << 600 << 30 << 1.0 << QList<int>{0, 0, 0, 0, 1200};
+        QTest::newRow("too low") << 1024 << 215 << 30 << 1.0 << QList<int>{0, 0, 0, 0, 430};
+        QTest::newRow("tiny") << 100 << 50 << 30 << 1.0 << QList<int>{0, 0, 0, 0, 100};
     }
     void gridGeometry()
     {
         QFETCH(int, width);
         QFETCH(int, height);
         QFETCH(int, taskbar);
+        QFETCH(qreal, ratio);
         QFETCH(QList<int>, grid);
-        const IconGrid g = vela::ComputeIconGrid(QRect(0, 0, width * 15, height * 15), taskbar * 15);
+        const auto twips = [ratio](int devicePixels) {
+            return vela::PixelsToTwips(qRound(devicePixels / ratio));
+        };
+        const IconGrid g = vela::ComputeIconGrid(QRect(0, 0, twips(width), twips(height)), twips(taskbar));
         QCOMPARE((QList<int>{g.GridColumns, g.GridRows, g.GridMaxIndex, g.GridColumnGap, g.GridRowPitch}),
                  grid);
         QCOMPARE(g.FirstIconLeft, 1500);
@@ -224,6 +235,36 @@ private slots:
         QCOMPARE(d.client().IconCount[size_t(n)], 0);
         QCOMPARE(d.client().IconCount[size_t(other)], 4);
         QCOMPARE(d.client().Grid.GridColumnGap, 1518);
+    }
+
+    // With the primary monitor right of another one, the screens and the bar stand on it, a screen
+    // on its way shows nothing over the other monitor, and all of them follow a new primary.
+    void windowsStandOnThePrimaryMonitor()
+    {
+        Desk d;
+        d.f.fake.setScreenOrigin({1366, 0});
+        d.shell().navbar();
+        QTRY_VERIFY(d.shell().isStartedUp());
+        ScreenWindow* main = d.shell().screen(1);
+        vela::Slider* slider = vela::Slider::of(main);
+        slider->setLeft(15360 / 2.0f);
+        QCOMPARE(main->geometry(), QRect(1366 + 512, 0, 1024, 768));
+        QCOMPARE(main->mask(), QRegion(0, 0, 512, 768));
+        slider->setLeft(0);
+        QCOMPARE(main->geometry(), QRect(1366, 0, 1024, 768));
+        QVERIFY(main->mask().isEmpty());
+        vela::NavBar* bar = d.shell().navbar();
+        QVERIFY(qAbs(bar->geometry().center().x() - (1366 + 512)) <= 1);
+        QCOMPARE(bar->geometry().top(), 20);
+
+        d.f.fake.setScreenOrigin({0, 0});
+        d.shell().FollowPrimaryScreen();
+        QCOMPARE(main->geometry(), QRect(0, 0, 1024, 768));
+        QVERIFY(qAbs(bar->geometry().center().x() - 512) <= 1);
+        // A screen that is hidden off the edge stays beside the new primary monitor, not the old one.
+        ScreenWindow* three = d.shell().screen(3);
+        vela::Slider::of(three)->setLeft(15360);
+        QCOMPARE(three->geometry().left(), 1024);
     }
 
     void loadScreenApps_data()
@@ -303,7 +344,7 @@ private slots:
         Desk d;
         d.addApps(2);
         d.setScreen(1, d.idsOf(1, 2), 2);
-        d.client().CurrentAccount.clear();
+        d.client().setCurrentAccount(QString());
         ScreenWindow* s = d.shell().screen(1);
         QVERIFY(vela::test::AppsSettled(s));
         const quint64 before = d.f.clientStatements();
@@ -560,19 +601,20 @@ private slots:
         if (n == 1) {
             d.shell().loginPanel();
             for (const char* name :
-                 {"loginbanner", "loginbgimg", "loginbutton", "loginleaf", "loginpassword", "loginuser",
-                  "Label3", "Label4", "Label5", "xiala", "jizhumima", "zidongdenglu", "Label7", "Label8"}) {
+                 {"panelBanner", "panelBackground", "signInButton", "leafAnimation", "passwordBox",
+                  "accountBox", "accountCaption", "passwordCaption", "toRegistrationLink", "hotKeyButton",
+                  "rememberPasswordBox", "autoSignInBox", "autoSignInCaption", "rememberPasswordCaption"}) {
                 if (auto* w = s->findChild<QWidget*>(QString::fromLatin1(name))) {
                     w->show();
                     panel << w;
                 }
             }
             QCOMPARE(panel.size(), 14);
-            message = s->findChild<QWidget*>(u"Label6"_s);
+            message = s->findChild<QWidget*>(u"messageLabel"_s);
             QVERIFY(message);
             message->show();
         }
-        d.client().SignedIn = signedIn;
+        d.client().setSignedIn(signedIn);
 
         moveMouseOver(s->appicon(6));
         QVERIFY(!s->appiconbg()->isHidden());

@@ -19,23 +19,23 @@ namespace {
 struct MenuFixture
 {
     ClientFixture f;
-    QWidget* xiala = nullptr;
+    QWidget* hotKeyButton = nullptr;
     QPointer<HotKeyMenu> menu;
 
     MenuFixture()
     {
         f.shell->adFactory = [](QWidget* parent, const QUrl&) -> QWidget* { return new QLabel(parent); };
-        xiala = f.shell->loginPanel()->xiala;
+        hotKeyButton = f.shell->loginPanel()->hotKeyButton;
     }
     HotKeyMenu* open()
     {
-        menu = vela::ShowHotKeyMenu(*f.client, xiala);
+        menu = vela::ShowHotKeyMenu(*f.client, hotKeyButton);
         return menu;
     }
     void unroll(int ticks = 1000)
     {
-        for (int i = 0; i < ticks && menu->showtimer.isActive(); ++i)
-            menu->ShowtimerTick();
+        for (int i = 0; i < ticks && menu->rollDown().unrollTimer.isActive(); ++i)
+            menu->rollDown().onUnrollTick();
     }
     QPushButton* choiceNamed(const QString& caption) const
     {
@@ -61,7 +61,7 @@ private slots:
         QVERIFY(menu);
         QCOMPARE(menu->objectName(), u"loginmenu"_s);
         QVERIFY(menu->isVisible());
-        const QPoint underButton = m.xiala->mapToGlobal(QPoint(0, m.xiala->height()));
+        const QPoint underButton = m.hotKeyButton->mapToGlobal(QPoint(0, m.hotKeyButton->height()));
         QCOMPARE(menu->geometry().left(), underButton.x());
         QVERIFY(qAbs(menu->geometry().top() - underButton.y()) <= 1);
 
@@ -74,9 +74,9 @@ private slots:
         QCOMPARE(vela::WindowAlpha(menu), 185);
 
         // A second click on ▼ rolls the open menu up instead of stacking another one.
-        QCOMPARE(vela::ShowHotKeyMenu(*m.f.client, m.xiala), menu);
+        QCOMPARE(vela::ShowHotKeyMenu(*m.f.client, m.hotKeyButton), menu);
         QVERIFY(menu->rollingUp());
-        QCOMPARE(m.xiala->window()->findChildren<HotKeyMenu*>().size(), 1);
+        QCOMPARE(m.hotKeyButton->window()->findChildren<HotKeyMenu*>().size(), 1);
     }
 
     void rollsUpWhenAnotherWindowIsActivated()
@@ -96,25 +96,25 @@ private slots:
     {
         MenuFixture m;
         HotKeyMenu* menu = m.open();
-        QCOMPARE(menu->geometryTwips().height(), HotKeyMenu::ClosedHeight);
-        QVERIFY(menu->showtimer.isActive());
-        const int top = menu->geometryTwips().top();
+        QCOMPARE(menu->rollDown().geometryTwips().height(), HotKeyMenu::Shape.startHeight);
+        QVERIFY(menu->rollDown().unrollTimer.isActive());
+        const int top = menu->rollDown().geometryTwips().top();
 
         const QList<int> firstHeights{255, 447, 600, 723};
         for (int expected : firstHeights) {
-            menu->ShowtimerTick();
-            QCOMPARE(menu->geometryTwips().height(), expected);
+            menu->rollDown().onUnrollTick();
+            QCOMPARE(menu->rollDown().geometryTwips().height(), expected);
         }
         m.unroll(18);
         // 1204 is short of the snap by one twip: it keeps unrolling.
-        QCOMPARE(menu->geometryTwips().height(), 1204);
-        QVERIFY(menu->showtimer.isActive());
-        menu->ShowtimerTick();
-        QCOMPARE(menu->geometryTwips().height(), 1215);
-        QVERIFY(!menu->showtimer.isActive());
+        QCOMPARE(menu->rollDown().geometryTwips().height(), 1204);
+        QVERIFY(menu->rollDown().unrollTimer.isActive());
+        menu->rollDown().onUnrollTick();
+        QCOMPARE(menu->rollDown().geometryTwips().height(), 1215);
+        QVERIFY(!menu->rollDown().unrollTimer.isActive());
         QCOMPARE(menu->height(), 81);
         // It unrolls downwards: the top stays under the button.
-        QCOMPARE(menu->geometryTwips().top(), top);
+        QCOMPARE(menu->rollDown().geometryTwips().top(), top);
     }
 
     void choosingSetsTheHotKeyAndRollsUp_data()
@@ -145,12 +145,12 @@ private slots:
         QVERIFY(menu->choice(after)->isChecked());
         QVERIFY(!menu->choice(3 - after)->isChecked());
         QVERIFY(menu->rollingUp());
-        QVERIFY(menu->hidetimer.isActive());
+        QVERIFY(menu->rollDown().rollUpTimer.isActive());
         // Half unrolled, it stops growing and starts shrinking.
-        QVERIFY(!menu->showtimer.isActive());
-        const int height = menu->geometryTwips().height();
-        menu->HidetimerTick();
-        QCOMPARE(menu->geometryTwips().height(), height - height / 5);
+        QVERIFY(!menu->rollDown().unrollTimer.isActive());
+        const int height = menu->rollDown().geometryTwips().height();
+        menu->rollDown().onRollUpTick();
+        QCOMPARE(menu->rollDown().geometryTwips().height(), height - height / 5);
     }
 
     void rollingUpClosesOnlyAfterTheFadeOut()
@@ -165,19 +165,19 @@ private slots:
 
         const QList<int> firstHeights{972, 778, 623};
         for (int expected : firstHeights) {
-            menu->HidetimerTick();
-            QCOMPARE(menu->geometryTwips().height(), expected);
+            menu->rollDown().onRollUpTick();
+            QCOMPARE(menu->rollDown().geometryTwips().height(), expected);
         }
         for (int i = 0; i < 17; ++i)
-            menu->HidetimerTick();
+            menu->rollDown().onRollUpTick();
         // 16 twips is still above the end.
-        QCOMPARE(menu->geometryTwips().height(), 16);
-        QVERIFY(menu->hidetimer.isActive());
+        QCOMPARE(menu->rollDown().geometryTwips().height(), 16);
+        QVERIFY(menu->rollDown().rollUpTimer.isActive());
         QVERIFY(!fader->timer().isActive());
 
-        menu->HidetimerTick();
-        QCOMPARE(menu->geometryTwips().height(), 13);
-        QVERIFY(!menu->hidetimer.isActive());
+        menu->rollDown().onRollUpTick();
+        QCOMPARE(menu->rollDown().geometryTwips().height(), 13);
+        QVERIFY(!menu->rollDown().rollUpTimer.isActive());
         // Asked to close, it fades out first.
         QVERIFY(menu->isVisible());
         QVERIFY(!fader->fadingIn());
@@ -210,18 +210,18 @@ private slots:
         m.unroll();
         const int pointerY =
             hotKey ? menu->choice(hotKey)->mapToGlobal(menu->choice(hotKey)->rect().center()).y()
-                   : m.xiala->mapToGlobal(m.xiala->rect().center()).y();
+                   : m.hotKeyButton->mapToGlobal(m.hotKeyButton->rect().center()).y();
         // Start the bar from the other end of the menu so every row has a distance to cover.
         QRect bar = menu->barTwips();
         bar.moveTop(hotKey == 2 ? 0 : 900);
-        vela::SetTwipsGeometry(menu->gaoliang, bar);
+        vela::SetTwipsGeometry(menu->highlightBar, bar);
 
-        const int target = pointerY * 15 - menu->geometryTwips().top() - bar.height() / 2;
-        menu->MoveBarTowards(pointerY);
+        const int target = pointerY * 15 - menu->rollDown().geometryTwips().top() - bar.height() / 2;
+        menu->rollDown().MoveBarTowards(pointerY);
         QCOMPARE(menu->barTwips().top(), bar.top() + (target - bar.top()) / 10);
 
         for (int i = 0; i < 100; ++i)
-            menu->MoveBarTowards(pointerY);
+            menu->rollDown().MoveBarTowards(pointerY);
         const QRect settled = menu->barTwips();
         // Settles within a tenth of a step of centring on the pointer.
         QVERIFY2(qAbs(settled.top() - target) < 10, qPrintable(QString::number(settled.top() - target)));

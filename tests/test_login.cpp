@@ -5,6 +5,7 @@
 #include "login/LoginPanel.h"
 #include "support/ClientFixture.h"
 #include "support/HttpFixture.h"
+#include "ui/TwipsPlacement.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -38,8 +39,8 @@ struct LoginFixture
     }
     void type(const QString& account_, const QString& password)
     {
-        panel->loginuser->setText(account_);
-        panel->loginpassword->setText(password);
+        panel->accountBox->setText(account_);
+        panel->passwordBox->setText(password);
     }
     QString user(QStringView field) { return f.store().LookupField(u"user", u"username", account, field); }
 };
@@ -55,9 +56,9 @@ private slots:
         QTest::addColumn<QString>("box");
         QTest::addColumn<bool>("registering");
         QTest::addColumn<QString>("toast");
-        QTest::newRow("account") << u"loginuser"_s << false << u"用户名只能为数字！"_s;
-        QTest::newRow("password") << u"loginpassword"_s << false << u"密码框只能输入数字！"_s;
-        QTest::newRow("password, registering") << u"loginpassword"_s << true << u"密码框只能输入数字！"_s;
+        QTest::newRow("account") << u"accountBox"_s << false << u"用户名只能为数字！"_s;
+        QTest::newRow("password") << u"passwordBox"_s << false << u"密码框只能输入数字！"_s;
+        QTest::newRow("password, registering") << u"passwordBox"_s << true << u"密码框只能输入数字！"_s;
     }
     void keysOtherThanDigitsAreRefused()
     {
@@ -67,16 +68,17 @@ private slots:
         LoginFixture l;
         if (registering) {
             l.panel->SwitchToRegistration();
-            l.panel->QiehuandengdaiTick();
+            l.panel->onSwitchDelayTick();
         }
         auto* edit = l.f.shell->screen(1)->findChild<QLineEdit*>(box);
         QVERIFY(edit);
         QTest::keyClicks(edit, u"1a"_s);
         // Refused where the user looks, not only in a toast that may pass unseen.
-        QVERIFY(l.panel->Label6->isVisible() || l.panel->Label6->isVisibleTo(l.f.shell->screen(1)));
-        QCOMPARE(l.panel->Label6->text(), toast);
+        QVERIFY(l.panel->messageLabel->isVisible() ||
+                l.panel->messageLabel->isVisibleTo(l.f.shell->screen(1)));
+        QCOMPARE(l.panel->messageLabel->text(), toast);
         QTest::keyClicks(edit, u"2"_s);
-        QVERIFY(l.panel->Label6->text().isEmpty());
+        QVERIFY(l.panel->messageLabel->text().isEmpty());
         QCOMPARE(edit->text(), u"12"_s);
         QTEST(l.f.client->lastToast(), "toast");
         QTest::keyClick(edit, Qt::Key_Backspace);
@@ -95,7 +97,7 @@ private slots:
     {
         QFETCH(int, key);
         LoginFixture l;
-        for (QLineEdit* edit : {l.panel->loginuser, l.panel->loginpassword}) {
+        for (QLineEdit* edit : {l.panel->accountBox, l.panel->passwordBox}) {
             QTest::keyClick(edit, Qt::Key(key));
             QCOMPARE(l.f.client->lastToast(), QString());
         }
@@ -105,16 +107,16 @@ private slots:
     {
         LoginFixture l;
         QApplication::clipboard()->setText(u"12ab"_s);
-        l.panel->loginuser->paste();
-        QCOMPARE(l.panel->loginuser->text(), QString());
+        l.panel->accountBox->paste();
+        QCOMPARE(l.panel->accountBox->text(), QString());
         QCOMPARE(l.f.client->lastToast(), u"用户名只能为数字！"_s);
         QApplication::clipboard()->setText(u"１２"_s); // full-width digits are not digits here
-        l.panel->loginpassword->paste();
-        QCOMPARE(l.panel->loginpassword->text(), QString());
+        l.panel->passwordBox->paste();
+        QCOMPARE(l.panel->passwordBox->text(), QString());
         QCOMPARE(l.f.client->lastToast(), u"密码框只能输入数字！"_s);
         QApplication::clipboard()->setText(u"4321"_s);
-        l.panel->loginpassword->paste();
-        QCOMPARE(l.panel->loginpassword->text(), u"4321"_s);
+        l.panel->passwordBox->paste();
+        QCOMPARE(l.panel->passwordBox->text(), u"4321"_s);
     }
 
     void panelTakesTheKeyboardWhenItArrives()
@@ -125,16 +127,16 @@ private slots:
         main->show();
         while (slide->slideInTimer.isActive())
             slide->onSlideInTick();
-        QCOMPARE(main->focusWidget(), l.panel->loginuser);
+        QCOMPARE(main->focusWidget(), l.panel->accountBox);
         // With the account known the password is what is typed next.
-        l.panel->loginuser->setText(l.account);
+        l.panel->accountBox->setText(l.account);
         slide->SlideOut();
         while (slide->slideOutTimer.isActive())
             slide->onSlideOutTick();
         slide->SlideIn();
         while (slide->slideInTimer.isActive())
             slide->onSlideInTick();
-        QCOMPARE(main->focusWidget(), l.panel->loginpassword);
+        QCOMPARE(main->focusWidget(), l.panel->passwordBox);
     }
 
     void signInAndSession()
@@ -142,17 +144,17 @@ private slots:
         LoginFixture l;
         l.f.store().UpdateFields(u"nubo", u"id", u"00000"_s, {{u"zaixian"_s, 3.0}});
         l.type(l.account, u"123456"_s);
-        l.panel->loginbutton->click();
+        l.panel->signInButton->click();
         QVERIFY(vela::test::SessionSettled(*l.f.shell));
-        QVERIFY(l.f.client->SignedIn);
-        QCOMPARE(l.f.client->CurrentAccount, l.account);
+        QVERIFY(l.f.client->isSignedIn());
+        QCOMPARE(l.f.client->currentAccount(), l.account);
         QVERIFY(l.panel->isHidden());
-        QVERIFY(!l.panel->loginbutton->isVisible());
+        QVERIFY(!l.panel->signInButton->isVisible());
         QCOMPARE(l.f.nubo(u"zaixian"), u"4"_s);
         QCOMPARE(l.user(u"lastdate"), QDateTime::currentDateTimeUtc().date().toString(u"yyyy-MM-dd"_s));
         QCOMPARE(l.user(u"userjifen"), u"25"_s);
-        QCOMPARE(l.f.client->PointsBalance, u"25"_s);
-        QCOMPARE(l.f.client->CoinBalance, u"5"_s);
+        QCOMPARE(l.f.client->pointsBalance(), u"25"_s);
+        QCOMPARE(l.f.client->coinBalance(), u"5"_s);
         QVERIFY(QFile::exists(l.f.client->markerPath()));
         QVERIFY(QFileInfo(l.f.root.file(u"bin/app/"_s + l.account + u"/5/yingyongshu.txt"_s)).isFile());
         QCOMPARE(l.f.client->files().read(vela::statefile::LastAccount), l.account);
@@ -168,9 +170,9 @@ private slots:
             u"user", u"username", l.account,
             {{u"lastdate"_s, QDateTime::currentDateTimeUtc().date().toString(u"yyyy-MM-dd"_s)}});
         l.type(l.account, u"123456"_s);
-        l.panel->loginbutton->click();
+        l.panel->signInButton->click();
         QVERIFY(vela::test::SessionSettled(*l.f.shell));
-        QVERIFY(l.f.client->SignedIn);
+        QVERIFY(l.f.client->isSignedIn());
         QCOMPARE(l.user(u"userjifen"), u"20"_s);
         QCOMPARE(l.dates.requests, 1);
     }
@@ -186,11 +188,11 @@ private slots:
         l.f.store().UpdateFields(u"userapp", u"username", l.account, {{u"appid1"_s, u"00007"_s}});
         l.f.store().InsertRow(u"app", {{u"appid"_s, u"00007"_s}, {u"appname"_s, u"计算器"_s}});
         auto* panel = client.shell->loginPanel();
-        panel->loginuser->setText(l.account);
-        panel->loginpassword->setText(u"123456"_s);
-        panel->loginbutton->click();
+        panel->accountBox->setText(l.account);
+        panel->passwordBox->setText(u"123456"_s);
+        panel->signInButton->click();
         QVERIFY(vela::test::SessionSettled(*client.shell));
-        QVERIFY(client->SignedIn);
+        QVERIFY(client->isSignedIn());
         QCOMPARE(l.user(u"userjifen"), u"20"_s); // no date, no daily award
         QCOMPARE(l.user(u"lastdate"), u"1999-11-12"_s);
         QCOMPARE(client->IconCount[1], 1); // but the apps are there
@@ -214,13 +216,13 @@ private slots:
         LoginFixture l;
         const QString typed = account.isEmpty() ? l.account : account;
         l.type(typed, password);
-        l.panel->loginbutton->click();
+        l.panel->signInButton->click();
         QVERIFY(vela::test::SessionSettled(*l.f.shell));
-        QVERIFY(!l.f.client->SignedIn);
+        QVERIFY(!l.f.client->isSignedIn());
         QVERIFY2(l.f.client->lastToast().startsWith(toastStart), qPrintable(l.f.client->lastToast()));
-        QVERIFY(l.panel->loginbutton->isEnabled());
-        QCOMPARE(l.panel->loginbutton->text(), u"登录"_s);
-        QVERIFY(l.panel->loginpassword->text().isEmpty());
+        QVERIFY(l.panel->signInButton->isEnabled());
+        QCOMPARE(l.panel->signInButton->text(), u"登录"_s);
+        QVERIFY(l.panel->passwordBox->text().isEmpty());
         // The typed account is kept even though it was wrong.
         QCOMPARE(l.f.client->files().read(vela::statefile::LastAccount), typed);
         QCOMPARE(l.f.nubo(u"zaixian"), u"0"_s);
@@ -234,17 +236,17 @@ private slots:
         const QString old = QString::number(vela::accounts::EncodePassword(u"4567"_s, l.account));
         l.f.store().UpdateFields(u"user", u"username", l.account, {{u"userpwd"_s, old}});
         l.type(l.account, u"4560"_s);
-        l.panel->loginbutton->click();
+        l.panel->signInButton->click();
         QVERIFY(vela::test::SessionSettled(*l.f.shell));
-        QVERIFY(l.f.client->SignedIn);
+        QVERIFY(l.f.client->isSignedIn());
         QCOMPARE(l.user(u"userpwd"), old);
         auto next = l.f.make();
         next.shell->adFactory = l.f.shell->adFactory;
-        next.shell->loginPanel()->loginuser->setText(l.account);
-        next.shell->loginPanel()->loginpassword->setText(u"4567"_s);
-        next.shell->loginPanel()->loginbutton->click();
+        next.shell->loginPanel()->accountBox->setText(l.account);
+        next.shell->loginPanel()->passwordBox->setText(u"4567"_s);
+        next.shell->loginPanel()->signInButton->click();
         QVERIFY(vela::test::SessionSettled(*next.shell));
-        QVERIFY(next->SignedIn);
+        QVERIFY(next->isSignedIn());
         QCOMPARE(l.user(u"userpwd"), old);
     }
 
@@ -255,9 +257,9 @@ private slots:
         l.panel->ClickRememberPassword();
         l.panel->ClickAutoLogin();
         l.type(l.account, u"123456"_s);
-        l.panel->loginbutton->click();
+        l.panel->signInButton->click();
         QVERIFY(vela::test::SessionSettled(*l.f.shell));
-        QVERIFY(l.f.client->SignedIn);
+        QVERIFY(l.f.client->isSignedIn());
         QVERIFY(!vela::accounts::LoadToken(l.f.root.path()).token.isEmpty());
 
         // Next start: the panel fills itself and signs in without the password.
@@ -265,9 +267,9 @@ private slots:
         next.shell->adFactory = l.f.shell->adFactory;
         QVERIFY(vela::test::Prefill(next.shell->loginPanel()));
         QVERIFY(vela::test::SessionSettled(*next.shell));
-        QVERIFY(next->SignedIn);
-        QCOMPARE(next->CurrentAccount, l.account);
-        QCOMPARE(next.shell->loginPanel()->loginpassword->text().size(), 6);
+        QVERIFY(next->isSignedIn());
+        QCOMPARE(next->currentAccount(), l.account);
+        QCOMPARE(next.shell->loginPanel()->passwordBox->text().size(), 6);
 
         // Without the token the same start asks for the password.
         vela::accounts::ForgetToken(l.f.root.path());
@@ -275,7 +277,7 @@ private slots:
         third.shell->adFactory = l.f.shell->adFactory;
         QVERIFY(vela::test::Prefill(third.shell->loginPanel()));
         QVERIFY(vela::test::SessionSettled(*third.shell));
-        QVERIFY(!third->SignedIn);
+        QVERIFY(!third->isSignedIn());
         QCOMPARE(third->lastToast(), u"V号或密码错误！"_s);
     }
 
@@ -286,11 +288,11 @@ private slots:
         l.f.client->files().write(vela::statefile::RememberPassword, u"1"_s);
         QVERIFY(vela::test::Prefill(l.panel));
         QVERIFY(l.f.client->PasswordFromMemory);
-        QTest::keyClick(l.panel->loginpassword, Qt::Key_5);
+        QTest::keyClick(l.panel->passwordBox, Qt::Key_5);
         // The password must be typed now; the box still shows, and keeps, what the user chose.
         QVERIFY(!l.f.client->PasswordFromMemory);
         QCOMPARE(l.f.client->RememberPasswordFlag, u"1"_s);
-        QVERIFY(l.panel->jizhumima->property("checked").toBool());
+        QVERIFY(l.panel->checkBoxes().rememberPasswordBox->property("checked").toBool());
     }
 
     void whatTheBoxShowsIsWhatIsKeptForThatAccountOnly()
@@ -301,10 +303,10 @@ private slots:
             vela::accounts::RegisterAccount(l.f.store(), u"654321"_s, QString(), u"http://x"_s);
         l.panel->ClickRememberPassword();
         l.type(l.account, u"123456"_s);
-        QVERIFY(l.panel->jizhumima->property("checked").toBool());
-        l.panel->loginbutton->click();
+        QVERIFY(l.panel->checkBoxes().rememberPasswordBox->property("checked").toBool());
+        l.panel->signInButton->click();
         QVERIFY(vela::test::SessionSettled(*l.f.shell));
-        QVERIFY(l.f.client->SignedIn);
+        QVERIFY(l.f.client->isSignedIn());
         QCOMPARE(l.f.client->files().read(vela::statefile::RememberPassword), u"1"_s);
         QTRY_COMPARE(vela::accounts::LoadToken(l.f.root.path()).account, l.account);
 
@@ -314,13 +316,13 @@ private slots:
         next.shell->adFactory = l.f.shell->adFactory;
         LoginPanel* panel = next.shell->loginPanel();
         QVERIFY(vela::test::Prefill(panel));
-        QVERIFY(panel->jizhumima->property("checked").toBool());
-        panel->loginuser->setText(other);
-        QVERIFY(!panel->jizhumima->property("checked").toBool());
-        panel->loginpassword->setText(u"654321"_s);
-        panel->loginbutton->click();
+        QVERIFY(panel->checkBoxes().rememberPasswordBox->property("checked").toBool());
+        panel->accountBox->setText(other);
+        QVERIFY(!panel->checkBoxes().rememberPasswordBox->property("checked").toBool());
+        panel->passwordBox->setText(u"654321"_s);
+        panel->signInButton->click();
         QVERIFY(vela::test::SessionSettled(*next.shell));
-        QVERIFY(next->SignedIn);
+        QVERIFY(next->isSignedIn());
         QCOMPARE(next->files().read(vela::statefile::RememberPassword), u"0"_s);
         QCOMPARE(next->files().read(vela::statefile::AutoLogin), u"0"_s);
         QVERIFY(vela::accounts::LoadToken(l.f.root.path()).token.isEmpty());
@@ -328,8 +330,8 @@ private slots:
         // At the next start the panel fills in nothing.
         auto third = l.f.make();
         QVERIFY(vela::test::Prefill(third.shell->loginPanel()));
-        QVERIFY(third.shell->loginPanel()->loginpassword->text().isEmpty());
-        QVERIFY(!third.shell->loginPanel()->jizhumima->property("checked").toBool());
+        QVERIFY(third.shell->loginPanel()->passwordBox->text().isEmpty());
+        QVERIFY(!third.shell->loginPanel()->checkBoxes().rememberPasswordBox->property("checked").toBool());
     }
 
     void checkBoxes()
@@ -337,19 +339,19 @@ private slots:
         LoginFixture l;
         const auto& files = l.f.client->files();
         // Ticking auto-login turns remember on in memory but leaves its file.
-        QTest::mouseClick(l.panel->Label7, Qt::LeftButton);
+        QTest::mouseClick(l.panel->checkBoxes().autoSignInCaption, Qt::LeftButton);
         QCOMPARE(l.f.client->AutoLoginFlag, u"1"_s);
         QCOMPARE(l.f.client->RememberPasswordFlag, u"1"_s);
         QCOMPARE(files.read(vela::statefile::AutoLogin), u"1"_s);
         QCOMPARE(files.read(vela::statefile::RememberPassword), u"0"_s);
-        QVERIFY(l.panel->jizhumima->property("checked").toBool());
+        QVERIFY(l.panel->checkBoxes().rememberPasswordBox->property("checked").toBool());
         // Unticking remember unticks auto-login everywhere.
-        QTest::mouseClick(l.panel->jizhumima, Qt::LeftButton);
+        QTest::mouseClick(l.panel->checkBoxes().rememberPasswordBox, Qt::LeftButton);
         QCOMPARE(l.f.client->RememberPasswordFlag, u"0"_s);
         QCOMPARE(l.f.client->AutoLoginFlag, u"0"_s);
         QCOMPARE(files.read(vela::statefile::AutoLogin), u"0"_s);
         QCOMPARE(files.read(vela::statefile::RememberPassword), u"0"_s);
-        QVERIFY(!l.panel->zidongdenglu->property("checked").toBool());
+        QVERIFY(!l.panel->checkBoxes().autoSignInBox->property("checked").toBool());
     }
 
     void registration_data()
@@ -371,32 +373,33 @@ private slots:
         QFETCH(QString, toast);
         LoginFixture l;
         l.panel->SwitchToRegistration();
-        l.panel->loginpassword->setText(password);
-        l.panel->chongfupassword->setText(repeat);
-        l.panel->regbutton->click();
+        l.panel->passwordBox->setText(password);
+        l.panel->repeatPasswordBox->setText(repeat);
+        l.panel->registerButton->click();
         QTRY_VERIFY(!l.panel->isRegistering());
         if (!toast.isEmpty()) {
             QCOMPARE(l.f.client->lastToast(), toast);
-            QVERIFY(l.panel->regbutton->isEnabled());
+            QVERIFY(l.panel->registerButton->isEnabled());
             QCOMPARE(l.f.nubo(u"idlast"), u"10001"_s);
             return;
         }
-        QCOMPARE(l.panel->loginuser->text(), u"10001"_s);
-        QCOMPARE(l.panel->Label6->text(), u"注册成功！您的V号为：10001， 5 秒后自动切换到登录界面。"_s);
-        QVERIFY(!l.panel->regbutton->isEnabled());
+        QCOMPARE(l.panel->accountBox->text(), u"10001"_s);
+        QCOMPARE(l.panel->messageLabel->text(), u"注册成功！您的V号为：10001， 5 秒后自动切换到登录界面。"_s);
+        QVERIFY(!l.panel->registerButton->isEnabled());
         QCOMPARE(l.f.nubo(u"idlast"), u"10002"_s);
         QCOMPARE(l.f.nubo(u"yonghu"), u"2"_s);
         QVERIFY(QFileInfo(l.f.root.file(u"bin/app/10001/userrightfootbiaoti.txt"_s)).isFile());
         // The seconds count down on the message, which keeps to the room it has.
         for (int left = 4; left >= 1; --left) {
-            l.panel->DaojishiTick();
-            QVERIFY(l.panel->Label6->text().contains(QString::number(left) + u" 秒后"_s));
-            QVERIFY(l.panel->Label6->heightForWidth(l.panel->Label6->width()) <= l.panel->Label6->height());
+            l.panel->onCountdownTick();
+            QVERIFY(l.panel->messageLabel->text().contains(QString::number(left) + u" 秒后"_s));
+            QVERIFY(l.panel->messageLabel->heightForWidth(l.panel->messageLabel->width()) <=
+                    l.panel->messageLabel->height());
         }
-        QVERIFY(!l.panel->loginqiehuan.isActive());
-        l.panel->DaojishiTick();
-        QVERIFY(l.panel->loginqiehuan.isActive());
-        QVERIFY(l.panel->Label6->text().isEmpty());
+        QVERIFY(!l.panel->loginSlide.isActive());
+        l.panel->onCountdownTick();
+        QVERIFY(l.panel->loginSlide.isActive());
+        QVERIFY(l.panel->messageLabel->text().isEmpty());
     }
 
     void signingInDuringASwitchLeavesNothingOfThePanel()
@@ -404,48 +407,94 @@ private slots:
         // To registration and back, and signed in while the slide still runs.
         LoginFixture l;
         l.panel->SwitchToRegistration();
-        l.panel->RegQiehuanTick();
+        l.panel->onRegistrationSlideTick();
         l.panel->SwitchToLogin();
         l.type(l.account, u"123456"_s);
-        l.panel->loginbutton->click();
+        l.panel->signInButton->click();
         QVERIFY(vela::test::SessionSettled(*l.f.shell));
-        QVERIFY(l.f.client->SignedIn);
+        QVERIFY(l.f.client->isSignedIn());
         // Every animation of the panel ended with it; none of its controls is left on screen 1.
-        for (QTimer* timer : {&l.panel->regqiehuan, &l.panel->loginqiehuan, &l.panel->qiehuandengdai,
-                              &l.panel->daojishitimer})
+        for (QTimer* timer : {&l.panel->registrationSlide, &l.panel->loginSlide, &l.panel->switchDelay,
+                              &l.panel->countdownTimer})
             QVERIFY2(!timer->isActive(), qPrintable(timer->objectName()));
-        const QList<QWidget*> pieces{l.panel->loginuser,    l.panel->loginpassword,  l.panel->loginbutton,
-                                     l.panel->regbutton,    l.panel->zidongdenglu,   l.panel->jizhumima,
-                                     l.panel->Label5,       l.panel->Label2,         l.panel->xiala,
-                                     l.panel->nicknametext, l.panel->chongfupassword};
+        const QList<QWidget*> pieces{l.panel->accountBox,
+                                     l.panel->passwordBox,
+                                     l.panel->signInButton,
+                                     l.panel->registerButton,
+                                     l.panel->checkBoxes().autoSignInBox,
+                                     l.panel->checkBoxes().rememberPasswordBox,
+                                     l.panel->toRegistrationLink,
+                                     l.panel->toLoginLink,
+                                     l.panel->hotKeyButton,
+                                     l.panel->nicknameBox,
+                                     l.panel->repeatPasswordBox};
         for (QWidget* piece : pieces)
             QVERIFY2(piece->isHidden(), qPrintable(piece->objectName()));
         // A switch asked for afterwards changes nothing.
         l.panel->SwitchToRegistration();
-        QVERIFY(!l.panel->regqiehuan.isActive());
-        QVERIFY(l.panel->nicknametext->isHidden());
+        QVERIFY(!l.panel->registrationSlide.isActive());
+        QVERIFY(l.panel->nicknameBox->isHidden());
+    }
+
+    void eachModeShowsItsControlsApartOnTheCard_data()
+    {
+        QTest::addColumn<bool>("registering");
+        QTest::newRow("login") << false;
+        QTest::newRow("registration") << true;
+    }
+    void eachModeShowsItsControlsApartOnTheCard()
+    {
+        QFETCH(bool, registering);
+        LoginFixture l;
+        if (registering) {
+            l.panel->SwitchToRegistration();
+            for (int tick = 0; tick < 100; ++tick)
+                l.panel->onRegistrationSlideTick();
+            l.panel->onSwitchDelayTick();
+        }
+        QWidget* screen = l.f.shell->screen(1);
+        const QRect card = vela::TwipsGeometry(l.panel->panelBackground);
+        QList<QWidget*> shown;
+        for (const vela::TwipsPlace& place : LoginPanel::layout()) {
+            auto* control = screen->findChild<QWidget*>(place.name.toString());
+            QVERIFY(control);
+            if (control != l.panel->panelBackground && control != l.panel->leafAnimation &&
+                !control->isHidden())
+                shown << control;
+        }
+        QVERIFY(shown.contains(registering ? l.panel->registerButton : l.panel->signInButton));
+        // Every control on the card, and none over another but the ▼ on the sign-in button's edge.
+        for (qsizetype i = 0; i < shown.size(); ++i) {
+            const QRect a = vela::TwipsGeometry(shown[i]);
+            QVERIFY2(card.contains(a), qPrintable(shown[i]->objectName()));
+            for (qsizetype j = i + 1; j < shown.size(); ++j) {
+                const bool designed = shown[i] == l.panel->signInButton && shown[j] == l.panel->hotKeyButton;
+                QVERIFY2(designed || !a.intersects(vela::TwipsGeometry(shown[j])),
+                         qPrintable(shown[i]->objectName() + u" over "_s + shown[j]->objectName()));
+            }
+        }
     }
 
     void switchingTwiceWithinFourSeconds()
     {
         LoginFixture l;
         l.panel->SwitchToRegistration();
-        l.panel->RegQiehuanTick();
-        QVERIFY(!l.panel->regbutton->isHidden());
+        l.panel->onRegistrationSlideTick();
+        QVERIFY(!l.panel->registerButton->isHidden());
         l.panel->SwitchToLogin(); // the second switch wins, whichever timer would tick first
-        QVERIFY(!l.panel->regqiehuan.isActive());
-        QVERIFY(l.panel->loginqiehuan.isActive());
-        l.panel->LoginQiehuanTick();
-        QVERIFY(l.panel->regbutton->isHidden());
-        QVERIFY(!l.panel->loginbutton->isHidden());
+        QVERIFY(!l.panel->registrationSlide.isActive());
+        QVERIFY(l.panel->loginSlide.isActive());
+        l.panel->onLoginSlideTick();
+        QVERIFY(l.panel->registerButton->isHidden());
+        QVERIFY(!l.panel->signInButton->isHidden());
         // Ticks do not restart the four-second stop: the slide ends four seconds after the switch.
-        QVERIFY(l.panel->qiehuandengdai.isActive());
-        const int left = l.panel->qiehuandengdai.remainingTime();
-        QTest::qWait(50);
-        l.panel->LoginQiehuanTick();
-        QVERIFY(l.panel->qiehuandengdai.remainingTime() < left);
-        l.panel->QiehuandengdaiTick();
-        QVERIFY(!l.panel->loginqiehuan.isActive());
+        QVERIFY(l.panel->switchDelay.isActive());
+        const int left = l.panel->switchDelay.remainingTime();
+        QTRY_VERIFY(l.panel->switchDelay.remainingTime() < left);
+        l.panel->onLoginSlideTick();
+        QVERIFY(l.panel->switchDelay.remainingTime() < left);
+        l.panel->onSwitchDelayTick();
+        QVERIFY(!l.panel->loginSlide.isActive());
     }
 };
 

@@ -62,7 +62,7 @@ private slots:
         QCOMPARE(b.c().Grid.FirstIconLeft, 1500);
         QVERIFY(b.s().screen(1)->isVisible());
         QVERIFY(sliding(b.s().screen(1), true));
-        QVERIFY(!b.bar->huadong2.isActive()); // not signed in: the bar stays collapsed
+        QVERIFY(!b.bar->expandTimer.isActive()); // not signed in: the bar stays collapsed
         QCOMPARE(b.bar->geometry(), QRect((15360 - 2300) / 2 / 15, 20, 153, 41));
     }
 
@@ -72,35 +72,59 @@ private slots:
         double w = 2300;
         double left0 = 2400;
         for (int i = 0; i < 10; ++i) {
-            b.bar->Huadong2Tick();
+            b.bar->onExpandTick();
             w += (6300 - w) / 15;
             left0 += (4560 - left0) / 15;
         }
         QCOMPARE(b.bar->widthTwips(), w);
         QCOMPARE(b.bar->pictureLeft(0), left0);
-        QCOMPARE(vela::TwipsGeometry(b.bar->huanfulogo).x(), int(left0));
+        QCOMPARE(vela::TwipsGeometry(b.bar->skinIcon).x(), int(left0));
         // A collapse started mid-expansion wins at its next tick; the pictures stay where they are.
         b.bar->ExpandBar();
         b.bar->CollapseBar();
-        b.bar->Huadong1Tick();
-        QVERIFY(!b.bar->huadong2.isActive());
+        b.bar->onCollapseTick();
+        QVERIFY(!b.bar->expandTimer.isActive());
         QCOMPARE(b.bar->widthTwips(), w - (w - 2300) / 15);
         QCOMPARE(b.bar->pictureLeft(0), left0);
         int ticks = 1;
-        while (b.bar->huadong1.isActive() && ticks < 500) {
-            b.bar->Huadong1Tick();
+        while (b.bar->collapseTimer.isActive() && ticks < 500) {
+            b.bar->onCollapseTick();
             ++ticks;
         }
         QCOMPARE(b.bar->widthTwips(), 2300.0);
         QCOMPARE(b.bar->pictureLeft(0), left0);
         // Expanding snaps at 6290 to the exact targets.
         b.bar->ExpandBar();
-        while (b.bar->huadong2.isActive())
-            b.bar->Huadong2Tick();
+        while (b.bar->expandTimer.isActive())
+            b.bar->onExpandTick();
         QCOMPARE(b.bar->widthTwips(), 6300.0);
         QCOMPARE(b.bar->pictureLeft(2), 5620.0);
         QCOMPARE(b.bar->width(), 420);
         QCOMPARE(b.bar->x(), (1024 - 420) / 2);
+    }
+
+    void expandedBarKeepsTheScreenButtonsClear()
+    {
+        // Expanded, the bar shows the five screen buttons, each with its digit on it, and the
+        // pictures that lay over them when collapsed have moved past the last one.
+        BarFixture b;
+        b.bar->ExpandBar();
+        while (b.bar->expandTimer.isActive())
+            b.bar->onExpandTick();
+        const QRect bar(0, 0, int(b.bar->widthTwips()), NavBar::BarHeight);
+        const std::array<QLabel*, 4> pictures{b.bar->skinIcon, b.bar->pointsIcon, b.bar->avatar,
+                                              b.bar->userlogolight};
+        for (QLabel* picture : pictures)
+            QVERIFY2(bar.contains(vela::TwipsGeometry(picture)), qPrintable(picture->objectName()));
+        for (size_t k = 1; k <= 5; ++k) {
+            const QRect button = vela::TwipsGeometry(b.bar->screenButtons[k]);
+            QVERIFY(bar.contains(button));
+            QVERIFY(button.contains(vela::TwipsGeometry(b.bar->screenDigits[k])));
+            if (k > 1)
+                QVERIFY(!button.intersects(vela::TwipsGeometry(b.bar->screenButtons[k - 1])));
+            for (QLabel* picture : pictures)
+                QVERIFY2(!button.intersects(vela::TwipsGeometry(picture)), qPrintable(picture->objectName()));
+        }
     }
 
     void hoverResetByView_data()
@@ -119,39 +143,39 @@ private slots:
         QFETCH(int, view);
         BarFixture b;
         const QColor gold(226, 196, 114);
-        for (QLabel* l : {b.bar->Label1, b.bar->Label3}) {
+        for (QLabel* l : {b.bar->desktopLabel, b.bar->navigationLabel}) {
             QPalette p = l->palette();
             p.setColor(QPalette::WindowText, gold);
             l->setPalette(p);
         }
-        b.bar->showuserpop.start();
+        b.bar->userPopupDelay.start();
         b.bar->userlogolight->show();
         b.c().CurrentView = view;
         b.bar->ResetHover();
         const QColor white(255, 255, 255);
-        QTEST(b.bar->Label1->palette().color(QPalette::WindowText) == white, "label1White");
-        QTEST(b.bar->Label3->palette().color(QPalette::WindowText) == white, "label3White");
-        QTEST(b.bar->windowsicon->property("look").toInt(), "windowsLook");
+        QTEST(b.bar->desktopLabel->palette().color(QPalette::WindowText) == white, "label1White");
+        QTEST(b.bar->navigationLabel->palette().color(QPalette::WindowText) == white, "label3White");
+        QTEST(b.bar->windowsIcon->property("look").toInt(), "windowsLook");
         QVERIFY(b.bar->userlogolight->isHidden());
-        QVERIFY(!b.bar->showuserpop.isActive());
+        QVERIFY(!b.bar->userPopupDelay.isActive());
     }
 
     void haloWaitsASecondAndWantsASignIn()
     {
         BarFixture b;
         b.bar->show();
-        hover(b.bar->userlogo);
+        hover(b.bar->avatar);
         QVERIFY(!b.bar->userlogolight->isHidden());
         hover(b.bar->userlogolight);
-        QVERIFY(b.bar->showuserpop.isActive());
-        hover(b.bar->userlogo); // the avatar under the halo does not cancel
-        QVERIFY(b.bar->showuserpop.isActive());
+        QVERIFY(b.bar->userPopupDelay.isActive());
+        hover(b.bar->avatar); // the avatar under the halo does not cancel
+        QVERIFY(b.bar->userPopupDelay.isActive());
         b.bar->OpenUserPopup();
         QCOMPARE(b.bar->userlogolight->toolTip(), u"请登录Vela！"_s);
-        QVERIFY(!b.bar->showuserpop.isActive());
-        b.bar->showuserpop.start();
+        QVERIFY(!b.bar->userPopupDelay.isActive());
+        b.bar->userPopupDelay.start();
         hover(b.bar, QPoint(2, 2)); // the background does
-        QVERIFY(!b.bar->showuserpop.isActive());
+        QVERIFY(!b.bar->userPopupDelay.isActive());
     }
 
     void transitions_data()
@@ -198,22 +222,22 @@ private slots:
         QFETCH(int, from);
         QFETCH(QString, op);
         BarFixture b;
-        b.c().SignedIn = true;
+        b.c().setSignedIn(true);
         auto& c = b.c();
         auto& sh = b.s();
         // Every window exists and rests, so only what the operation starts is seen.
         QList<QWidget*> all;
         for (int n = 1; n <= 5; ++n)
             all << sh.screen(n);
-        all << sh.daohang() << sh.find();
+        all << sh.navigationScreen() << sh.find();
         for (QWidget* w : all) {
             Slider::of(w)->slideInTimer.stop();
             Slider::of(w)->slideOutTimer.stop();
         }
-        b.bar->huadong1.stop();
-        b.bar->huadong2.stop();
+        b.bar->collapseTimer.stop();
+        b.bar->expandTimer.stop();
         c.CurrentView = from;
-        c.CurrentScreen = 2;
+        c.setCurrentScreen(2);
 
         if (op == u"desktop"_s)
             vela::SwitchToDesktop(sh);
@@ -227,7 +251,7 @@ private slots:
             vela::SwitchToWindowsDesktop(sh);
 
         QTEST(c.CurrentView, "view");
-        QCOMPARE(c.CurrentScreen, op == u"screen3"_s ? 3 : 2);
+        QCOMPARE(c.currentScreen(), op == u"screen3"_s ? 3 : 2);
         QFETCH(QString, arrives);
         QFETCH(QString, leaves);
         const QStringList leaving = leaves.split(u',', Qt::SkipEmptyParts);
@@ -237,8 +261,8 @@ private slots:
             QVERIFY2(sliding(w, false) == leaving.contains(name), qPrintable(name + u" leaving"_s));
         }
         QFETCH(int, barRequest);
-        QCOMPARE(b.bar->huadong2.isActive(), barRequest == 1);
-        QCOMPARE(b.bar->huadong1.isActive(), barRequest == -1);
+        QCOMPARE(b.bar->expandTimer.isActive(), barRequest == 1);
+        QCOMPARE(b.bar->collapseTimer.isActive(), barRequest == -1);
     }
 
     void slideTicks()
@@ -273,7 +297,7 @@ private slots:
     void bannerOnlyOnTheViewOnScreen()
     {
         BarFixture b;
-        b.c().SignedIn = true;
+        b.c().setSignedIn(true);
         int made = 0;
         b.s().adFactory = [&made](QWidget* parent, const QUrl&) -> QWidget* {
             ++made;
@@ -282,7 +306,7 @@ private slots:
         QList<QWidget*> all;
         for (int n = 1; n <= 5; ++n)
             all << b.s().screen(n);
-        all << b.s().daohang() << b.s().find();
+        all << b.s().navigationScreen() << b.s().find();
         auto settle = [&] {
             for (QWidget* w : all) {
                 Slider* s = Slider::of(w);
@@ -342,7 +366,7 @@ private slots:
         BarFixture b;
         vela::SwitchToScreen(b.s(), 3);
         vela::SwitchToDesktop(b.s());
-        QCOMPARE(b.c().CurrentScreen, 3);
+        QCOMPARE(b.c().currentScreen(), 3);
         QVERIFY(!b.s().screen(3)->isHidden());
     }
 
@@ -366,18 +390,18 @@ private slots:
         QFETCH(int, key);
         QFETCH(int, modifiers);
         BarFixture b;
-        b.c().SignedIn = true;
+        b.c().setSignedIn(true);
         vela::SwitchToScreen(b.s(), from);
         QTest::keyClick(b.s().screen(from), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-        QTEST(b.c().CurrentScreen, "to");
+        QTEST(b.c().currentScreen(), "to");
         // The bar lights the screen the keys chose, as its own buttons do.
-        QVERIFY(!b.s().screen(b.c().CurrentScreen)->isHidden());
+        QVERIFY(!b.s().screen(b.c().currentScreen())->isHidden());
     }
 
     void escClosesTheMenuThatIsOpen()
     {
         BarFixture b;
-        b.c().SignedIn = true;
+        b.c().setSignedIn(true);
         QPointer<vela::IconMenu> menu = b.s().ShowIconMenu(QPoint(10, 10), 1);
         QTest::keyClick(b.s().screen(1), Qt::Key_Escape);
         QVERIFY(menu->rollingUp());

@@ -109,15 +109,15 @@ private slots:
         QTest::newRow("800 button") << small << u"searchbutton"_s << 0 << QRect(5423, 1610, 1155, 480);
         QTest::newRow("800 left end") << small << u"searchtextboxleft"_s << 0 << QRect(3268, 849, 105, 585);
         QTest::newRow("800 right end") << small << u"searchtextboxright"_s << 0 << QRect(8593, 849, 180, 555);
-        QTest::newRow("800 caption") << small << u"Label2"_s << 0 << QRect(3353, 1240, 1455, 255);
-        QTest::newRow("800 headline 1") << small << u"Label3"_s << 0 << QRect(4673, 1240, -1, 300);
+        QTest::newRow("800 caption") << small << u"newsCaption"_s << 0 << QRect(3353, 1240, 1455, 255);
+        QTest::newRow("800 headline 1") << small << u"headline1"_s << 0 << QRect(4673, 1240, -1, 300);
         QTest::newRow("800 site 0") << small << u"urlicon"_s << 0 << QRect(3780, 2480, 825, 825);
         QTest::newRow("800 site name 0 clears its icon")
             << small << u"urlname"_s << 0 << QRect(3615, 3320, 1215, -1);
         QTest::newRow("800 site 5 clears the names above")
             << small << u"urlicon"_s << 5 << QRect(3780, 3635, 825, 825);
         QTest::newRow("800 category 0 moved to fit")
-            << small << u"leibie"_s << 0 << QRect(300, 5445, 975, 375);
+            << small << u"category"_s << 0 << QRect(300, 5445, 975, 375);
         QTest::newRow("800 link 0") << small << u"miniurl"_s << 0 << QRect(1500, 5445, -1, 375);
         // Off the right edge of so small a display, and below its bottom: designed so.
         QTest::newRow("800 link 50 on the screen")
@@ -127,12 +127,12 @@ private slots:
         QTest::newRow("1366 button") << laptop << u"searchbutton"_s << 0 << QRect(9668, 2061, 1155, 480);
         QTest::newRow("1366 right end")
             << laptop << u"searchtextboxright"_s << 0 << QRect(12838, 1098, 180, 555);
-        QTest::newRow("1366 headline 1") << laptop << u"Label3"_s << 0 << QRect(8918, 1587, -1, 300);
+        QTest::newRow("1366 headline 1") << laptop << u"headline1"_s << 0 << QRect(8918, 1587, -1, 300);
         QTest::newRow("1366 site 0") << laptop << u"urlicon"_s << 0 << QRect(6454, 3174, 825, 825);
         QTest::newRow("1366 site 4") << laptop << u"urlicon"_s << 4 << QRect(13654, 3174, 825, 825);
         QTest::newRow("1366 site name 9 clears its icon")
             << laptop << u"urlname"_s << 9 << QRect(13489, 5422, 1215, -1);
-        QTest::newRow("1366 category 6") << laptop << u"leibie"_s << 6 << QRect(4280, 10800, 975, 375);
+        QTest::newRow("1366 category 6") << laptop << u"category"_s << 6 << QRect(4280, 10800, 975, 375);
         QTest::newRow("1366 link 2") << laptop << u"miniurl"_s << 2 << QRect(8600, 7920, -1, 375);
         QTest::newRow("1366 link 3 starts a row")
             << laptop << u"miniurl"_s << 3 << QRect(5480, 8400, -1, 375);
@@ -145,7 +145,7 @@ private slots:
         QTest::newRow("1920 box") << full << u"searchtextbox"_s << 0 << QRect(11753, 1600, 5295, 470);
         QTest::newRow("1920 left end") << full << u"searchtextboxleft"_s << 0 << QRect(11668, 1560, 105, 585);
         QTest::newRow("1920 button") << full << u"searchbutton"_s << 0 << QRect(13823, 2898, 1155, 480);
-        QTest::newRow("1920 caption") << full << u"Label2"_s << 0 << QRect(11753, 2232, 1455, 255);
+        QTest::newRow("1920 caption") << full << u"newsCaption"_s << 0 << QRect(11753, 2232, 1455, 255);
         QTest::newRow("1920 site name 9") << full << u"urlname"_s << 9 << QRect(16107, 7524, 1215, -1);
         QTest::newRow("1920 link 10 in the room below")
             << full << u"miniurl"_s << 10 << QRect(19170, 10939, -1, 375);
@@ -193,14 +193,14 @@ private slots:
         auto covered = [](QLabel* l) {
             QRect r = twips(l);
             const int text = vela::PixelsToTwips(QFontMetrics(l->font()).horizontalAdvance(l->text()));
-            if (l->objectName() == u"miniurl"_s || l->objectName() == u"leibie"_s)
+            if (l->objectName() == u"miniurl"_s || l->objectName() == u"category"_s)
                 r.setWidth(text);
             else if (l->objectName() == u"urlname"_s) // centred in its label
                 r = QRect(r.center().x() - text / 2, r.y(), text, r.height());
             return r;
         };
         QList<QLabel*> parts;
-        for (const char16_t* name : {u"urlicon", u"urlname", u"leibie", u"miniurl"})
+        for (const char16_t* name : {u"urlicon", u"urlname", u"category", u"miniurl"})
             parts << s->findChildren<QLabel*>(QString::fromUtf16(name), Qt::FindDirectChildrenOnly);
         QVERIFY(parts.size() > 60);
         for (qsizetype i = 0; i < parts.size(); ++i) {
@@ -478,7 +478,7 @@ private slots:
         s->show();
         const QColor skin(200, 40, 40);
         s->SetLinkColour(skin);
-        QCOMPARE(textColour(s->leibie(3)), skin);
+        QCOMPARE(textColour(s->category(3)), skin);
         QCOMPARE(textColour(s->urlname(0)), skin);
 
         sendEnter(s->miniurl(20));

@@ -4,6 +4,7 @@
 #include "datastore/Accounts.h"
 #include "files/InstallSettings.h"
 #include "navigation/NavBar.h"
+#include "points/AwardPoints.h"
 #include "points/PointsCentre.h"
 #include "support/ChannelWaits.h"
 #include "support/ClientFixture.h"
@@ -37,10 +38,10 @@ struct CentreFixture
                                       {u"pwdweishu"_s, 6.0},
                                       {u"userebi"_s, coins.toDouble()},
                                       {u"userjifen"_s, points.toDouble()}});
-        f.client->CurrentAccount = u"10000"_s;
-        f.client->SignedIn = true;
-        f.client->CoinBalance = coins;
-        f.client->PointsBalance = points;
+        f.client->setCurrentAccount(u"10000"_s);
+        f.client->setSignedIn(true);
+        f.client->setCoinBalance(coins);
+        f.client->setPointsBalance(points);
         centre = f.shell->ShowPointsCentre();
     }
     QString stored(QStringView field)
@@ -77,7 +78,7 @@ private slots:
         CentreFixture c;
         delete c.centre;
         vela::NavBar* bar = c.f.shell->navbar();
-        QTest::mouseClick(bar->marketlogo, Qt::LeftButton);
+        QTest::mouseClick(bar->pointsIcon, Qt::LeftButton);
         PointsCentre* centre = c.f.shell->pointsCentre();
         QVERIFY(centre);
         QVERIFY(centre->isVisible());
@@ -96,7 +97,7 @@ private slots:
         QVERIFY(centre->activitiesLink->styleSheet().contains(u"#00ff00"_s));
 
         // A second click brings the same window forward.
-        QTest::mouseClick(bar->marketlogo, Qt::LeftButton);
+        QTest::mouseClick(bar->pointsIcon, Qt::LeftButton);
         QCOMPARE(c.f.shell->pointsCentre(), centre);
 
         // The tips: one of the six, a new one every 5 s.
@@ -193,12 +194,23 @@ private slots:
         QCOMPARE(c.f.client->lastToast(), toast);
         QCOMPARE(c.stored(u"userebi"), coinsAfter);
         QCOMPARE(c.stored(u"userjifen"), pointsAfter);
-        QCOMPARE(c.f.client->CoinBalance, coinsAfter);
-        QCOMPARE(c.f.client->PointsBalance, pointsAfter);
+        QCOMPARE(c.f.client->coinBalance(), coinsAfter);
+        QCOMPARE(c.f.client->pointsBalance(), pointsAfter);
         QCOMPARE(c.centre->coinsLabel->text(), u"V币： "_s + coinsAfter);
         QCOMPARE(c.centre->pointsLabel->text(), u"积分： "_s + pointsAfter);
         // Done, the panel goes; refused, it stays for another try.
         QCOMPARE(c.centre->exchangeShown(), !toast.isEmpty());
+    }
+
+    void balancesFollowAnAwardMadeWhileOpen()
+    {
+        CentreFixture c(u"100"_s, u"5"_s);
+        vela::AwardPoints(*c.f.client, vela::Award::Points, vela::AwardOperation::Add, 3);
+        QCOMPARE(c.centre->pointsLabel->text(), u"积分： 103"_s);
+        QVERIFY(c.f.settle());
+        QCOMPARE(c.stored(u"userjifen"), u"103"_s);
+        QCOMPARE(c.centre->pointsLabel->text(), u"积分： 103"_s);
+        QCOMPARE(c.centre->coinsLabel->text(), u"V币： 5"_s);
     }
 
     void theStoredPointsDecideNotTheOnesInMemory()

@@ -141,8 +141,7 @@ private slots:
         QVERIFY(sent.ok());
         settle(f.store, window.get());
         QCOMPARE(window->relayedAccount(), account);
-        QCOMPARE(window->jiance1->isActive(), !account.isEmpty());
-        QCOMPARE(window->Timer1->isActive(), !account.isEmpty());
+        QCOMPARE(window->onlineTicks->isActive(), !account.isEmpty());
     }
 
     void aSealFitsOnlyTheMessageItCameWith()
@@ -157,7 +156,7 @@ private slots:
         window->HandleExecute(for40000, LocalChannel::Seal(key, 1, for10001));
         settle(f.store, window.get());
         QVERIFY(window->relayedAccount().isEmpty());
-        QVERIFY(!window->Timer1->isActive());
+        QVERIFY(!window->onlineTicks->isActive());
 
         window->HandleExecute(for10001, LocalChannel::Seal(key, 2, for10001));
         settle(f.store, window.get());
@@ -266,14 +265,14 @@ private slots:
         QVERIFY(f.relayLogin(QString()));
         settle(f.store, window.get());
         QVERIFY(window->relayedAccount().isEmpty());
-        QVERIFY(!window->jiance1->isActive());
+        QVERIFY(!window->onlineTicks->isActive());
 
         QVERIFY(f.relayLogin(u"10001"_s));
         QTRY_COMPARE(window->relayedAccount(), u"10001"_s);
         // A second login replaces the account; the timers keep running.
         QVERIFY(f.relayLogin(u"40000"_s));
         QTRY_COMPARE(window->relayedAccount(), u"40000"_s);
-        QVERIFY(window->jiance1->isActive() && window->Timer1->isActive());
+        QVERIFY(window->onlineTicks->isActive());
     }
 
     void startState()
@@ -292,14 +291,13 @@ private slots:
         QCOMPARE(window->lastAccountTitleShown(), u"none"_s);
         QVERIFY(window->relayedAccount().isEmpty());
 
-        QCOMPARE(window->findChild<QTimer*>(u"Timer2"_s), window->Timer2);
-        QCOMPARE(window->Timer2->interval(), 1000);
-        QVERIFY(window->Timer2->isActive());
+        QCOMPARE(window->findChild<QTimer*>(u"presenceTimer"_s), window->presenceTimer);
+        QCOMPARE(window->presenceTimer->interval(), 1000);
+        QVERIFY(window->presenceTimer->isActive());
         // The program's own ticks are real timers at the intervals of the design.
         const QList<std::tuple<parlo::TickSource*, QString, int, bool>> timers = {
-            {window->jiance.get(), u"jiance"_s, 5000, true},
-            {window->jiance1.get(), u"jiance1"_s, 5000, false},
-            {window->Timer1.get(), u"Timer1"_s, 1000, false},
+            {window->pollTicks.get(), u"pollTicks"_s, 5000, true},
+            {window->onlineTicks.get(), u"onlineTicks"_s, 1000, false},
         };
         for (const auto& [ticks, name, interval, active] : timers) {
             auto* timer = window->findChild<QTimer*>(name);
@@ -313,7 +311,7 @@ private slots:
         // Never on screen: the watchdog's tick hides it if anything showed it.
         QVERIFY(!window->isVisible());
         window->show();
-        window->Timer2Tick();
+        window->onPresenceTick();
         QVERIFY(!window->isVisible());
     }
 
@@ -346,10 +344,10 @@ private slots:
         QObject::connect(&silent, &QLocalServer::newConnection, &silent, [&connections] { ++connections; });
         // Ticks that come while the client has not answered yet ask nothing more, and the
         // companion ends once.
-        window->Timer2Tick();
+        window->onPresenceTick();
         QVERIFY(window->isCheckingClient());
-        window->Timer2Tick();
-        window->Timer2Tick();
+        window->onPresenceTick();
+        window->onPresenceTick();
         QTRY_VERIFY(!window->isCheckingClient());
         QCOMPARE(f.platform.exits, ends ? QList<int>{0} : QList<int>{});
         if (client == 2)

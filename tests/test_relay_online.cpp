@@ -1,4 +1,4 @@
-// Time online and levels: a manual clock runs the companion's Timer1 through hours of ticks.
+// Time online and levels: a manual clock runs the companion's onlineTicks through hours of ticks.
 #include "OnlineTime.h"
 #include "files/StateFiles.h"
 #include "support/RelayFixture.h"
@@ -156,9 +156,9 @@ private slots:
             f.setSettings({{u"dianshu"_s + QString::number(level + 1), threshold}});
         f.start();
         f.relay();
-        // Several checks: the level rises by one at most, since the next threshold is higher.
-        for (int i = 0; i < 5; ++i)
-            QVERIFY(f.advance(Second));
+        // Several polls: the level rises by one at most, since the next threshold is higher.
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(f.advance(parlo::RelayWindow::PollIntervalMs));
         QCOMPARE(f.user(u"userlevel"_s), levelAfter);
 
         const QList<vela::MessagePopup*> popups = f.desk().popups();
@@ -173,8 +173,7 @@ private slots:
         QCOMPARE(m.title, u"账号升级通知"_s);
         QCOMPARE(m.text, u"恭喜您升级至 "_s + levelAfter + u" 级！努力下去升到更高等级吧！"_s);
         QCOMPARE(m.link, u"none"_s);
-        QCOMPARE(popups.constFirst()->findChild<QLabel*>(u"rightfootusername"_s)->text(),
-                 u"亲爱的 10001 ，"_s);
+        QCOMPARE(popups.constFirst()->findChild<QLabel*>(u"addresseeLabel"_s)->text(), u"亲爱的 10001 ，"_s);
     }
 
     // The level-up notice is the companion's own: closing it records nothing, so the operator's
@@ -216,6 +215,29 @@ private slots:
         QCOMPARE(titles(), QStringList{u"您的奖励"_s});
     }
 
+    // An idle signed-in companion asks the store one round trip per poll: twelve a minute, the
+    // thresholds with the first; points added elsewhere raise the level at the next poll.
+    void anIdleMinuteCostsTwelveRoundTrips()
+    {
+        RelayFixture f;
+        f.setUser({{u"userjifen"_s, 50}});
+        f.setSettings({{u"dianshu2"_s, 100}});
+        f.start();
+        f.relay();
+        const quint64 before = f.store.RoundTripCount();
+        QCOMPARE(ToastsDuring(f, 60), QStringList{});
+        QCOMPARE(f.store.RoundTripCount() - before, quint64(12));
+        QCOMPARE(f.user(u"userlevel"_s), u"1"_s);
+
+        // An operator adds the points: the next poll sees them and raises the level, in one more
+        // round trip.
+        f.direct.AddToField(u"user", u"username", u"10001"_s, u"userjifen", 50);
+        QVERIFY(f.advance(parlo::RelayWindow::PollIntervalMs));
+        QCOMPARE(f.user(u"userlevel"_s), u"2"_s);
+        QCOMPARE(f.desk().popups().size(), 1);
+        QCOMPARE(f.store.RoundTripCount() - before, quint64(12 + 1 + 1));
+    }
+
     void theTopLevelToastOncePerHourMark()
     {
         RelayFixture f;
@@ -223,20 +245,21 @@ private slots:
         f.start();
         f.relay();
         const QString top = u"oh.god!您升级也太快了吧！25级是最高等级哦，亲！"_s;
-        // A check every second, one toast in the first hour; the next at the hour mark.
+        // A poll every five seconds, one toast in the first hour; the next with the first poll after
+        // the hour mark.
         QCOMPARE(ToastsDuring(f, 5), QStringList{top});
-        QCOMPARE(ToastsDuring(f, 3594, 3594), QStringList{});
-        QCOMPARE(ToastsDuring(f, 1), QStringList{top});
-        QCOMPARE(ToastsDuring(f, 5), QStringList{});
+        QCOMPARE(ToastsDuring(f, 3590, 5), QStringList{});
+        QCOMPARE(ToastsDuring(f, 10), QStringList{top});
+        QCOMPARE(ToastsDuring(f, 10), QStringList{});
         QCOMPARE(f.user(u"userlevel"_s), u"25"_s);
     }
 
-    // While the store is slow, the ticks go on, but one level check waits at a time and each
-    // answer is acted on once; an hour's award that comes while the last one waits is still paid.
+    // While the store is slow, the ticks go on, but one poll waits at a time and each answer is
+    // acted on once; an hour's award that comes while the last one waits is still paid.
     void aSlowStoreDoesNotPileChecksUp()
     {
         RelayFixture f;
-        // Every check reaches the next threshold: a check that went out twice would raise twice.
+        // Every poll reaches the next threshold: a poll acted on twice would raise twice.
         f.setUser({{u"userjifen"_s, 1000}});
         f.setSettings({{u"dianshu2"_s, 100}, {u"dianshu3"_s, 100}, {u"dianshu4"_s, 100}});
         f.start();
@@ -248,22 +271,22 @@ private slots:
             f.clock.advance(2 * Hour);
             QCOMPARE(f.window->onlineTime().seconds(), 0);
             QCOMPARE(f.window->onlineTime().hours(), 2);
-            QVERIFY(f.window->onlineTime().isCheckingLevel());
+            QVERIFY(f.window->pollers().isPolling());
             QVERIFY(f.window->onlineTime().isAwarding());
             QCOMPARE(f.user(u"userlevel"_s), u"1"_s);
         }
         QVERIFY(f.settle());
-        // One level check: its row, its threshold and its raise.
+        // One poll, and the raise it asked for.
         QCOMPARE(f.user(u"userlevel"_s), u"2"_s);
         QCOMPARE(f.desk().popups().size(), 1);
         // Each hour's award once, one after the other: its cap and its points.
         QCOMPARE(f.user(u"userjifen"_s), u"1006"_s);
-        // What went to the database for those two hours of ticks: that level check, the two awards
-        // and one poll of each of the pollers' kinds.
-        QCOMPARE(f.store.StatementCount() - before, quint64(3 + 2 * 2 + 1 + 1));
+        // What went to the database for those two hours of ticks: that poll, its raise and the two
+        // awards.
+        QCOMPARE(f.store.StatementCount() - before, quint64(1 + 1 + 2 * 2));
 
-        // The store answers again: the next tick checks again.
-        QVERIFY(f.advance(Second));
+        // The store answers again: the next poll raises again.
+        QVERIFY(f.advance(parlo::RelayWindow::PollIntervalMs));
         QCOMPARE(f.user(u"userlevel"_s), u"3"_s);
         QCOMPARE(f.desk().popups().size(), 2);
     }

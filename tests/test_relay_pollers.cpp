@@ -164,7 +164,7 @@ private slots:
         QVERIFY(!f.desk()
                      .popups()
                      .constFirst()
-                     ->findChild<QLabel*>(u"rightfootusername"_s)
+                     ->findChild<QLabel*>(u"addresseeLabel"_s)
                      ->isVisibleTo(f.desk().popups().constFirst()));
         QCOMPARE(f.window->lastTipShown(), u"周末活动"_s);
         QCOMPARE(f.window->lastGlobalTitleShown(), u"新版本"_s);
@@ -211,8 +211,8 @@ private slots:
         vela::test::RelayLog log;
         for (int i = 0; i < 3; ++i) {
             f.clock.advance(PollMs);
-            QVERIFY(window.pollers().isPollingGlobal());
-            QTRY_VERIFY(!window.pollers().isPollingGlobal());
+            QVERIFY(window.pollers().isPolling());
+            QTRY_VERIFY(!window.pollers().isPolling());
         }
         QVERIFY(!window.messages().desk().tipBar());
         QVERIFY(window.messages().desk().popups().isEmpty());
@@ -237,15 +237,14 @@ private slots:
         vela::MessagePopup* popup = f.desk().popups().constFirst();
         QCOMPARE(popup->message().kind, 2);
         QCOMPARE(popup->message().sender, u"客服"_s);
-        auto* addressee = popup->findChild<QLabel*>(u"rightfootusername"_s);
+        auto* addressee = popup->findChild<QLabel*>(u"addresseeLabel"_s);
         QVERIFY(addressee->isVisibleTo(popup));
         QCOMPARE(addressee->text(), u"亲爱的 10001 ，"_s);
         // The text sits 35 twips below the addressee line.
-        QCOMPARE(popup->findChild<QLabel*>(u"rightfootneirong"_s)->y(),
-                 addressee->geometry().bottom() + 1 + 2);
+        QCOMPARE(popup->findChild<QLabel*>(u"textLabel"_s)->y(), addressee->geometry().bottom() + 1 + 2);
 
         // Link "none": the title opens nothing.
-        Click(popup->findChild<QLabel*>(u"rightfootbiaoti"_s));
+        Click(popup->findChild<QLabel*>(u"titleLabel"_s));
         QVERIFY(f.platform.opened.isEmpty());
         // Still the same title on the next polls: no second pop-up.
         for (int i = 0; i < 3; ++i)
@@ -264,8 +263,8 @@ private slots:
         QVERIFY(f.desk().popups().isEmpty());
     }
 
-    // While the store is slow the ticks go on, but each poller has one poll out at a time, and
-    // what that poll read is shown once.
+    // While the store is slow the ticks go on, but one poll is out at a time, and what it read is
+    // shown once.
     void aSlowStoreDoesNotPilePollsUp()
     {
         RelayFixture f;
@@ -275,7 +274,7 @@ private slots:
         {
             vela::test::StoreGate slow(f.store);
             f.clock.advance(6 * PollMs);
-            QVERIFY(f.window->pollers().isPollingGlobal());
+            QVERIFY(f.window->pollers().isPolling());
             QVERIFY(!f.desk().tipBar());
         }
         QVERIFY(f.settle());
@@ -303,7 +302,7 @@ private slots:
             vela::test::StoreGate slow(f.store);
             f.sendLogin(u"10002"_s);
             f.clock.advance(PollMs);
-            QVERIFY(f.window->pollers().isPollingAccount());
+            QVERIFY(f.window->pollers().isPolling());
         }
         QVERIFY(f.settle());
         QCOMPARE(f.window->relayedAccount(), u"10002"_s);

@@ -61,12 +61,14 @@ private slots:
         s.f.client->files().write(vela::statefile::AutoLogin, u"1"_s);
         store.UpdateFields(u"nubo", u"id", u"00000"_s, {{u"gengxin"_s, u"1"_s}, {u"ver"_s, u"3.3"_s}});
         bool signedInAtTip = false;
-        s.f.client->tipSink = [&](const QString&, const QString&) { signedInAtTip = s.f.client->SignedIn; };
+        s.f.client->tipSink = [&](const QString&, const QString&) {
+            signedInAtTip = s.f.client->isSignedIn();
+        };
 
         auto* form = s.f.shell->apis();
         QTRY_VERIFY(form->startedUp());
-        QVERIFY(s.f.client->SignedIn);
-        QCOMPARE(s.f.client->CurrentAccount, account);
+        QVERIFY(s.f.client->isSignedIn());
+        QCOMPARE(s.f.client->currentAccount(), account);
         QVERIFY(signedInAtTip);
         // The session's date request went out before the banner was fetched.
         QCOMPARE(s.web.requestLines,

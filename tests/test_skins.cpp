@@ -141,7 +141,7 @@ struct SkinWorld
 QList<int> shownPids(SkinCentre* centre)
 {
     QList<int> pids;
-    for (QLabel* pic : centre->mainpic()->findChildren<QLabel*>(u"pic"_s))
+    for (QLabel* pic : centre->thumbnailArea()->findChildren<QLabel*>(u"pic"_s))
         pids << pic->accessibleName().section(u' ', -1).toInt();
     std::sort(pids.begin(), pids.end());
     return pids;
@@ -192,21 +192,21 @@ private slots:
     {
         SkinWorld w;
         vela::NavBar* bar = w.f.shell->navbar();
-        QTest::mouseClick(bar->huanfulogo, Qt::LeftButton);
+        QTest::mouseClick(bar->skinIcon, Qt::LeftButton);
         SkinCentre* centre = w.f.shell->skinCentre();
         QVERIFY(centre);
         QVERIFY(centre->isVisible());
         QCOMPARE(centre->objectName(), u"huanfuform"_s);
         QCOMPARE(vela::TwipsGeometry(centre).size(), QSize(SkinCentre::Width, SkinCentre::Height));
         QTRY_VERIFY(!centre->busy());
-        QTest::mouseClick(bar->huanfulogo, Qt::LeftButton);
+        QTest::mouseClick(bar->skinIcon, Qt::LeftButton);
         QCOMPARE(w.f.shell->skinCentre(), centre);
 
         // Closing destroys it; the next opening starts again at group 1 and fetches the thumbnails again.
         centre->NextGroup();
         QTRY_VERIFY(!centre->busy());
         QCOMPARE(centre->group(), 2);
-        QTest::mouseClick(centre->closebutton(), Qt::LeftButton);
+        QTest::mouseClick(centre->closeButton(), Qt::LeftButton);
         QTRY_VERIFY(!w.f.shell->skinCentre());
         SkinCentre* again = w.open();
         QCOMPARE(again->group(), 1);
@@ -229,7 +229,7 @@ private slots:
         QVERIFY(QFile::exists(w.f.root.file(u"res/pic/skin/16/1.png"_s)));
 
         // From the full group to the smaller one: nothing of the first is left behind.
-        QTest::mouseClick(centre->Label2(), Qt::LeftButton);
+        QTest::mouseClick(centre->nextGroupLink(), Qt::LeftButton);
         QTRY_VERIFY(!centre->busy());
         QCOMPARE(centre->group(), 2);
         QCOMPARE(shownPids(centre), range(17, 19));
@@ -268,21 +268,21 @@ private slots:
         QTest::mouseClick(centre->thumbnail(2), Qt::LeftButton);
         QTRY_VERIFY(centre->previewing());
         QCOMPARE(centre->selected(), 3);
-        QTRY_VERIFY(centre->yulancommand()->isVisible());
-        QVERIFY(centre->yulanno()->isVisible());
-        QVERIFY(!centre->mainpic()->isVisible());
-        QVERIFY(!centre->Label2()->isVisible());
-        QVERIFY(near(centreOf(centre->yulanimage()->pixmap()), skinColour(19)));
+        QTRY_VERIFY(centre->applyPreviewButton()->isVisible());
+        QVERIFY(centre->backToBrowsingButton()->isVisible());
+        QVERIFY(!centre->thumbnailArea()->isVisible());
+        QVERIFY(!centre->nextGroupLink()->isVisible());
+        QVERIFY(near(centreOf(centre->previewPicture()->pixmap()), skinColour(19)));
 
-        QTest::mouseClick(centre->yulanno(), Qt::LeftButton);
+        QTest::mouseClick(centre->backToBrowsingButton(), Qt::LeftButton);
         QVERIFY(!centre->previewing());
-        QVERIFY(centre->mainpic()->isVisible());
-        QVERIFY(!centre->yulancommand()->isVisible());
+        QVERIFY(centre->thumbnailArea()->isVisible());
+        QVERIFY(!centre->applyPreviewButton()->isVisible());
         centre->Preview(2);
-        QVERIFY(centre->yulancommand()->isVisible()); // the kept preview shows at once
+        QVERIFY(centre->applyPreviewButton()->isVisible()); // the kept preview shows at once
         QCOMPARE(w.requests(w.path(19, u"preview.png"_s)), 1);
 
-        QTest::mouseClick(centre->yulancommand(), Qt::LeftButton);
+        QTest::mouseClick(centre->applyPreviewButton(), Qt::LeftButton);
         QVERIFY(!centre->previewing());
         QTRY_COMPARE(w.f.client->lastToast(), u"换肤成功！"_s);
         for (int i = 0; i < int(vela::skin::ScreenPictures.size()); ++i) {
@@ -317,8 +317,8 @@ private slots:
         w.installFirstSkin();
         w.web.serve(w.path(3, u"pic4.jpg"_s), {status, body});
         const QByteArray before = w.installed(0);
-        const auto coloursBefore = w.f.client->SkinColours;
-        const QColor textBefore = w.f.client->SkinTextColour;
+        const auto coloursBefore = w.f.client->skinColours();
+        const QColor textBefore = w.f.client->skinTextColour();
 
         SkinCentre* centre = w.open();
         QSignalSpy applied(centre, &SkinCentre::skinApplied);
@@ -330,8 +330,8 @@ private slots:
         QCOMPARE(applied.count(), 0);
         for (int i = 0; i < int(vela::skin::ScreenPictures.size()); ++i)
             QCOMPARE(w.installed(i), before);
-        QCOMPARE(w.f.client->SkinColours, coloursBefore);
-        QCOMPARE(w.f.client->SkinTextColour, textBefore);
+        QCOMPARE(w.f.client->skinColours(), coloursBefore);
+        QCOMPARE(w.f.client->skinTextColour(), textBefore);
         QVERIFY(QDir(w.f.root.file(u"res/pic/skin"_s)).entryList({u"incoming-*"_s}, QDir::Dirs).isEmpty());
     }
 
@@ -357,9 +357,9 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(pictureBytes(picture, "JPEG"));
         file.close();
-        w.f.client->SkinTextColour = skin;
+        w.f.client->setSkinTextColour(skin);
         vela::AppWindow app(*w.f.client, {});
-        for (QLabel* label : {app.appname(), app.Label1(), app.shuaxin(), app.share()}) {
+        for (QLabel* label : {app.appname(), app.safetyNotice(), app.refreshCommand(), app.shareCommand()}) {
             QVERIFY2(readable(labelColour(label), picture), qPrintable(label->objectName()));
             QCOMPARE(labelColour(label) == skin, takesTheSkinColour);
         }
@@ -374,7 +374,7 @@ private slots:
                                  {{u"ziti1"_s, u"0"_s}, {u"ziti2"_s, u"0"_s}, {u"daohangziti"_s, u"0"_s}});
         Client& client = *w.f.client;
         client.CurrentView = vela::view::Desktop;
-        client.CurrentScreen = 1;
+        client.setCurrentScreen(1);
         vela::ScreenWindow* main = w.f.shell->screen(1);
         main->show();
         vela::AppWindow app(client, {});
@@ -383,13 +383,13 @@ private slots:
         SkinCentre* centre = w.open();
         centre->ApplySkin(17);
         QTRY_COMPARE(client.lastToast(), u"换肤成功！"_s);
-        QCOMPARE(client.SkinColours[1], 255);
-        QCOMPARE(client.SkinColours[size_t(Client::SkinNavigationColour)], 255);
+        QCOMPARE(client.skinColours()[1], 255);
+        QCOMPARE(client.skinColours()[size_t(Client::SkinNavigationColour)], 255);
         QVERIFY(near(centreOf(main->bgimg()->pixmap()), skinColour(17)));
         QCOMPARE(main->appname(0)->textColour(), QColor(255, 0, 0));
         QVERIFY(near(centreOf(app.bgimg()->pixmap()), skinColour(17)));
         // The skin's red would not stand out from its purple picture: the labels take white.
-        for (QLabel* label : {app.appname(), app.Label1(), app.shuaxin(), app.share()})
+        for (QLabel* label : {app.appname(), app.safetyNotice(), app.refreshCommand(), app.shareCommand()})
             QVERIFY(readable(labelColour(label), skinColour(17)));
 
         // Screen 2 takes its picture and its colour when it is switched to.
@@ -399,14 +399,14 @@ private slots:
         QCOMPARE(second->appname(0)->textColour(), QColor(255, 0, 0));
 
         // A colour of 0 leaves the screen's names as they are; the app window's labels turn black.
-        client.CurrentScreen = 1;
+        client.setCurrentScreen(1);
         vela::SwitchToScreen(*w.f.shell, 1);
         centre->ApplySkin(18);
         QTRY_VERIFY(near(centreOf(main->bgimg()->pixmap()), skinColour(18)));
-        QCOMPARE(client.SkinColours[1], 0);
+        QCOMPARE(client.skinColours()[1], 0);
         QCOMPARE(main->appname(0)->textColour(), QColor(255, 0, 0));
-        QCOMPARE(client.SkinTextColour, QColor(0, 0, 0));
-        for (QLabel* label : {app.appname(), app.Label1(), app.shuaxin(), app.share()})
+        QCOMPARE(client.skinTextColour(), QColor(0, 0, 0));
+        for (QLabel* label : {app.appname(), app.safetyNotice(), app.refreshCommand(), app.shareCommand()})
             QCOMPARE(labelColour(label), QColor(0, 0, 0));
     }
 };

@@ -75,11 +75,11 @@ struct SlowDesk
         f.direct->InsertRow(u"userapp"_s, {{u"username"_s, u"10001"_s}});
         f.restart();
         f.client->setMessageSinks([this](const QString& t) { toasts << t; }, {});
-        f.client->CurrentAccount = u"10001"_s;
-        f.client->SignedIn = true;
-        f.client->CurrentScreen = 1;
-        f.client->CoinBalance = u"5"_s;
-        f.client->PointsBalance = u"100"_s;
+        f.client->setCurrentAccount(u"10001"_s);
+        f.client->setSignedIn(true);
+        f.client->setCurrentScreen(1);
+        f.client->setCoinBalance(u"5"_s);
+        f.client->setPointsBalance(u"100"_s);
         f.shell->adFactory = [](QWidget* parent, const QUrl&) -> QWidget* { return new QLabel(parent); };
         vela::ScreenWindow* main = f.shell->screen(1);
         if (!vela::test::AppsSettled(main))
@@ -105,7 +105,7 @@ private slots:
     {
         SlowDesk d;
         if (!d.start())
-            QSKIP("no PostgreSQL server (VELA_TEST_PG) here");
+            QSKIP(vela::test::PostgresMissing().constData());
         vela::ScreenWindow* main = d.f.shell->screen(1);
         vela::PendingAction* waiting = main->action();
         Pace pace;
@@ -121,14 +121,14 @@ private slots:
         QCOMPARE(d.stored(u"userapp", u"username", u"10001"_s, u"appid1"), u"10002"_s);
         QCOMPARE(d.stored(u"nubo", u"id", u"00000"_s, u"anzhuang"), u"1"_s);
         QCOMPARE(d.f.client->IconCount[1], 1);
-        QCOMPARE(d.f.client->PointsBalance, u"102"_s);
+        QCOMPARE(d.f.client->pointsBalance(), u"102"_s);
     }
 
     void anExchangeWaitsWithoutStoppingTheInterface()
     {
         SlowDesk d;
         if (!d.start())
-            QSKIP("no PostgreSQL server (VELA_TEST_PG) here");
+            QSKIP(vela::test::PostgresMissing().constData());
         vela::PointsCentre* centre = d.f.shell->ShowPointsCentre();
         QVERIFY(d.f.settle());
         vela::PendingAction* waiting = vela::PendingAction::of(centre);
@@ -144,7 +144,7 @@ private slots:
         QVERIFY(d.toasts.isEmpty());
         QCOMPARE(d.stored(u"user", u"username", u"10001"_s, u"userebi"), u"7"_s);
         QCOMPARE(d.stored(u"user", u"username", u"10001"_s, u"userjifen"), u"40"_s);
-        QCOMPARE(d.f.client->CoinBalance, u"7"_s);
+        QCOMPARE(d.f.client->coinBalance(), u"7"_s);
         QVERIFY(!centre->exchangeShown());
     }
 };

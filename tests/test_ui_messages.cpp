@@ -102,13 +102,13 @@ private slots:
         QCOMPARE(bar->objectName(), u"topis"_s);
         QCOMPARE(bar->topTwips(), -555.0);
         QCOMPARE(bar->geometry(), QRect(0, -37, width, 37));
-        auto* guanbi = bar->findChild<vela::PictureButton*>(u"guanbi"_s);
+        auto* guanbi = bar->findChild<vela::PictureButton*>(u"closeButton"_s);
         QCOMPARE(guanbi->geometry().right(), width - 1);
 
         int ticks = 0;
         double previous = bar->topTwips();
-        while (bar->xianshi.isActive() && ticks < 500) {
-            bar->xianshiStep();
+        while (bar->slideInTimer.isActive() && ticks < 500) {
+            bar->slideInStep();
             ++ticks;
             QVERIFY(bar->topTwips() > previous);
             QVERIFY(bar->topTwips() < -10 || bar->topTwips() == 0);
@@ -121,13 +121,13 @@ private slots:
         const QString lastTip = QString::fromUtf16(vela::statefile::LastTip);
         vela::StateFiles(f.root.path()).write(lastTip, u"旧提示"_s);
         ClickAt(guanbi);
-        QVERIFY(bar->yincang.isActive());
+        QVERIFY(bar->slideOutTimer.isActive());
         ticks = 0;
-        while (bar->yincang.isActive() && ticks < 500) {
+        while (bar->slideOutTimer.isActive() && ticks < 500) {
             // Recorded only once the bar is fully above the screen.
             QVERIFY(bar->isVisible());
             QCOMPARE(f.line(lastTip), u"旧提示"_s);
-            bar->yincangStep();
+            bar->slideOutStep();
             ++ticks;
         }
         QCOMPARE(ticks, 31);
@@ -145,7 +145,7 @@ private slots:
         f.desk->ShowTip(u"第一条提示"_s);
         vela::TipBar* bar = f.desk->tipBar();
         for (int i = 0; i < 10; ++i)
-            bar->xianshiStep();
+            bar->slideInStep();
         const double top = bar->topTwips();
         f.desk->ShowTip(u"第二条提示"_s);
         QCOMPARE(f.desk->tipBar(), bar);
@@ -173,7 +173,7 @@ private slots:
         DeskFixture f;
         f.desk->state().tipLink = link;
         f.desk->ShowTip(u"点击查看"_s);
-        ClickAt(f.desk->tipBar()->findChild<QLabel*>(u"Label1"_s));
+        ClickAt(f.desk->tipBar()->findChild<QLabel*>(u"textLabel"_s));
         QCOMPARE(f.platform.opened, opened);
     }
 
@@ -185,7 +185,7 @@ private slots:
         QCOMPARE(popup->geometryTwips(), QRect(1366 * 15 - 3990, 768 * 15 - 600 - 3150, 3990, 3150));
         QCOMPARE(popup->pos(), QPoint(1366 - 266, 768 - 40 - 210));
         QVERIFY(!popup->mask().contains(QPoint(0, 0)));
-        QVERIFY(popup->findChild<QLabel*>(u"rightfootusername"_s)->isHidden());
+        QVERIFY(popup->findChild<QLabel*>(u"addresseeLabel"_s)->isHidden());
 
         vela::WindowFader& fader = popup->fader();
         QVERIFY(fader.timer().isActive());
@@ -268,11 +268,11 @@ private slots:
         QFETCH(int, opened);
         DeskFixture f;
         vela::MessagePopup* popup = f.desk->OpenMessagePopup(Message(1, u"标题"_s, u"正文"_s, link));
-        ClickAt(popup->findChild<QLabel*>(u"rightfootbiaoti"_s));
-        ClickAt(popup->findChild<QLabel*>(u"rightfootneirong"_s));
+        ClickAt(popup->findChild<QLabel*>(u"titleLabel"_s));
+        ClickAt(popup->findChild<QLabel*>(u"textLabel"_s));
         QCOMPARE(f.platform.opened.size(), opened);
         // The sender line is no link.
-        ClickAt(popup->findChild<QLabel*>(u"rightfootname"_s));
+        ClickAt(popup->findChild<QLabel*>(u"senderLabel"_s));
         QCOMPARE(f.platform.opened.size(), opened);
     }
 
@@ -281,9 +281,9 @@ private slots:
         DeskFixture f;
         vela::MessagePopup* popup =
             f.desk->OpenMessagePopup(Message(2, u"标题"_s, u"正文"_s, u"none"_s, u"您好："_s));
-        auto* title = popup->findChild<QLabel*>(u"rightfootbiaoti"_s);
-        auto* text = popup->findChild<QLabel*>(u"rightfootneirong"_s);
-        auto* addressee = popup->findChild<QLabel*>(u"rightfootusername"_s);
+        auto* title = popup->findChild<QLabel*>(u"titleLabel"_s);
+        auto* text = popup->findChild<QLabel*>(u"textLabel"_s);
+        auto* addressee = popup->findChild<QLabel*>(u"addresseeLabel"_s);
         auto colours = [&] {
             return QList<QColor>{title->palette().color(QPalette::WindowText),
                                  text->palette().color(QPalette::WindowText),
@@ -302,7 +302,7 @@ private slots:
         QCOMPARE(colours(), black);
         move(title, QPoint(5, 5));
         QCOMPARE(colours(), blue);
-        move(popup->findChild<QLabel*>(u"rightfootname"_s), QPoint(5, 5));
+        move(popup->findChild<QLabel*>(u"senderLabel"_s), QPoint(5, 5));
         QCOMPARE(colours(), black);
         ClickAt(addressee);
         QCOMPARE(colours(), blue);
@@ -320,7 +320,7 @@ private slots:
         f.desk->state().account = account;
         vela::MessagePopup* mine = f.desk->OpenMessagePopup(
             Message(2, u"您的积分到账"_s, u"已到账50积分。"_s, u"none"_s, u"亲爱的 10001："_s));
-        QVERIFY(!mine->findChild<QLabel*>(u"rightfootusername"_s)->isHidden());
+        QVERIFY(!mine->findChild<QLabel*>(u"addresseeLabel"_s)->isHidden());
         vela::MessagePopup* everybody =
             f.desk->OpenMessagePopup(Message(1, u"周末活动"_s, u"全场双倍积分。"_s));
         QCOMPARE(f.desk->popups().size(), 2);
@@ -329,7 +329,7 @@ private slots:
         // The store is slow: the pop-up neither waits for it nor needs to be there when it answers.
         {
             vela::test::StoreGate slow(f.store);
-            ClickAt(mine->findChild<vela::PictureButton*>(u"guanbi"_s));
+            ClickAt(mine->findChild<vela::PictureButton*>(u"closeButton"_s));
             QVERIFY(mine->isVisible()); // fading out
             QVERIFY(!mine->fader().fadingIn());
             QCOMPARE(f.line(u"bin/app/10001/userrightfootbiaoti.txt"_s), u"您的积分到账"_s);
@@ -341,7 +341,7 @@ private slots:
         QVERIFY(f.desk->state().lastGlobalTitle.isEmpty());
 
         const QString globalFile = QString::fromUtf16(vela::statefile::LastMessageTitle);
-        ClickAt(everybody->findChild<vela::PictureButton*>(u"guanbi"_s));
+        ClickAt(everybody->findChild<vela::PictureButton*>(u"closeButton"_s));
         QCOMPARE(f.line(globalFile), u"周末活动"_s);
         QCOMPARE(f.desk->state().lastGlobalTitle, u"周末活动"_s);
         QCOMPARE(f.line(u"bin/app/10001/userrightfootbiaoti.txt"_s), u"您的积分到账"_s);

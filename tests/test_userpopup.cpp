@@ -34,10 +34,10 @@ struct PopupFixture
                                       {u"userlevel"_s, 3.0},
                                       {u"userebi"_s, 7.0},
                                       {u"userjifen"_s, 80.0}});
-        f.client->CurrentAccount = u"10000"_s;
-        f.client->SignedIn = true;
-        f.client->CoinBalance = u"7"_s;
-        f.client->PointsBalance = u"80"_s;
+        f.client->setCurrentAccount(u"10000"_s);
+        f.client->setSignedIn(true);
+        f.client->setCoinBalance(u"7"_s);
+        f.client->setPointsBalance(u"80"_s);
     }
     UserPopup* open()
     {
@@ -47,8 +47,8 @@ struct PopupFixture
     }
     void unroll()
     {
-        while (popup->showtimer.isActive())
-            popup->ShowtimerTick();
+        while (popup->rollDown().unrollTimer.isActive())
+            popup->rollDown().onUnrollTick();
     }
     QString storedNickname()
     {
@@ -75,36 +75,36 @@ private slots:
         QVERIFY(popup);
         p.popup = popup;
         QVERIFY(popup->isVisible());
-        QCOMPARE(popup->geometryTwips().top(), vela::TwipsGeometry(bar).bottom() + 1);
-        QCOMPARE(popup->usernamelabel->text(), u"10000"_s);
+        QCOMPARE(popup->rollDown().geometryTwips().top(), vela::TwipsGeometry(bar).bottom() + 1);
+        QCOMPARE(popup->accountLabel->text(), u"10000"_s);
         // The nickname and level follow once the store has answered.
-        QTRY_COMPARE(popup->usernickname->text(), u"小帆"_s);
-        QCOMPARE(popup->Label1->text(), u"V币： 7"_s);
-        QCOMPARE(popup->Label2->text(), u"积分： 80"_s);
-        QCOMPARE(popup->Label5->text(), u"3 级"_s);
-        QCOMPARE(popup->chaoshi.interval(), 5000);
-        QCOMPARE(popup->yanshi.interval(), 500);
-        QVERIFY(popup->chaoshi.isActive());
+        QTRY_COMPARE(popup->nicknameBox->text(), u"小帆"_s);
+        QCOMPARE(popup->coinsLabel->text(), u"V币： 7"_s);
+        QCOMPARE(popup->pointsLabel->text(), u"积分： 80"_s);
+        QCOMPARE(popup->levelLabel->text(), u"3 级"_s);
+        QCOMPARE(popup->rollDown().untouchedDelay.interval(), 5000);
+        QCOMPARE(popup->rollDown().leftDelay.interval(), 500);
+        QVERIFY(popup->rollDown().untouchedDelay.isActive());
 
         // An award while it is open changes the row, not what the pop-up shows.
         vela::AwardPoints(*p.f.client, vela::Award::Points, vela::AwardOperation::Add, 3);
         QVERIFY(p.f.settle());
-        QCOMPARE(p.f.client->PointsBalance, u"83"_s);
-        QCOMPARE(popup->Label2->text(), u"积分： 80"_s);
+        QCOMPARE(p.f.client->pointsBalance(), u"83"_s);
+        QCOMPARE(popup->pointsLabel->text(), u"积分： 80"_s);
 
         // It unrolls to its full height.
-        while (popup->showtimer.isActive())
-            popup->ShowtimerTick();
-        QCOMPARE(popup->geometryTwips().height(), UserPopup::FullHeight);
+        while (popup->rollDown().unrollTimer.isActive())
+            popup->rollDown().onUnrollTick();
+        QCOMPARE(popup->rollDown().geometryTwips().height(), 3920);
 
         // The next opening is a new window with the balances of then.
         bar->OpenUserPopup();
         QTRY_VERIFY(p.popup.isNull());
-        QCOMPARE(p.f.shell->userPopup()->Label2->text(), u"积分： 83"_s);
+        QCOMPARE(p.f.shell->userPopup()->pointsLabel->text(), u"积分： 83"_s);
 
         // Signed out, the bar opens nothing.
         delete p.f.shell->userPopup();
-        p.f.client->SignedIn = false;
+        p.f.client->setSignedIn(false);
         bar->OpenUserPopup();
         QVERIFY(!p.f.shell->userPopup());
         QCOMPARE(bar->userlogolight->toolTip(), u"请登录Vela！"_s);
@@ -115,10 +115,10 @@ private slots:
         PopupFixture p;
         QCursor::setPos(0, 0);
         UserPopup* popup = p.open();
-        QVERIFY(!popup->shubiao.isActive());
-        popup->setCloseDelays(50, 500);
+        QVERIFY(!popup->rollDown().pointerTimer.isActive());
+        popup->rollDown().closeWhenLeft(50, 500);
         // It rolls up and fades out, and is gone.
-        QTRY_VERIFY(p.popup.isNull() || p.popup->hidetimer.isActive());
+        QTRY_VERIFY(p.popup.isNull() || p.popup->rollDown().rollUpTimer.isActive());
         QTRY_VERIFY_WITH_TIMEOUT(p.popup.isNull(), 10000);
     }
 
@@ -126,21 +126,21 @@ private slots:
     {
         PopupFixture p;
         UserPopup* popup = p.open();
-        popup->setCloseDelays(5000, 60000);
+        popup->rollDown().closeWhenLeft(5000, 60000);
         QCursor::setPos(p.inside());
         QTest::mouseMove(popup, popup->rect().center());
         popup->BackgroundHovered();
-        QVERIFY(popup->shubiao.isActive());
-        QVERIFY(!popup->chaoshi.isActive());
+        QVERIFY(popup->rollDown().pointerTimer.isActive());
+        QVERIFY(!popup->rollDown().untouchedDelay.isActive());
 
         QCursor::setPos(p.outside());
-        QTRY_VERIFY(popup->yanshi.isActive());
+        QTRY_VERIFY(popup->rollDown().leftDelay.isActive());
         QCursor::setPos(p.inside());
-        QTRY_VERIFY(!popup->yanshi.isActive());
+        QTRY_VERIFY(!popup->rollDown().leftDelay.isActive());
         QVERIFY(popup->isVisible());
-        QVERIFY(!popup->hidetimer.isActive());
+        QVERIFY(!popup->rollingUp());
 
-        popup->setCloseDelays(5000, 50);
+        popup->rollDown().closeWhenLeft(5000, 50);
         QCursor::setPos(p.outside());
         QTRY_VERIFY_WITH_TIMEOUT(p.popup.isNull(), 10000);
     }
@@ -151,11 +151,11 @@ private slots:
         UserPopup* popup = p.open();
         popup->StartEditing();
         QVERIFY(popup->editing());
-        QVERIFY(!popup->shubiao.isActive());
-        QTest::keyClick(popup->usernickname, Qt::Key_Return);
+        QVERIFY(!popup->rollDown().pointerTimer.isActive());
+        QTest::keyClick(popup->nicknameBox, Qt::Key_Return);
         popup->SaveByBackgroundClick();
         QVERIFY(popup->editing());
-        QVERIFY(popup->usernickname->styleSheet().contains(u"#00ff00"_s));
+        QVERIFY(popup->nicknameBox->styleSheet().contains(u"#00ff00"_s));
         QCOMPARE(p.storedNickname(), u"小帆"_s);
     }
 
@@ -173,16 +173,16 @@ private slots:
         UserPopup* popup = p.open();
         p.unroll();
         QTest::mouseMove(popup, QPoint(5, 5));
-        QTest::mouseMove(popup->usernickname);
-        QTRY_VERIFY(popup->xiugai->isVisible());
-        QTest::mouseClick(popup->xiugai, Qt::LeftButton);
+        QTest::mouseMove(popup->nicknameBox);
+        QTRY_VERIFY(popup->editNicknameButton->isVisible());
+        QTest::mouseClick(popup->editNicknameButton, Qt::LeftButton);
         QVERIFY(popup->editing());
-        QVERIFY(!popup->xiugai->isVisible());
+        QVERIFY(!popup->editNicknameButton->isVisible());
         // What an input method commits over the selected text.
-        popup->usernickname->selectAll();
-        popup->usernickname->insert(u"远航"_s);
+        popup->nicknameBox->selectAll();
+        popup->nicknameBox->insert(u"远航"_s);
         if (byEnter)
-            QTest::keyClick(popup->usernickname, Qt::Key_Return);
+            QTest::keyClick(popup->nicknameBox, Qt::Key_Return);
         else
             QTest::mouseClick(popup, Qt::LeftButton, {}, QPoint(10, popup->height() - 10));
         QTRY_COMPARE(p.storedNickname(), u"远航"_s);
@@ -190,7 +190,7 @@ private slots:
         QCOMPARE(p.f.store().LookupField(u"user", u"username", u"10001"_s, u"usernickname"), u"别人"_s);
         QVERIFY(!popup->editing());
         QCOMPARE(popup->savedNickname(), u"远航"_s);
-        QVERIFY(popup->shubiao.isActive());
+        QVERIFY(popup->rollDown().pointerTimer.isActive());
     }
 
     void aFailedSaveKeepsTheBoxOpenWithItsText()
@@ -200,18 +200,18 @@ private slots:
         // The account's row has gone (an operator removed it, say).
         p.f.store().DeleteRows(u"user", u"username", u"10000"_s);
         popup->StartEditing();
-        popup->usernickname->setText(u"远航"_s);
-        QTest::keyClick(popup->usernickname, Qt::Key_Return);
+        popup->nicknameBox->setText(u"远航"_s);
+        QTest::keyClick(popup->nicknameBox, Qt::Key_Return);
         QTRY_VERIFY(p.f.client->lastToast().startsWith(u"昵称没有保存："_s));
         QVERIFY(popup->editing());
-        QCOMPARE(popup->usernickname->text(), u"远航"_s);
+        QCOMPARE(popup->nicknameBox->text(), u"远航"_s);
     }
 
     void switchAccountQuitAndThePointsCentreLink()
     {
         PopupFixture p;
         UserPopup* popup = p.open();
-        QTest::mouseClick(popup->qiehuan, Qt::LeftButton);
+        QTest::mouseClick(popup->switchAccountButton, Qt::LeftButton);
         const vela::NoticeRequest& notice = p.f.client->lastNotice();
         QCOMPARE(notice.title, u"提示"_s);
         QCOMPARE(notice.iconKind, 1);
@@ -222,19 +222,21 @@ private slots:
         QVERIFY(notice.content.endsWith(u"直到Vela登录界面加载完毕。继续吗？"_s));
 
         QVERIFY(!p.f.shell->pointsCentre());
-        QTest::mouseClick(popup->Label3, Qt::LeftButton);
+        const QPoint linkHome = vela::TwipsGeometry(popup->pointsCentreLink).topLeft();
+        QTest::mouseClick(popup->pointsCentreLink, Qt::LeftButton);
         QVERIFY(p.f.shell->pointsCentre());
-        QCOMPARE(vela::TwipsGeometry(popup->Label3).topLeft(), UserPopup::Label3Home);
+        // It sank while pressed and is back where it rests.
+        QCOMPARE(vela::TwipsGeometry(popup->pointsCentreLink).topLeft(), linkHome);
 
         // The settings behave as on the login panel: the caption ticks its box.
-        QTest::mouseClick(popup->Label7, Qt::LeftButton);
+        QTest::mouseClick(popup->checkBoxes().autoSignInCaption, Qt::LeftButton);
         QCOMPARE(p.f.client->AutoLoginFlag, u"1"_s);
         QCOMPARE(p.f.client->RememberPasswordFlag, u"1"_s);
-        QVERIFY(popup->zidongdenglu->property("checked").toBool());
-        QVERIFY(popup->jizhumima->property("checked").toBool());
-        QTest::mouseClick(popup->jizhumima, Qt::LeftButton);
+        QVERIFY(popup->checkBoxes().autoSignInBox->property("checked").toBool());
+        QVERIFY(popup->checkBoxes().rememberPasswordBox->property("checked").toBool());
+        QTest::mouseClick(popup->checkBoxes().rememberPasswordBox, Qt::LeftButton);
         QCOMPARE(p.f.client->AutoLoginFlag, u"0"_s);
-        QVERIFY(!popup->zidongdenglu->property("checked").toBool());
+        QVERIFY(!popup->checkBoxes().autoSignInBox->property("checked").toBool());
     }
 };
 

@@ -597,7 +597,7 @@ private slots:
         f.root.writeSettings("[database]\ndriver=sqlite\n[sqlite]\nfile=bin/vela.db\n[web]\nsite=" +
                              m_site.url(QString()).toEncoded() + "\n");
         f.restart();
-        f.client->CurrentAccount = u"10001"_s;
+        f.client->setCurrentAccount(u"10001"_s);
         vela::LayerRoom room(*m_web);
         f.shell->setWebRoom([&room] { return &room; });
         CapturedLog log("vela.apps");
@@ -616,7 +616,7 @@ private slots:
     void closingAnAppWindowEndsItsRenderer()
     {
         vela::test::ClientFixture f(1366, 768, 40);
-        f.client->CurrentAccount = u"10001"_s;
+        f.client->setCurrentAccount(u"10001"_s);
         vela::LayerRoom room(*m_web);
         f.shell->setWebRoom([&room] { return &room; });
         vela::AppWindow* window = nullptr;
@@ -624,7 +624,7 @@ private slots:
                 [&window](vela::AppWindow* w) { window = w; });
         QVERIFY(f.shell->OpenIcon(f.shell->screen(2), 0));
         QVERIFY(window);
-        auto* view = qobject_cast<QWebEngineView*>(window->main());
+        auto* view = qobject_cast<QWebEngineView*>(window->pageView());
         QVERIFY(view);
         QVERIFY(QTest::qWaitForWindowExposed(window));
         QTRY_VERIFY_WITH_TIMEOUT(view->page()->renderProcessPid() > 0, 30000);

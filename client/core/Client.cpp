@@ -98,7 +98,7 @@ void Client::leaveSession(std::function<void()> finish)
     QFile::remove(m_config.markerPath);
     // A new copy must find the single-instance lock free.
     m_instanceLock.reset();
-    if (!SignedIn) {
+    if (!m_signedIn) {
         finish();
         return;
     }
@@ -189,6 +189,62 @@ void Client::setMessageSinks(std::function<void(const QString&)> toast,
 {
     m_toastSink = std::move(toast);
     m_noticeSink = std::move(notice);
+}
+
+void Client::setCurrentAccount(const QString& account)
+{
+    if (account == m_currentAccount)
+        return;
+    m_currentAccount = account;
+    emit currentAccountChanged(account);
+}
+
+void Client::setSignedIn(bool signedIn)
+{
+    if (signedIn == m_signedIn)
+        return;
+    m_signedIn = signedIn;
+    emit signedInChanged(signedIn);
+}
+
+void Client::setCoinBalance(const QString& coins)
+{
+    if (coins == m_coinBalance)
+        return;
+    m_coinBalance = coins;
+    emit coinBalanceChanged(coins);
+}
+
+void Client::setPointsBalance(const QString& points)
+{
+    if (points == m_pointsBalance)
+        return;
+    m_pointsBalance = points;
+    emit pointsBalanceChanged(points);
+}
+
+void Client::setCurrentScreen(int screen)
+{
+    if (screen == m_currentScreen)
+        return;
+    m_currentScreen = screen;
+    emit currentScreenChanged(screen);
+}
+
+void Client::setSkinColours(const SkinColourNumbers& colours)
+{
+    if (colours == m_skinColours)
+        return;
+    m_skinColours = colours;
+    emit skinChanged();
+}
+
+void Client::setSkinTextColour(const QColor& colour)
+{
+    if (colour == m_skinTextColour)
+        return;
+    m_skinTextColour = colour;
+    emit skinChanged();
 }
 
 } // namespace vela

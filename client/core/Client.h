@@ -53,9 +53,30 @@ public:
     explicit Client(ClientConfig config, QObject* parent = nullptr);
     ~Client() override;
 
+    // The account's state. Each value has a signal, so a window that shows it follows it.
+    const QString& currentAccount() const { return m_currentAccount; }
+    void setCurrentAccount(const QString& account);
+    bool isSignedIn() const { return m_signedIn; }
+    void setSignedIn(bool signedIn);
+    // V币 and 积分, as decimal text.
+    const QString& coinBalance() const { return m_coinBalance; }
+    void setCoinBalance(const QString& coins);
+    const QString& pointsBalance() const { return m_pointsBalance; }
+    void setPointsBalance(const QString& points);
+    int currentScreen() const { return m_currentScreen; }
+    void setCurrentScreen(int screen);
+    // The skin last applied: its text colours as the store gives them (blue × 65536 + green × 256
+    // + red): index 1–5 the desktop screens' icon names, SkinNavigationColour the navigation
+    // screen's links; 0 (also before any skin) leaves a screen's colours as they are. The first
+    // text colour (ziti1) is the app windows' text colour.
+    static constexpr int SkinNavigationColour = 6;
+    using SkinColourNumbers = std::array<qint32, 7>;
+    const SkinColourNumbers& skinColours() const { return m_skinColours; }
+    const QColor& skinTextColour() const { return m_skinTextColour; }
+    void setSkinColours(const SkinColourNumbers& colours);
+    void setSkinTextColour(const QColor& colour);
+
     // Session values.
-    QString CurrentAccount;
-    bool SignedIn = false;
     QString AutoLoginFlag = QStringLiteral("0");
     QString RememberPasswordFlag = QStringLiteral("0");
     // The password box holds a stand-in that the start-up filled from this computer's memory: the
@@ -63,7 +84,6 @@ public:
     bool PasswordFromMemory = false;
     int LoginHotKey = 2;
     int CurrentView = view::WindowsDesktop;
-    int CurrentScreen = 1;
     QString CurrentTipName = QStringLiteral("none");
 
     // Desktop values.
@@ -71,15 +91,6 @@ public:
     int TaskbarHeight = 0;          // twips
     std::array<int, 6> IconCount{}; // per screen 1–5; index 0 unused
     int SelectedIcon = 0;
-    QString CoinBalance;   // V币, as decimal text
-    QString PointsBalance; // 积分, as decimal text
-    // The first text colour (ziti1) of the skin last applied; app windows take it.
-    QColor SkinTextColour = QColor(255, 255, 255);
-    // The text colours of the skin last applied, as the store gives them (blue × 65536 + green ×
-    // 256 + red): index 1–5 the desktop screens' icon names, SkinNavigationColour the navigation
-    // screen's links. 0 (also before any skin) leaves a screen's colours as they are.
-    static constexpr int SkinNavigationColour = 6;
-    std::array<qint32, 7> SkinColours{};
     // A colour number as a colour; numbers outside 0 … 0xFFFFFF are not colours and read as 0.
     static QColor ColourFromNumber(qint32 number);
 
@@ -134,10 +145,25 @@ signals:
     // The client is leaving (quit or restart): its screens go first.
     void leaving();
 
+    void currentAccountChanged(const QString& account);
+    void signedInChanged(bool signedIn);
+    void coinBalanceChanged(const QString& coins);
+    void pointsBalanceChanged(const QString& points);
+    void currentScreenChanged(int screen);
+    void skinChanged();
+
 private:
     // What quitting and restarting share: screens hidden, the marker removed, the count put right;
     // then, within LeaveGraceMs, finish.
     void leaveSession(std::function<void()> finish);
+
+    QString m_currentAccount;
+    bool m_signedIn = false;
+    QString m_coinBalance;
+    QString m_pointsBalance;
+    int m_currentScreen = 1;
+    SkinColourNumbers m_skinColours{};
+    QColor m_skinTextColour = QColor(255, 255, 255);
 
     ClientConfig m_config;
     std::unique_ptr<DataStore> m_store;

@@ -64,8 +64,9 @@ AppWindow* OpenApp(Client& client, const AppBrowserFactory& browsers, const QStr
     window->Navigate(url);
     window->SetTitle(name);
     const QRect screen = client.platform().screen->screenTwips();
-    window->setGeometryTwips(
-        QRect(screen.width() / 2 - width / 2, screen.height() / 2 - height / 2, width, height));
+    // On the monitor of the screens, which stand on the primary one.
+    window->setGeometryTwips(QRect(screen.x() + screen.width() / 2 - width / 2,
+                                   screen.y() + screen.height() / 2 - height / 2, width, height));
     window->show();
     window->raise();
     window->activateWindow();

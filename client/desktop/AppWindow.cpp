@@ -44,13 +44,29 @@ QString colourSheet(const QColor& c)
 
 AppWindow::AppWindow(Client& client, const AppBrowserFactory& browserFactory)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), m_client(client),
-      m_textColour(client.SkinTextColour)
+      m_textColour(client.skinTextColour())
 {
     setObjectName(u"appform"_s);
     setAttribute(Qt::WA_DeleteOnClose);
     setAccessibleName(u"应用窗口"_s);
-    const QString root = client.installRoot();
+    buildBackground();
+    buildPageView(browserFactory);
+    buildTitleBar();
+    buildSafetyNotice();
+    buildResizeGrip();
+    // The load: the designed size, centred on the display; the rounded outline follows the size
+    // and comes back at every activation.
+    const QRect screen = m_client.platform().screen->screenTwips();
+    setGeometryTwips(QRect(screen.x() + screen.width() / 2 - DesignedWidth / 2,
+                           screen.y() + screen.height() / 2 - DesignedHeight / 2, DesignedWidth,
+                           DesignedHeight));
+    KeepRoundedCorners(this, CornerSize, CornerSize);
+    takeTextColours();
+}
 
+void AppWindow::buildBackground()
+{
+    const QString root = m_client.installRoot();
     // The grip resizes the window, so the picture is kept to scale from beside the one shown; the
     // window is never larger than the screen, so neither is the picture kept.
     m_bgimg = new FittedPicture(this, FittedPicture::Sizing::Resizable);
@@ -67,72 +83,79 @@ AppWindow::AppWindow(Client& client, const AppBrowserFactory& browserFactory)
     m_bgimg->setPicture(m_background);
     m_bgimg->setMouseTracking(true);
     m_bgimg->installEventFilter(this);
+}
 
+void AppWindow::buildPageView(const AppBrowserFactory& browserFactory)
+{
     if (browserFactory)
         m_browser = browserFactory(this);
     if (m_browser.view) {
         m_browser.view->setParent(this);
-        m_main = m_browser.view;
+        m_pageView = m_browser.view;
     } else {
-        m_main = new QWidget(this);
-        m_main->setAutoFillBackground(true);
+        m_pageView = new QWidget(this);
+        m_pageView->setAutoFillBackground(true);
     }
-    m_main->setObjectName(u"main"_s);
-    m_main->installEventFilter(this);
+    m_pageView->setObjectName(u"pageView"_s);
+    m_pageView->installEventFilter(this);
+}
 
+void AppWindow::buildTitleBar()
+{
+    const QString root = m_client.installRoot();
     m_appname = makeLabel(u"appname"_s, u"V+应用"_s);
     m_appname->setFont(DesignFont(10.5, true));
     m_appname->installEventFilter(this);
     SetTwipsGeometry(m_appname, QRect(240, 45, 6000, 300));
 
-    m_closebutton = new PictureButton(root, u"close"_s, this);
-    m_closebutton->setObjectName(u"closebutton"_s);
-    m_closebutton->setAccessibleName(u"关闭"_s);
-    SetTwipsGeometry(m_closebutton, QRect(0, 0, PixelsToTwips(m_closebutton->width()),
-                                          PixelsToTwips(m_closebutton->height())));
-    connect(m_closebutton, &PictureButton::clicked, this, &QWidget::close);
+    m_closeButton = new PictureButton(root, u"close"_s, this);
+    m_closeButton->setObjectName(u"closeButton"_s);
+    m_closeButton->setAccessibleName(u"关闭"_s);
+    SetTwipsGeometry(m_closeButton, QRect(0, 0, PixelsToTwips(m_closeButton->width()),
+                                          PixelsToTwips(m_closeButton->height())));
+    connect(m_closeButton, &PictureButton::clicked, this, &QWidget::close);
 
-    m_shuaxin = makeLabel(u"shuaxin"_s, u"刷新"_s);
-    m_share = makeLabel(u"share"_s, u"分享"_s);
-    for (QLabel* command : {m_shuaxin, m_share}) {
+    m_refreshCommand = makeLabel(u"refreshCommand"_s, u"刷新"_s);
+    m_shareCommand = makeLabel(u"shareCommand"_s, u"分享"_s);
+    for (QLabel* command : {m_refreshCommand, m_shareCommand}) {
         command->setAlignment(Qt::AlignCenter);
         command->setCursor(Qt::PointingHandCursor);
         command->setMouseTracking(true);
         command->installEventFilter(this);
         SetTwipsGeometry(command, QRect(0, 0, CommandWidth, CommandHeight));
     }
-    m_shuaxin->setCursor(Qt::ArrowCursor);
+    m_refreshCommand->setCursor(Qt::ArrowCursor);
+}
 
-    m_label1 = makeLabel(u"Label1"_s, SafetyNotice());
-    m_label1->setToolTip(SafetyNotice());
-    m_caution = new QLabel(this);
-    m_caution->setObjectName(u"caution"_s);
-    m_caution->setAlignment(Qt::AlignCenter);
-    m_caution->setPixmap(InstalledPicture(root, u"caution_small.png"_s));
+void AppWindow::buildSafetyNotice()
+{
+    const QString root = m_client.installRoot();
+    m_safetyNotice = makeLabel(u"safetyNotice"_s, SafetyNotice());
+    m_safetyNotice->setToolTip(SafetyNotice());
+    m_cautionIcon = new QLabel(this);
+    m_cautionIcon->setObjectName(u"cautionIcon"_s);
+    m_cautionIcon->setAlignment(Qt::AlignCenter);
+    m_cautionIcon->setPixmap(InstalledPicture(root, u"caution_small.png"_s));
+}
 
-    m_rightdowncorner = new QLabel(this);
-    m_rightdowncorner->setObjectName(u"rightdowncorner"_s);
-    m_rightdowncorner->setPixmap(InstalledPicture(root, u"rightdowncorner.png"_s));
-    SetTwipsGeometry(m_rightdowncorner, QRect(0, 0, GripPicture, GripPicture));
-    m_label2 = new QLabel(this);
-    m_label2->setObjectName(u"Label2"_s);
-    m_label2->setAccessibleName(u"调整大小"_s);
-    m_label2->setCursor(Qt::SizeFDiagCursor);
-    m_label2->installEventFilter(this);
-    SetTwipsGeometry(m_label2, QRect(0, 0, GripHandle, GripHandle));
+void AppWindow::buildResizeGrip()
+{
+    const QString root = m_client.installRoot();
+    m_gripPicture = new QLabel(this);
+    m_gripPicture->setObjectName(u"gripPicture"_s);
+    m_gripPicture->setPixmap(InstalledPicture(root, u"rightdowncorner.png"_s));
+    SetTwipsGeometry(m_gripPicture, QRect(0, 0, GripPicture, GripPicture));
+    m_resizeHandle = new QLabel(this);
+    m_resizeHandle->setObjectName(u"resizeHandle"_s);
+    m_resizeHandle->setAccessibleName(u"调整大小"_s);
+    m_resizeHandle->setCursor(Qt::SizeFDiagCursor);
+    m_resizeHandle->installEventFilter(this);
+    SetTwipsGeometry(m_resizeHandle, QRect(0, 0, GripHandle, GripHandle));
 
-    m_suofang.setObjectName(u"suofang"_s);
-    m_suofang.setParent(this);
-    m_suofang.setInterval(AnimationTickMs);
-    connect(&m_suofang, &QTimer::timeout, this, [this] { ResizeTowards(QCursor::pos()); });
-
-    // The load: the designed size, centred on the display; the rounded outline follows the size
-    // and comes back at every activation.
-    const QRect screen = client.platform().screen->screenTwips();
-    setGeometryTwips(QRect(screen.width() / 2 - DesignedWidth / 2, screen.height() / 2 - DesignedHeight / 2,
-                           DesignedWidth, DesignedHeight));
-    KeepRoundedCorners(this, CornerSize, CornerSize);
-    takeTextColours();
+    m_resizeTimer.setObjectName(u"resizeTimer"_s);
+    m_resizeTimer.setParent(this);
+    m_resizeTimer.setInterval(AnimationTickMs);
+    connect(&m_resizeTimer, &QTimer::timeout, this, [this] { ResizeTowards(QCursor::pos()); });
 }
 
 QLabel* AppWindow::makeLabel(const QString& name, const QString& text)
@@ -157,25 +180,25 @@ void AppWindow::LayOutAppWindow()
     const int W = m_twips.width();
     const int H = m_twips.height();
     RoundWindowCorners(this, CornerSize, CornerSize);
-    QRect close = TwipsGeometry(m_closebutton);
+    QRect close = TwipsGeometry(m_closeButton);
     close.moveLeft(W - close.width() - 120);
-    SetTwipsGeometry(m_closebutton, close);
-    SetTwipsGeometry(m_main, QRect(ViewLeft, ViewTop, W - 240, H - 840));
+    SetTwipsGeometry(m_closeButton, close);
+    SetTwipsGeometry(m_pageView, QRect(ViewLeft, ViewTop, W - 240, H - 840));
     const int commandTop = H - CommandHeight;
-    SetTwipsGeometry(m_shuaxin, QRect(W - 1305, commandTop, CommandWidth, CommandHeight));
-    SetTwipsGeometry(m_share, QRect(W - 705, commandTop, CommandWidth, CommandHeight));
-    SetTwipsGeometry(m_rightdowncorner,
+    SetTwipsGeometry(m_refreshCommand, QRect(W - 1305, commandTop, CommandWidth, CommandHeight));
+    SetTwipsGeometry(m_shareCommand, QRect(W - 705, commandTop, CommandWidth, CommandHeight));
+    SetTwipsGeometry(m_gripPicture,
                      QRect(W - GripPicture - 50, H - GripPicture - 50, GripPicture, GripPicture));
-    SetTwipsGeometry(m_label2, QRect(W - GripHandle - 50, H - GripHandle - 50, GripHandle, GripHandle));
+    SetTwipsGeometry(m_resizeHandle, QRect(W - GripHandle - 50, H - GripHandle - 50, GripHandle, GripHandle));
     const QRect notice(NoticeLeft, commandTop, std::max(0, W - 1305 - NoticeLeft), CommandHeight);
-    SetTwipsGeometry(m_label1, notice);
+    SetTwipsGeometry(m_safetyNotice, notice);
     // A narrow app keeps as much of the notice as fits; the whole of it stays its tooltip.
-    m_label1->setText(
-        m_label1->fontMetrics().elidedText(SafetyNotice(), Qt::ElideRight, TwipsToPixels(notice.width())));
-    SetTwipsGeometry(m_caution, QRect(180, commandTop, CautionSize, CommandHeight));
+    m_safetyNotice->setText(m_safetyNotice->fontMetrics().elidedText(SafetyNotice(), Qt::ElideRight,
+                                                                     TwipsToPixels(notice.width())));
+    SetTwipsGeometry(m_cautionIcon, QRect(180, commandTop, CautionSize, CommandHeight));
     SetTwipsGeometry(m_bgimg, QRect(0, 0, W, H));
     m_bgimg->lower();
-    m_label2->raise();
+    m_resizeHandle->raise();
 }
 
 void AppWindow::Navigate(const QUrl& url)
@@ -247,18 +270,18 @@ void AppWindow::takeTextColours()
     const QPixmap& picture = m_background;
     const double h = std::max(1, geometryTwips().height());
     const double strip = std::min(1.0, TitleStrip / h);
-    m_titleColour = ReadableOn(picture, QRectF(0, 0, 1, strip), m_client.SkinTextColour);
-    m_textColour = ReadableOn(picture, QRectF(0, 1 - strip, 1, strip), m_client.SkinTextColour);
+    m_titleColour = ReadableOn(picture, QRectF(0, 0, 1, strip), m_client.skinTextColour());
+    m_textColour = ReadableOn(picture, QRectF(0, 1 - strip, 1, strip), m_client.skinTextColour());
     m_appname->setStyleSheet(colourSheet(m_titleColour));
-    for (QLabel* label : {m_label1, m_shuaxin, m_share})
+    for (QLabel* label : {m_safetyNotice, m_refreshCommand, m_shareCommand})
         label->setStyleSheet(colourSheet(m_textColour));
 }
 
 void AppWindow::resetLooks()
 {
-    m_closebutton->showLook(PictureButton::Look::Normal);
-    m_shuaxin->setStyleSheet(colourSheet(m_textColour));
-    m_share->setStyleSheet(colourSheet(m_textColour));
+    m_closeButton->showLook(PictureButton::Look::Normal);
+    m_refreshCommand->setStyleSheet(colourSheet(m_textColour));
+    m_shareCommand->setStyleSheet(colourSheet(m_textColour));
 }
 
 void AppWindow::mousePressEvent(QMouseEvent* event)
@@ -280,26 +303,26 @@ bool AppWindow::eventFilter(QObject* watched, QEvent* event)
             DragWindow(this);
             return true;
         }
-    } else if (watched == m_main) {
+    } else if (watched == m_pageView) {
         if (type == QEvent::FocusIn || type == QEvent::Enter)
-            m_closebutton->showLook(PictureButton::Look::Normal);
-    } else if (watched == m_shuaxin || watched == m_share) {
+            m_closeButton->showLook(PictureButton::Look::Normal);
+    } else if (watched == m_refreshCommand || watched == m_shareCommand) {
         auto* label = static_cast<QLabel*>(watched);
         if (type == QEvent::Enter || type == QEvent::MouseMove)
             label->setStyleSheet(colourSheet(QColor(HoverColour)));
         if (type == QEvent::MouseButtonRelease &&
             static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
             label->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint())) {
-            if (watched == m_shuaxin)
+            if (watched == m_refreshCommand)
                 Refresh();
             else
                 emit shareRequested(m_appname->text());
         }
-    } else if (watched == m_label2) {
+    } else if (watched == m_resizeHandle) {
         if (press)
-            m_suofang.start();
+            m_resizeTimer.start();
         else if (type == QEvent::MouseButtonRelease)
-            m_suofang.stop();
+            m_resizeTimer.stop();
     }
     return QWidget::eventFilter(watched, event);
 }

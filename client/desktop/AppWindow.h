@@ -59,20 +59,20 @@ public:
     void ApplySkin();
     // Refresh: the page is fetched anew, with a new marker in its address.
     void Refresh();
-    // One tick of suofang with the pointer at this screen position in pixels.
+    // One tick of the resize timer with the pointer at this screen position in pixels.
     void ResizeTowards(QPoint pointerPixels);
 
-    QWidget* main() const { return m_main; }
+    QWidget* pageView() const { return m_pageView; }
     QLabel* appname() const { return m_appname; }
     FittedPicture* bgimg() const { return m_bgimg; }
-    PictureButton* closebutton() const { return m_closebutton; }
-    QLabel* shuaxin() const { return m_shuaxin; }
-    QLabel* share() const { return m_share; }
-    QLabel* Label1() const { return m_label1; }
-    QLabel* caution() const { return m_caution; }
-    QLabel* rightdowncorner() const { return m_rightdowncorner; }
-    QLabel* Label2() const { return m_label2; }
-    QTimer& suofang() { return m_suofang; }
+    PictureButton* closeButton() const { return m_closeButton; }
+    QLabel* refreshCommand() const { return m_refreshCommand; }
+    QLabel* shareCommand() const { return m_shareCommand; }
+    QLabel* safetyNotice() const { return m_safetyNotice; }
+    QLabel* cautionIcon() const { return m_cautionIcon; }
+    QLabel* gripPicture() const { return m_gripPicture; }
+    QLabel* resizeHandle() const { return m_resizeHandle; }
+    QTimer& resizeTimer() { return m_resizeTimer; }
 
 signals:
     // The share command: the app's title goes to the share dialog.
@@ -88,6 +88,11 @@ protected:
 
 private:
     void takeTextColours();
+    void buildBackground();
+    void buildPageView(const AppBrowserFactory& browserFactory);
+    void buildTitleBar();
+    void buildSafetyNotice();
+    void buildResizeGrip();
     QLabel* makeLabel(const QString& name, const QString& text);
     void resetLooks();
     QSize screenPixels() const;
@@ -100,16 +105,16 @@ private:
     QColor m_titleColour; // the title's
     QPixmap m_background; // the picture the window shows, held with the label
     FittedPicture* m_bgimg;
-    QWidget* m_main;
+    QWidget* m_pageView;
     QLabel* m_appname;
-    PictureButton* m_closebutton;
-    QLabel* m_shuaxin;
-    QLabel* m_share;
-    QLabel* m_label1;
-    QLabel* m_caution;
-    QLabel* m_rightdowncorner;
-    QLabel* m_label2;
-    QTimer m_suofang;
+    PictureButton* m_closeButton;
+    QLabel* m_refreshCommand;
+    QLabel* m_shareCommand;
+    QLabel* m_safetyNotice;
+    QLabel* m_cautionIcon;
+    QLabel* m_gripPicture;
+    QLabel* m_resizeHandle;
+    QTimer m_resizeTimer;
 };
 
 } // namespace vela

@@ -1,20 +1,16 @@
 #include "IconMenu.h"
 
 #include "core/Client.h"
-#include "platform/Platform.h"
 #include "ui/DesignFont.h"
+#include "ui/DesktopLayer.h"
 #include "ui/Picture.h"
-#include "ui/TwipsPlacement.h"
-#include "ui/WindowFader.h"
-#include "ui/WindowShape.h"
 #include "values/Twips.h"
 
-#include <QCursor>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLoggingCategory>
 #include <QMouseEvent>
-#include <algorithm>
+#include <array>
 
 using namespace Qt::StringLiterals;
 
@@ -23,97 +19,75 @@ namespace vela {
 Q_LOGGING_CATEGORY(lcMenu, "vela.menu", QtInfoMsg)
 
 namespace {
-constexpr int CreatedAlpha = 222;
+
 const QColor HighlightColour(87, 148, 215);
+
+constexpr std::array<TwipsPlace, 6> Layout{{
+    {u"background", {0, 0, 1470, 1200}},
+    {u"highlightBar", {0, 0, 1815, 375}},
+    {u"promptLabel", {0, 20, 1695, 255}},
+    {u"separator", {60, 300, 1350, 15}},
+    {u"openCommand", {0, 360, 1815, 255}},
+    {u"deleteCommand", {0, 720, 1695, 255}},
+}};
+
 } // namespace
 
 IconMenu::IconMenu(Client& client)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_client(client)
 {
     setObjectName(u"menu"_s);
+    KeepOnEveryWorkspace(this);
     setAccessibleName(u"图标菜单"_s);
-    setAttribute(Qt::WA_DeleteOnClose);
     setFont(DesignFont(9));
 
     auto* background = new QLabel(this);
-    background->setObjectName(u"aicAlphaImage1"_s);
+    background->setObjectName(u"background"_s);
     background->setScaledContents(true);
     background->setPixmap(InstalledPicture(client.installRoot(), u"menubg.png"_s));
     background->setStyleSheet(u"background: white;"_s);
-    SetTwipsGeometry(background, QRect(0, 0, Width, FullHeight));
 
-    Label4 = new QLabel(this);
-    Label4->setObjectName(u"Label4"_s);
-    Label4->setAttribute(Qt::WA_TransparentForMouseEvents);
-    Label4->setStyleSheet(u"background: %1;"_s.arg(HighlightColour.name()));
-    SetTwipsGeometry(Label4, QRect(0, 0, 1815, 375));
+    highlightBar = new QLabel(this);
+    highlightBar->setObjectName(u"highlightBar"_s);
+    highlightBar->setAttribute(Qt::WA_TransparentForMouseEvents);
+    highlightBar->setStyleSheet(u"background: %1;"_s.arg(HighlightColour.name()));
 
-    Label1 = makeLabel(u"Label1"_s, u"选择一个操作："_s, QRect(0, 20, 1695, 255));
-    Label1->setStyleSheet(u"color: #666666; background: transparent;"_s);
-    auto* line = new QFrame(this);
-    line->setObjectName(u"Line1"_s);
-    line->setFrameShape(QFrame::HLine);
-    line->setStyleSheet(u"color: #c9d4e2;"_s);
-    SetTwipsGeometry(line, QRect(60, 300, Width - 120, 15));
-    Label2 = makeLabel(u"Label2"_s, u" 打开"_s, QRect(0, 360, 1815, 255));
-    Label3 = makeLabel(u"Label3"_s, u" 删除"_s, QRect(0, 720, 1695, 255));
-    for (QLabel* command : {Label2, Label3}) {
+    promptLabel = makeLabel(u"promptLabel"_s, u"选择一个操作："_s);
+    promptLabel->setStyleSheet(u"color: #666666; background: transparent;"_s);
+    auto* separator = new QFrame(this);
+    separator->setObjectName(u"separator"_s);
+    separator->setFrameShape(QFrame::HLine);
+    separator->setStyleSheet(u"color: #c9d4e2;"_s);
+    openCommand = makeLabel(u"openCommand"_s, u" 打开"_s);
+    deleteCommand = makeLabel(u"deleteCommand"_s, u" 删除"_s);
+    for (QLabel* command : {openCommand, deleteCommand}) {
         command->setCursor(Qt::PointingHandCursor);
         command->installEventFilter(this);
     }
+    PlaceControls(this, Layout);
 
-    m_twips = QRect(0, 0, Width, DesignedHeight);
-    setHeightTwips(DesignedHeight);
-    SetWindowAlpha(this, CreatedAlpha);
-    // Opacity 0 now, fading in to 215 once shown; a close request becomes a fade-out.
-    WindowFader::attach(this);
-    KeepRoundedCorners(this, CornerSize, CornerSize);
-
-    showtimer.setObjectName(u"showtimer"_s);
-    hidetimer.setObjectName(u"hidetimer"_s);
-    shubiao.setObjectName(u"shubiao"_s);
-    for (QTimer* t : {&showtimer, &hidetimer, &shubiao}) {
-        t->setParent(this);
-        t->setInterval(AnimationTickMs);
-    }
-    connect(&showtimer, &QTimer::timeout, this, &IconMenu::ShowtimerTick);
-    connect(&hidetimer, &QTimer::timeout, this, &IconMenu::HidetimerTick);
-    connect(&shubiao, &QTimer::timeout, this, &IconMenu::ShubiaoTick);
-    showtimer.start();
-    shubiao.start();
+    m_rollDown = new RollDown(this, Shape);
+    m_rollDown->followPointerWith(highlightBar);
+    connect(m_rollDown, &RollDown::unrolled, this, [] { qCDebug(lcMenu) << "menu unrolled"; });
 }
 
-QLabel* IconMenu::makeLabel(const QString& name, const QString& text, const QRect& twips)
+TwipsLayout IconMenu::layout()
+{
+    return Layout;
+}
+
+QLabel* IconMenu::makeLabel(const QString& name, const QString& text)
 {
     auto* label = new QLabel(text, this);
     label->setObjectName(name);
     label->setAccessibleName(text.trimmed());
     label->setStyleSheet(u"color: #222222; background: transparent;"_s);
-    SetTwipsGeometry(label, twips);
     return label;
 }
 
 void IconMenu::MoveToPointer(QPoint pointerPixels)
 {
-    m_twips.moveTopLeft(QPoint(PixelsToTwips(pointerPixels.x()), PixelsToTwips(pointerPixels.y())));
-    setHeightTwips(m_twips.height());
-}
-
-void IconMenu::setHeightTwips(int height)
-{
-    m_twips.setHeight(height);
-    QRect px = TwipsToPixels(m_twips);
-    px.setHeight(std::max(1, px.height()));
-    setGeometry(px);
-}
-
-void IconMenu::RollUp()
-{
-    if (m_rollingUp)
-        return;
-    m_rollingUp = true;
-    showtimer.stop();
-    hidetimer.start();
+    m_rollDown->moveTo(QPoint(PixelsToTwips(pointerPixels.x()), PixelsToTwips(pointerPixels.y())));
 }
 
 void IconMenu::Open()
@@ -124,7 +98,7 @@ void IconMenu::Open()
 
 void IconMenu::Delete()
 {
-    const int n = m_client.CurrentScreen;
+    const int n = m_client.currentScreen();
     if (m_client.SelectedIcon < 1)
         m_client.ShowToast(u"默认应用不可删除！"_s);
     else if (n >= 1 && n <= 5)
@@ -134,52 +108,13 @@ void IconMenu::Delete()
     RollUp();
 }
 
-void IconMenu::ShowtimerTick()
-{
-    hidetimer.stop();
-    int height = m_twips.height();
-    height += (FullHeight - height) / 10;
-    if (height >= SnapHeight) {
-        height = FullHeight;
-        showtimer.stop();
-        qCDebug(lcMenu) << "menu unrolled";
-    }
-    setHeightTwips(height);
-}
-
-void IconMenu::HidetimerTick()
-{
-    showtimer.stop();
-    int height = m_twips.height();
-    height -= height / 10;
-    setHeightTwips(height);
-    if (height <= ClosedHeight) {
-        hidetimer.stop();
-        shubiao.stop();
-        close(); // refused until the fade-out has run
-    }
-}
-
-void IconMenu::ShubiaoTick()
-{
-    MoveBarTowards(QCursor::pos().y());
-}
-
-void IconMenu::MoveBarTowards(int pointerScreenY)
-{
-    QRect bar = TwipsGeometry(Label4);
-    bar.moveTop(bar.top() +
-                (PixelsToTwips(pointerScreenY) - m_twips.top() - bar.height() / 2 - bar.top()) / 10);
-    SetTwipsGeometry(Label4, bar);
-}
-
 bool IconMenu::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && !m_rollingUp) {
-        if (watched == Label2)
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && !rollingUp()) {
+        if (watched == openCommand)
             Open();
-        else if (watched == Label3)
+        else if (watched == deleteCommand)
             Delete();
     }
     return QWidget::eventFilter(watched, event);

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "kit/RollDown.h"
+#include "ui/TwipsLayout.h"
+
 #include <QLabel>
-#include <QRect>
-#include <QTimer>
 #include <QWidget>
 
 namespace vela {
@@ -12,43 +13,39 @@ class Client;
 // The icon menu ("menu") that a right press on a desktop icon opens at the pointer: open or
 // delete the icon SelectedIcon. It unrolls downwards while it fades in, a highlight bar follows
 // the pointer, and a command or a click on the screen's background rolls it up, after which it
-// fades out, closes and is deleted. Geometry in twips; each timer's tick is a member tests call.
+// fades out, closes and is deleted.
 class IconMenu final : public QWidget
 {
     Q_OBJECT
 public:
-    static constexpr int Width = 1470;
-    static constexpr int DesignedHeight = 210;
-    static constexpr int FullHeight = 1200;
-    static constexpr int SnapHeight = 1190;
-    static constexpr int ClosedHeight = 15;
-    static constexpr int CornerSize = 15;
+    static constexpr RollDownShape Shape{.width = 1470,
+                                         .startHeight = 210,
+                                         .fullHeight = 1200,
+                                         .snapHeight = 1190,
+                                         .endHeight = 15,
+                                         .fraction = 10,
+                                         .ending = RollDownShape::Ending::CloseWhenRolledUp};
 
     explicit IconMenu(Client& client);
 
+    // Where each control lies, in twips inside the menu.
+    static TwipsLayout layout();
+
     // Puts the menu's top-left corner at the pointer (screen pixels).
     void MoveToPointer(QPoint pointerPixels);
-    QRect geometryTwips() const { return m_twips; }
 
-    void RollUp();
-    bool rollingUp() const { return m_rollingUp; }
+    void RollUp() { m_rollDown->RollUp(); }
+    bool rollingUp() const { return m_rollDown->rollingUp(); }
+    RollDown& rollDown() const { return *m_rollDown; }
 
     // The two commands, as clicking them does.
     void Open();
     void Delete();
 
-    void ShowtimerTick();
-    void HidetimerTick();
-    void ShubiaoTick();
-    void MoveBarTowards(int pointerScreenY);
-
-    QTimer showtimer;
-    QTimer hidetimer;
-    QTimer shubiao;
-    QLabel* Label1;
-    QLabel* Label2;
-    QLabel* Label3;
-    QLabel* Label4;
+    QLabel* highlightBar;
+    QLabel* promptLabel;
+    QLabel* openCommand;
+    QLabel* deleteCommand;
 
 signals:
     // Open icon SelectedIcon of the current screen.
@@ -61,12 +58,10 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void setHeightTwips(int height);
-    QLabel* makeLabel(const QString& name, const QString& text, const QRect& twips);
+    QLabel* makeLabel(const QString& name, const QString& text);
 
     Client& m_client;
-    QRect m_twips;
-    bool m_rollingUp = false;
+    RollDown* m_rollDown = nullptr;
 };
 
 } // namespace vela

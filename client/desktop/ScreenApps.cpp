@@ -35,26 +35,8 @@ DataStoreError noSuchApp(const QString& id)
 
 } // namespace
 
-// What the store holds for a screen beyond the icons already shown, read on the store's worker.
-struct ScreenWindow::AppsFound
-{
-    struct Entry
-    {
-        int k;
-        QString id;
-        QString name;
-        QString logo; // the logo's address in the catalogue
-    };
-    bool more = false; // the stored count is beyond the icons shown
-    QList<Entry> entries;
-    QString failedId;
-    bool failed = false;
-};
-
-namespace {
-
 // Two round trips: the count and the id text together, then every name and logo address.
-ScreenWindow::AppsFound FindApps(DataStore& store, const QString& account, int n, int count)
+ScreenWindow::AppsFound ScreenWindow::FindApps(DataStore& store, const QString& account, int n, int count)
 {
     ScreenWindow::AppsFound found;
     const DataStore::JoinedRow row =
@@ -97,14 +79,12 @@ ScreenWindow::AppsFound FindApps(DataStore& store, const QString& account, int n
     return found;
 }
 
-} // namespace
-
 bool ScreenWindow::LoadScreenApps()
 {
     // One load at a time: a second one asked for meanwhile starts nothing.
     if (m_loadingApps)
         return false;
-    const QString account = m_client.CurrentAccount;
+    const QString account = m_client.currentAccount();
     if (account.isEmpty()) {
         emit appsLoaded(true);
         return true;
@@ -139,7 +119,7 @@ bool ScreenWindow::LoadScreenApps()
 
 void ScreenWindow::SyncWithStore(const QString& notice)
 {
-    const QString account = m_client.CurrentAccount;
+    const QString account = m_client.currentAccount();
     if (account.isEmpty() || m_loadingApps || !m_placements.isEmpty())
         return;
     const int n = m_number;
@@ -303,7 +283,7 @@ QPixmap ScreenWindow::logoPicture(const QString& name) const
 void ScreenWindow::placeIcon(int k, const QString& name)
 {
     // The per-app record is written once per index and never rewritten.
-    const QString& account = m_client.CurrentAccount;
+    const QString& account = m_client.currentAccount();
     if (IsSafeFileName(account)) {
         const StateFiles files(m_client.installRoot());
         const QString record = AppRecordFile(account, m_number, k);

@@ -27,10 +27,17 @@ AppIcon::AppIcon(int index, QWidget* parent) : QLabel(parent), m_index(index)
 
 void AppIcon::setPicture(const QPixmap& picture)
 {
-    if (picture.size() == QSize(IconPixels, IconPixels) || picture.isNull())
+    // Scaled to the icon's size in device pixels: a logo larger than the icon keeps what the
+    // display can show of it instead of being shrunk to the logical size and blown up again.
+    const qreal ratio = devicePixelRatioF();
+    const QSize shown = QSize(IconPixels, IconPixels) * ratio;
+    if (picture.isNull() || picture.size() == QSize(IconPixels, IconPixels) || picture.size() == shown) {
         setPixmap(picture);
-    else
-        setPixmap(picture.scaled(IconPixels, IconPixels, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        return;
+    }
+    QPixmap scaled = picture.scaled(shown, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    scaled.setDevicePixelRatio(ratio);
+    setPixmap(scaled);
 }
 
 void AppIcon::mouseMoveEvent(QMouseEvent* event)

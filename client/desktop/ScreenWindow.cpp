@@ -42,7 +42,7 @@ void giveShadow(QLabel* label)
 } // namespace
 
 ScreenWindow::ScreenWindow(Client& client, int number)
-    : QWidget(nullptr, Qt::FramelessWindowHint | Qt::Tool), m_client(client), m_number(number)
+    : QWidget(nullptr, Qt::FramelessWindowHint), m_client(client), m_number(number)
 {
     setObjectName(number == 1 ? u"main"_s : u"main"_s + QString::number(number));
     setAccessibleName(u"桌面"_s + QString::number(number));
@@ -141,7 +141,7 @@ void ScreenWindow::Load()
         placeFirstIcon();
         SetTwipsGeometry(m_bgimg, QRect(0, 0, w, h));
         // Just off the right edge: the screen switching slides it in.
-        SetTwipsGeometry(this, QRect(w, 0, w, h - 1));
+        SetTwipsGeometry(this, QRect(screen.x() + w, screen.y(), w, h - 1));
     } else if (m_number == 2) {
         computeGrid();
         placeFirstIcon();
@@ -150,7 +150,7 @@ void ScreenWindow::Load()
         showNavbar();
         enterDesktopLayer();
         SetTwipsGeometry(m_bgimg, QRect(0, 0, w, h));
-        SetTwipsGeometry(this, QRect(w, 0, w, h));
+        SetTwipsGeometry(this, QRect(screen.x() + w, screen.y(), w, h));
     } else {
         showNavbar();
         enterDesktopLayer();
@@ -160,7 +160,7 @@ void ScreenWindow::Load()
             computeGrid();
         placeFirstIcon();
         SetTwipsGeometry(m_bgimg, QRect(0, 0, w, h));
-        SetTwipsGeometry(this, QRect(w, 0, w, h));
+        SetTwipsGeometry(this, QRect(screen.x() + w, screen.y(), w, h));
         LoadScreenApps();
     }
 }
@@ -301,7 +301,7 @@ void ScreenWindow::HideHighlight()
 void ScreenWindow::BackgroundMouseMove()
 {
     // Before login the panel on screen 1 stays as it is.
-    if (m_number == 1 && !m_client.SignedIn)
+    if (m_number == 1 && !m_client.isSignedIn())
         return;
     HideHighlight();
     if (m_number != 1)

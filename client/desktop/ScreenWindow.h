@@ -18,6 +18,7 @@ namespace vela {
 
 class AppIcon;
 class Client;
+class DataStore;
 class DownloadBatch;
 class PendingAction;
 class IconNameLabel;
@@ -43,8 +44,24 @@ public:
     bool isLoadingApps() const { return m_loadingApps; }
     // Icons wait to go up (for their logos, or for the icons before them).
     bool isPlacingIcons() const { return !m_placements.isEmpty(); }
-    // What a load found in the store (read on the store's worker).
-    struct AppsFound;
+    // What the store holds for a screen beyond the icons already shown.
+    struct AppsFound
+    {
+        struct Entry
+        {
+            int k;
+            QString id;
+            QString name;
+            QString logo; // the logo's address in the catalogue
+        };
+        bool more = false; // the stored count is beyond the icons shown
+        QList<Entry> entries;
+        QString failedId;
+        bool failed = false;
+    };
+    // The store's side of a load, on the store's worker: the apps of screen n of the account
+    // beyond the first count. A missing [userapp] row, with apps counted, is an error.
+    static AppsFound FindApps(DataStore& store, const QString& account, int n, int count);
     // Puts the app called name (id in the catalogue) at icon IconCount(n), which the caller has
     // raised, once its logo is in (fetched from the logo address when missing) and the icons asked
     // for before it are up. CR LF pairs in the name are dropped.

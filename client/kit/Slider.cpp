@@ -4,6 +4,7 @@
 #include "values/Twips.h"
 
 #include <QLoggingCategory>
+#include <QRegion>
 #include <QWidget>
 
 using namespace Qt::StringLiterals;
@@ -52,8 +53,16 @@ void Slider::setLeft(float twips)
 
 void Slider::place()
 {
+    // The left is counted from the primary monitor's left edge, where the windows stand.
     const QRect screen = m_screen.screenTwips();
-    m_window->setGeometry(TwipsToPixels(QRect(int(m_left), 0, screen.width(), screen.height())));
+    const QRect twips(screen.x() + int(m_left), screen.y(), screen.width(), screen.height());
+    m_window->setGeometry(TwipsToPixels(twips));
+    // On its way the window shows only its part on that monitor: none of it lies over the next one.
+    const int inside = TwipsToPixels(screen.width() - int(m_left));
+    if (m_left > 0 && inside > 0)
+        m_window->setMask(QRegion(0, 0, inside, m_window->height()));
+    else if (!m_window->mask().isEmpty())
+        m_window->clearMask();
 }
 
 void Slider::onSlideInTick()

@@ -13,18 +13,71 @@ using namespace Qt::StringLiterals;
 
 namespace vela {
 
-void ShowCheckBoxes(const Client& client, QLabel* zidongdenglu, QLabel* jizhumima, int hovered)
+namespace {
+
+QLabel* MakeBox(QWidget* parent, const QString& name, const QString& accessible)
 {
-    auto show = [&client](QLabel* box, bool on, bool hover) {
-        const QString name = QString(on ? u"checkbox_tick_"_s : u"checkbox_"_s) +
-                             (hover ? u"mousemove.png"_s : u"normal.png"_s);
-        box->setPixmap(QPixmap(QDir(client.installRoot()).filePath(u"res/pic/png/"_s + name)));
-        box->setProperty("checked", on);
-        if (box->pixmap().isNull())
-            box->setText(on ? u"☑"_s : u"☐"_s);
-    };
-    show(zidongdenglu, client.AutoLoginFlag == u"1"_s, hovered == 1);
-    show(jizhumima, client.RememberPasswordFlag == u"1"_s, hovered == 2);
+    auto* box = new QLabel(parent);
+    box->setObjectName(name);
+    box->setAccessibleName(accessible);
+    box->setScaledContents(true);
+    return box;
+}
+
+QLabel* MakeCaption(QWidget* parent, const QString& name, const QString& text)
+{
+    auto* caption = new QLabel(text, parent);
+    caption->setObjectName(name);
+    return caption;
+}
+
+void ShowBox(const Client& client, QLabel* box, bool on, bool hover)
+{
+    const QString name =
+        QString(on ? u"checkbox_tick_"_s : u"checkbox_"_s) + (hover ? u"mousemove.png"_s : u"normal.png"_s);
+    box->setPixmap(QPixmap(QDir(client.installRoot()).filePath(u"res/pic/png/"_s + name)));
+    box->setProperty("checked", on);
+    if (box->pixmap().isNull())
+        box->setText(on ? u"☑"_s : u"☐"_s);
+}
+
+} // namespace
+
+AccountCheckBoxes::AccountCheckBoxes(QWidget* parent)
+    : autoSignInBox(MakeBox(parent, u"autoSignInBox"_s, u"自动登录"_s)),
+      rememberPasswordBox(MakeBox(parent, u"rememberPasswordBox"_s, u"记住密码"_s)),
+      autoSignInCaption(MakeCaption(parent, u"autoSignInCaption"_s, u"自动登录"_s)),
+      rememberPasswordCaption(MakeCaption(parent, u"rememberPasswordCaption"_s, u"记住密码"_s))
+{
+}
+
+AccountCheckBoxes::Setting AccountCheckBoxes::settingOf(const QObject* control) const
+{
+    if (control && (control == autoSignInBox || control == autoSignInCaption))
+        return AutoLogin;
+    if (control && (control == rememberPasswordBox || control == rememberPasswordCaption))
+        return RememberPassword;
+    return None;
+}
+
+QList<QLabel*> AccountCheckBoxes::controls() const
+{
+    return {autoSignInBox, rememberPasswordBox, autoSignInCaption, rememberPasswordCaption};
+}
+
+void AccountCheckBoxes::show(const Client& client, Setting hovered) const
+{
+    ShowBox(client, autoSignInBox, client.AutoLoginFlag == u"1"_s, hovered == AutoLogin);
+    ShowBox(client, rememberPasswordBox, client.RememberPasswordFlag == u"1"_s, hovered == RememberPassword);
+}
+
+void AccountCheckBoxes::toggle(Client& client, Setting setting) const
+{
+    if (setting == AutoLogin)
+        ToggleAutoLogin(client);
+    else if (setting == RememberPassword)
+        ToggleRememberPassword(client);
+    show(client, setting);
 }
 
 void ToggleAutoLogin(Client& client)

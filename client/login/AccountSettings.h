@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QList>
+
 class QLabel;
+class QObject;
+class QWidget;
 
 namespace vela {
 
@@ -10,9 +14,33 @@ class Client;
 // login panel and the user pop-up each show a pair of their own; both change the same flags and
 // files, so they live here once.
 
-// Shows each box on or off by its flag; hovered names the box under the pointer (0 none,
-// 1 automatic login, 2 remember password), which shows its pointer-over picture.
-void ShowCheckBoxes(const Client& client, QLabel* zidongdenglu, QLabel* jizhumima, int hovered = 0);
+// The pair as a window shows it: each check picture with its caption, which does the same. The
+// window places them (by their object names) and styles the captions.
+struct AccountCheckBoxes
+{
+    enum Setting
+    {
+        None = 0,
+        AutoLogin = 1,
+        RememberPassword = 2
+    };
+
+    // Makes the two boxes, then the two captions, as children of `parent`.
+    explicit AccountCheckBoxes(QWidget* parent);
+
+    // The setting a box or its caption stands for; None for any other object.
+    Setting settingOf(const QObject* control) const;
+    QList<QLabel*> controls() const;
+
+    // Shows each box on or off by its flag; hovered is the setting under the pointer, whose box
+    // shows its pointer-over picture.
+    void show(const Client& client, Setting hovered = None) const;
+    // A click on a box or its caption: the setting changes, and the boxes show it under the pointer.
+    void toggle(Client& client, Setting setting) const;
+
+    QLabel *autoSignInBox, *rememberPasswordBox;
+    QLabel *autoSignInCaption, *rememberPasswordCaption;
+};
 
 // A click on the automatic-login box or its caption. Turning it on turns remembering on in
 // memory, but writes only the automatic-login file.

@@ -1,17 +1,15 @@
 #include "HotKeyMenu.h"
 
 #include "core/Client.h"
-#include "platform/Platform.h"
 #include "ui/DesignFont.h"
+#include "ui/DesktopLayer.h"
 #include "ui/TwipsPlacement.h"
 #include "ui/WindowFader.h"
-#include "ui/WindowShape.h"
 #include "values/Twips.h"
 
-#include <QCursor>
 #include <QKeyEvent>
 #include <QPainter>
-#include <algorithm>
+#include <array>
 
 using namespace Qt::StringLiterals;
 
@@ -19,12 +17,14 @@ namespace vela {
 
 namespace {
 
-constexpr int CreatedAlpha = 222;
-constexpr int CornerSize = 15;
-constexpr int Margin = 90; // between the window's edge and the choices, left and right
-constexpr int FirstChoiceTop = 105;
-constexpr int MarkLeft = 90; // the tick, inside a choice
-constexpr int MarkWidth = 240;
+// The bar starts above the menu, so it slides in with the pointer rather than sitting on a
+// choice. The mark's row is its place inside the current choice.
+constexpr std::array<TwipsPlace, 4> Layout{{
+    {u"highlightBar", {90, -495, 2070, 495}},
+    {u"ctrlEnterChoice", {90, 105, 2070, 495}},
+    {u"enterChoice", {90, 600, 2070, 495}},
+    {u"currentMark", {90, 0, 240, 495}},
+}};
 
 // A control's rectangle in screen twips.
 QRect ScreenTwipsOf(const QWidget* control)
@@ -37,56 +37,46 @@ QRect ScreenTwipsOf(const QWidget* control)
     return local.translated(PixelsToTwips(origin.x()), PixelsToTwips(origin.y()));
 }
 
+// Under the button, or at the screen's corner without one.
+QPoint TopLeftUnder(const QWidget* button)
+{
+    const QRect under = button ? ScreenTwipsOf(button) : QRect();
+    return {under.left(), under.top() + under.height()};
+}
+
 } // namespace
 
-HotKeyMenu::HotKeyMenu(Client& client, QWidget* xiala)
-    : QWidget(xiala ? xiala->window() : nullptr,
+HotKeyMenu::HotKeyMenu(Client& client, QWidget* hotKeyButton)
+    : QWidget(hotKeyButton ? hotKeyButton->window() : nullptr,
               Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       m_client(client)
 {
     setObjectName(u"loginmenu"_s);
+    KeepOnEveryWorkspace(this);
     setAccessibleName(u"登录热键"_s);
-    setAttribute(Qt::WA_DeleteOnClose);
     setFont(DesignFont(9));
 
-    gaoliang = new QLabel(this);
-    gaoliang->setObjectName(u"gaoliang"_s);
-    gaoliang->setAttribute(Qt::WA_TransparentForMouseEvents);
-    gaoliang->setStyleSheet(u"background: #dcebfb; border-radius: 4px;"_s);
-    // It starts above the menu, so it slides in with the pointer rather than sitting on a choice.
-    SetTwipsGeometry(gaoliang, QRect(Margin, -ChoiceHeight, Width - 2 * Margin, ChoiceHeight));
-
-    ctrlenter = makeChoice(u"ctrlenter"_s, u"按Ctrl + Enter登录"_s, 1);
-    enter = makeChoice(u"enter"_s, u"按 Enter 键登录"_s, 2);
-
-    gou = new QLabel(u"✓"_s, this);
-    gou->setObjectName(u"gou"_s);
-    gou->setAttribute(Qt::WA_TransparentForMouseEvents);
-    gou->setAlignment(Qt::AlignCenter);
-    gou->setStyleSheet(u"color: #1f6fd1; background: transparent;"_s);
+    highlightBar = new QLabel(this);
+    highlightBar->setObjectName(u"highlightBar"_s);
+    highlightBar->setAttribute(Qt::WA_TransparentForMouseEvents);
+    highlightBar->setStyleSheet(u"background: #dcebfb; border-radius: 4px;"_s);
+    ctrlEnterChoice = makeChoice(u"ctrlEnterChoice"_s, u"按Ctrl + Enter登录"_s, 1);
+    enterChoice = makeChoice(u"enterChoice"_s, u"按 Enter 键登录"_s, 2);
+    currentMark = new QLabel(u"✓"_s, this);
+    currentMark->setObjectName(u"currentMark"_s);
+    currentMark->setAttribute(Qt::WA_TransparentForMouseEvents);
+    currentMark->setAlignment(Qt::AlignCenter);
+    currentMark->setStyleSheet(u"color: #1f6fd1; background: transparent;"_s);
+    PlaceControls(this, Layout);
     markCurrent();
 
-    const QRect drop = xiala ? ScreenTwipsOf(xiala) : QRect();
-    m_twips = QRect(drop.left(), drop.top() + drop.height(), Width, ClosedHeight);
-    setHeightTwips(ClosedHeight);
+    m_rollDown = new RollDown(this, Shape, TopLeftUnder(hotKeyButton));
+    m_rollDown->followPointerWith(highlightBar);
+}
 
-    SetWindowAlpha(this, CreatedAlpha);
-    // Sets the opacity to 0 and fades in once the window shows; a close request becomes a fade-out.
-    WindowFader::attach(this);
-    KeepRoundedCorners(this, CornerSize, CornerSize);
-
-    showtimer.setObjectName(u"showtimer"_s);
-    shubiao.setObjectName(u"shubiao"_s);
-    hidetimer.setObjectName(u"hidetimer"_s);
-    for (QTimer* t : {&showtimer, &shubiao, &hidetimer}) {
-        t->setParent(this);
-        t->setInterval(AnimationTickMs);
-    }
-    connect(&showtimer, &QTimer::timeout, this, &HotKeyMenu::ShowtimerTick);
-    connect(&shubiao, &QTimer::timeout, this, &HotKeyMenu::ShubiaoTick);
-    connect(&hidetimer, &QTimer::timeout, this, &HotKeyMenu::HidetimerTick);
-    showtimer.start();
-    shubiao.start();
+TwipsLayout HotKeyMenu::layout()
+{
+    return Layout;
 }
 
 QPushButton* HotKeyMenu::makeChoice(const QString& objectName, const QString& caption, int hotKey)
@@ -103,18 +93,15 @@ QPushButton* HotKeyMenu::makeChoice(const QString& objectName, const QString& ca
                           " text-align: left; padding-left: 22px; outline: none; }"
                           "QPushButton:checked { color: #1f6fd1; }"
                           "QPushButton:focus { text-decoration: underline; }"_s);
-    const int index = hotKey - 1;
-    SetTwipsGeometry(button,
-                     QRect(Margin, FirstChoiceTop + index * ChoiceHeight, Width - 2 * Margin, ChoiceHeight));
     connect(button, &QPushButton::clicked, this, [this, hotKey] { Choose(hotKey); });
     return button;
 }
 
-HotKeyMenu* HotKeyMenu::openOver(const QWidget* xiala)
+HotKeyMenu* HotKeyMenu::openOver(const QWidget* hotKeyButton)
 {
-    if (!xiala)
+    if (!hotKeyButton)
         return nullptr;
-    const auto menus = xiala->window()->findChildren<HotKeyMenu*>(Qt::FindDirectChildrenOnly);
+    const auto menus = hotKeyButton->window()->findChildren<HotKeyMenu*>(Qt::FindDirectChildrenOnly);
     for (HotKeyMenu* menu : menus) {
         const WindowFader* fader = WindowFader::of(menu);
         // A menu that has faded out is only waiting to be deleted.
@@ -128,11 +115,11 @@ void HotKeyMenu::markCurrent()
 {
     // Anything but Ctrl+Enter sends on a plain Enter, so that is what the mark shows.
     const bool ctrl = m_client.LoginHotKey == 1;
-    ctrlenter->setChecked(ctrl);
-    enter->setChecked(!ctrl);
-    const QRect current = TwipsGeometry(ctrl ? ctrlenter : enter);
-    SetTwipsGeometry(gou, QRect(current.left() + MarkLeft, current.top(), MarkWidth, current.height()));
-    gou->raise();
+    ctrlEnterChoice->setChecked(ctrl);
+    enterChoice->setChecked(!ctrl);
+    const QRect mark = PlaceIn(Layout, u"currentMark");
+    MoveTwips(currentMark, TwipsGeometry(ctrl ? ctrlEnterChoice : enterChoice).topLeft() + mark.topLeft());
+    currentMark->raise();
 }
 
 void HotKeyMenu::Choose(int hotKey)
@@ -142,68 +129,9 @@ void HotKeyMenu::Choose(int hotKey)
     RollUp();
 }
 
-void HotKeyMenu::RollUp()
-{
-    if (m_rollingUp)
-        return;
-    m_rollingUp = true;
-    // Unrolling and rolling up would fight over the height.
-    showtimer.stop();
-    hidetimer.start();
-}
-
 QRect HotKeyMenu::barTwips() const
 {
-    return TwipsGeometry(gaoliang);
-}
-
-void HotKeyMenu::setHeightTwips(int height)
-{
-    m_twips.setHeight(height);
-    QRect px = TwipsToPixels(m_twips);
-    // A window needs at least one row of pixels.
-    px.setHeight(std::max(1, px.height()));
-    setGeometry(px);
-}
-
-void HotKeyMenu::ShowtimerTick()
-{
-    if (m_rollingUp) {
-        showtimer.stop();
-        return;
-    }
-    int height = m_twips.height();
-    height += (FullHeight - height) / 5;
-    if (height >= SnapHeight) {
-        height = FullHeight;
-        showtimer.stop();
-    }
-    setHeightTwips(height);
-}
-
-void HotKeyMenu::ShubiaoTick()
-{
-    MoveBarTowards(QCursor::pos().y());
-}
-
-void HotKeyMenu::MoveBarTowards(int pointerScreenY)
-{
-    QRect bar = TwipsGeometry(gaoliang);
-    const int target = PixelsToTwips(pointerScreenY) - m_twips.top() - bar.height() / 2;
-    bar.moveTop(bar.top() + (target - bar.top()) / 10);
-    SetTwipsGeometry(gaoliang, bar);
-}
-
-void HotKeyMenu::HidetimerTick()
-{
-    int height = m_twips.height();
-    height -= height / 5;
-    setHeightTwips(height);
-    if (height <= ClosedHeight) {
-        hidetimer.stop();
-        shubiao.stop();
-        close(); // refused until the fade-out has run
-    }
+    return TwipsGeometry(highlightBar);
 }
 
 void HotKeyMenu::paintEvent(QPaintEvent*)
@@ -214,7 +142,8 @@ void HotKeyMenu::paintEvent(QPaintEvent*)
     p.setPen(QColor(0xc9, 0xd4, 0xe2));
     p.setBrush(Qt::NoBrush);
     // Follows the rounded outline the window is cut to.
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), CornerSize / 2.0, CornerSize / 2.0);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), RollDown::CornerSize / 2.0,
+                      RollDown::CornerSize / 2.0);
 }
 
 void HotKeyMenu::keyPressEvent(QKeyEvent* event)
@@ -225,7 +154,7 @@ void HotKeyMenu::keyPressEvent(QKeyEvent* event)
         return;
     case Qt::Key_Up:
     case Qt::Key_Down:
-        (event->key() == Qt::Key_Up ? ctrlenter : enter)->setFocus(Qt::TabFocusReason);
+        (event->key() == Qt::Key_Up ? ctrlEnterChoice : enterChoice)->setFocus(Qt::TabFocusReason);
         return;
     default:
         QWidget::keyPressEvent(event);
@@ -240,13 +169,13 @@ bool HotKeyMenu::event(QEvent* event)
     return QWidget::event(event);
 }
 
-HotKeyMenu* ShowHotKeyMenu(Client& client, QWidget* xiala)
+HotKeyMenu* ShowHotKeyMenu(Client& client, QWidget* hotKeyButton)
 {
-    if (HotKeyMenu* open = HotKeyMenu::openOver(xiala)) {
+    if (HotKeyMenu* open = HotKeyMenu::openOver(hotKeyButton)) {
         open->RollUp();
         return open;
     }
-    auto* menu = new HotKeyMenu(client, xiala);
+    auto* menu = new HotKeyMenu(client, hotKeyButton);
     menu->show();
     return menu;
 }

@@ -23,6 +23,7 @@
 #include <QRandomGenerator>
 #include <QValidator>
 #include <algorithm>
+#include <array>
 #include <functional>
 
 using namespace Qt::StringLiterals;
@@ -60,10 +61,56 @@ private:
     std::function<void()> m_refused;
 };
 
-void setShown(std::initializer_list<QWidget*> widgets, bool shown)
+void setShown(const QList<QWidget*>& widgets, bool shown)
 {
     for (QWidget* w : widgets)
         w->setVisible(shown);
+}
+
+// In the order they lie over each other: the card at the bottom, the leaf on top.
+constexpr std::array<TwipsPlace, 21> Layout{{
+    {u"panelBackground", {0, 0, 7020, 4500}},
+    {u"panelBanner", {60, 555, 6900, 1500}},
+    {u"accountCaption", {1680, 2400, 780, 330}},
+    {u"passwordCaption", {1680, 3000, 780, 330}},
+    {u"repeatPasswordCaption", {1080, 3000, 1380, 330}},
+    {u"nicknameCaption", {1680, 3000, 780, 330}},
+    {u"toRegistrationLink", {5400, 2400, 1400, 330}},
+    {u"toLoginLink", {5400, 2400, 1400, 330}},
+    {u"autoSignInCaption", {2760, 3480, 900, 300}},
+    {u"rememberPasswordCaption", {3960, 3480, 900, 300}},
+    {u"messageLabel", {240, 3840, 3600, 600}},
+    {u"accountBox", {2520, 2400, 2700, 360}},
+    {u"passwordBox", {2520, 3000, 2700, 360}},
+    {u"repeatPasswordBox", {2520, 3000, 2700, 360}},
+    {u"nicknameBox", {2520, 3000, 2700, 360}},
+    {u"signInButton", {3960, 3840, 1500, 450}},
+    {u"registerButton", {3960, 3840, 1500, 450}},
+    {u"hotKeyButton", {5425, 3840, 360, 450}},
+    {u"autoSignInBox", {2520, 3530, 210, 210}},
+    {u"rememberPasswordBox", {3720, 3530, 210, 210}},
+    {u"leafAnimation", {-480, -480, 1800, 1800}},
+}};
+
+// The registration's boxes under one another, and its button's right under the hot-key button's.
+constexpr std::array<TwipsPlace, 8> RegistrationLayout{{
+    {u"passwordCaption", {1680, 2280, 780, 330}},
+    {u"passwordBox", {2520, 2280, 2700, 360}},
+    {u"repeatPasswordCaption", {1080, 2760, 1380, 330}},
+    {u"repeatPasswordBox", {2520, 2760, 2700, 360}},
+    {u"nicknameCaption", {1680, 3240, 780, 330}},
+    {u"nicknameBox", {2520, 3240, 2700, 360}},
+    {u"toLoginLink", {5400, 2280, 1400, 330}},
+    {u"registerButton", {4285, 3840, 1500, 450}},
+}};
+
+// Moves a control an eighth of the way to a place; where it is now.
+QPoint SlideTowards(QWidget* control, QPoint place)
+{
+    const QPoint at = TwipsGeometry(control).topLeft();
+    const QPoint next(at.x() + (place.x() - at.x()) / 8, at.y() + (place.y() - at.y()) / 8);
+    MoveTwips(control, next);
+    return next;
 }
 
 } // namespace
@@ -71,120 +118,154 @@ void setShown(std::initializer_list<QWidget*> widgets, bool shown)
 LoginPanel::LoginPanel(Client& client, QWidget* screen) : QObject(screen), m_client(client), m_screen(screen)
 {
     setObjectName(u"loginpanel"_s);
-    loginbgimg = new QLabel(screen);
-    loginbgimg->setObjectName(u"loginbgimg"_s);
-    const QPixmap bg(picture(client, u"loginbg.png"_s));
-    loginbgimg->setPixmap(bg);
-    loginbgimg->setScaledContents(true);
-    if (bg.isNull())
-        loginbgimg->setStyleSheet(u"background: rgba(255, 255, 255, 230); border-radius: 12px;"_s);
-    SetTwipsGeometry(loginbgimg, QRect(0, 0, bg.isNull() ? 7020 : PixelsToTwips(bg.width()),
-                                       bg.isNull() ? 4500 : PixelsToTwips(bg.height())));
+    buildCard();
+    buildCaptions();
+    buildBoxes();
+    buildButtons();
+    buildTimers();
+    watchControls();
+    setShown(registrationControls(), false);
+    Place();
+    RefreshCheckBoxes();
+}
 
-    loginbanner = new QLabel(screen);
-    loginbanner->setObjectName(u"loginbanner"_s);
-    loginbanner->setScaledContents(true);
-    const QPixmap banner(picture(client, u"loginbanner.png"_s));
-    loginbanner->setPixmap(banner);
-    SetTwipsGeometry(loginbanner, QRect(0, 0, banner.isNull() ? 6900 : PixelsToTwips(banner.width()),
-                                        banner.isNull() ? 1500 : PixelsToTwips(banner.height())));
-    loginleaf = new QLabel(screen);
-    loginleaf->setObjectName(u"loginleaf"_s);
-    loginleaf->setAttribute(Qt::WA_TransparentForMouseEvents);
-    SetTwipsGeometry(loginleaf, QRect(0, 0, 1800, 1800));
+TwipsLayout LoginPanel::layout()
+{
+    return Layout;
+}
 
-    Label3 = label(u"Label3"_s, u"V号"_s);
-    Label4 = label(u"Label4"_s, u"密码"_s);
-    Label9 = label(u"Label9"_s, u"重复密码"_s);
-    Label10 = label(u"Label10"_s, u"昵称"_s);
-    Label5 = label(u"Label5"_s, u"没有账号？"_s);
-    Label2 = label(u"Label2"_s, u"已有账号？"_s);
-    Label7 = label(u"Label7"_s, u"自动登录"_s);
-    Label8 = label(u"Label8"_s, u"记住密码"_s);
-    Label6 = label(u"Label6"_s, QString());
-    Label6->setWordWrap(true);
-    // The registration's message keeps to two lines beside the button.
-    Label6->setFont(DesignFont(9));
-    for (QLabel* caption : {Label7, Label8}) {
+TwipsLayout LoginPanel::registrationLayout()
+{
+    return RegistrationLayout;
+}
+
+void LoginPanel::buildCard()
+{
+    panelBackground = new QLabel(m_screen);
+    panelBackground->setObjectName(u"panelBackground"_s);
+    const QPixmap card(picture(m_client, u"loginbg.png"_s));
+    panelBackground->setPixmap(card);
+    panelBackground->setScaledContents(true);
+    if (card.isNull())
+        panelBackground->setStyleSheet(u"background: rgba(255, 255, 255, 230); border-radius: 12px;"_s);
+    ResizeTwips(panelBackground,
+                card.isNull() ? PlaceIn(Layout, u"panelBackground").size() : PixelsToTwips(card.size()));
+
+    panelBanner = new QLabel(m_screen);
+    panelBanner->setObjectName(u"panelBanner"_s);
+    panelBanner->setScaledContents(true);
+    const QPixmap banner(picture(m_client, u"loginbanner.png"_s));
+    panelBanner->setPixmap(banner);
+    ResizeTwips(panelBanner,
+                banner.isNull() ? PlaceIn(Layout, u"panelBanner").size() : PixelsToTwips(banner.size()));
+
+    leafAnimation = new QLabel(m_screen);
+    leafAnimation->setObjectName(u"leafAnimation"_s);
+    leafAnimation->setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void LoginPanel::buildCaptions()
+{
+    accountCaption = label(u"accountCaption"_s, u"V号"_s);
+    passwordCaption = label(u"passwordCaption"_s, u"密码"_s);
+    repeatPasswordCaption = label(u"repeatPasswordCaption"_s, u"重复密码"_s);
+    nicknameCaption = label(u"nicknameCaption"_s, u"昵称"_s);
+    toRegistrationLink = label(u"toRegistrationLink"_s, u"没有账号？"_s);
+    toLoginLink = label(u"toLoginLink"_s, u"已有账号？"_s);
+    m_checkBoxes.emplace(m_screen);
+    for (QLabel* caption : {m_checkBoxes->autoSignInCaption, m_checkBoxes->rememberPasswordCaption}) {
+        styleLabel(caption);
         QFont f = caption->font();
         f.setPointSizeF(9);
         caption->setFont(f);
     }
-    for (QLabel* link : {Label5, Label2, Label7, Label8})
+    messageLabel = label(u"messageLabel"_s, QString());
+    messageLabel->setWordWrap(true);
+    // The registration's message keeps to two lines beside the button.
+    messageLabel->setFont(DesignFont(9));
+    for (QLabel* link : {toRegistrationLink, toLoginLink, m_checkBoxes->autoSignInCaption,
+                         m_checkBoxes->rememberPasswordCaption})
         link->setCursor(Qt::PointingHandCursor);
-    Label5->setStyleSheet(u"color: #1f6fd1;"_s);
-    Label2->setStyleSheet(u"color: #1f6fd1;"_s);
-    Label6->setStyleSheet(u"color: #1c7a3e;"_s);
+    toRegistrationLink->setStyleSheet(u"color: #1f6fd1;"_s);
+    toLoginLink->setStyleSheet(u"color: #1f6fd1;"_s);
+    messageLabel->setStyleSheet(u"color: #1c7a3e;"_s);
+}
 
-    loginuser = box(u"loginuser"_s, u"V号"_s);
-    loginpassword = box(u"loginpassword"_s, u"密码"_s);
-    loginpassword->setEchoMode(QLineEdit::Password);
-    chongfupassword = box(u"chongfupassword"_s, u"重复密码"_s);
-    chongfupassword->setEchoMode(QLineEdit::Password);
-    nicknametext = box(u"nicknametext"_s, u"昵称"_s);
+void LoginPanel::buildBoxes()
+{
+    accountBox = box(u"accountBox"_s, u"V号"_s);
+    passwordBox = box(u"passwordBox"_s, u"密码"_s);
+    passwordBox->setEchoMode(QLineEdit::Password);
+    repeatPasswordBox = box(u"repeatPasswordBox"_s, u"重复密码"_s);
+    repeatPasswordBox->setEchoMode(QLineEdit::Password);
+    nicknameBox = box(u"nicknameBox"_s, u"昵称"_s);
     // Pasted text obeys the same rule as typed text, and is refused with the same word.
-    loginuser->setValidator(new DigitsOnly([this] { refuseInput(u"用户名只能为数字！"_s); }, this));
-    loginpassword->setValidator(new DigitsOnly([this] { refuseInput(u"密码框只能输入数字！"_s); }, this));
-    connect(loginuser, &QLineEdit::textChanged, this, &LoginPanel::onAccountChanged);
-    connect(loginpassword, &QLineEdit::textChanged, this, &LoginPanel::onPasswordChanged);
+    accountBox->setValidator(new DigitsOnly([this] { refuseInput(u"用户名只能为数字！"_s); }, this));
+    passwordBox->setValidator(new DigitsOnly([this] { refuseInput(u"密码框只能输入数字！"_s); }, this));
+    connect(accountBox, &QLineEdit::textChanged, this, &LoginPanel::onAccountChanged);
+    connect(passwordBox, &QLineEdit::textChanged, this, &LoginPanel::onPasswordChanged);
     // A key the box took ends what was said of the one it refused.
-    connect(loginuser, &QLineEdit::textEdited, this, &LoginPanel::clearRefusal);
-    connect(loginpassword, &QLineEdit::textEdited, this, &LoginPanel::clearRefusal);
+    connect(accountBox, &QLineEdit::textEdited, this, &LoginPanel::clearRefusal);
+    connect(passwordBox, &QLineEdit::textEdited, this, &LoginPanel::clearRefusal);
+}
 
-    loginbutton = new QPushButton(u"登录"_s, screen);
-    loginbutton->setObjectName(u"loginbutton"_s);
-    regbutton = new QPushButton(u"注册"_s, screen);
-    regbutton->setObjectName(u"regbutton"_s);
-    xiala = new QPushButton(u"▼"_s, screen);
-    xiala->setObjectName(u"xiala"_s);
-    xiala->setAccessibleName(u"登录热键"_s);
-    connect(loginbutton, &QPushButton::clicked, this, &LoginPanel::Login);
-    connect(regbutton, &QPushButton::clicked, this, &LoginPanel::Register);
-    connect(xiala, &QPushButton::clicked, this, [this] { ShowHotKeyMenu(m_client, xiala); });
+void LoginPanel::buildButtons()
+{
+    signInButton = new QPushButton(u"登录"_s, m_screen);
+    signInButton->setObjectName(u"signInButton"_s);
+    registerButton = new QPushButton(u"注册"_s, m_screen);
+    registerButton->setObjectName(u"registerButton"_s);
+    hotKeyButton = new QPushButton(u"▼"_s, m_screen);
+    hotKeyButton->setObjectName(u"hotKeyButton"_s);
+    hotKeyButton->setAccessibleName(u"登录热键"_s);
+    connect(signInButton, &QPushButton::clicked, this, &LoginPanel::Login);
+    connect(registerButton, &QPushButton::clicked, this, &LoginPanel::Register);
+    connect(hotKeyButton, &QPushButton::clicked, this, [this] { ShowHotKeyMenu(m_client, hotKeyButton); });
+    for (QPushButton* b : {signInButton, registerButton, hotKeyButton})
+        SkinButton(b);
+}
 
-    zidongdenglu = new QLabel(screen);
-    zidongdenglu->setObjectName(u"zidongdenglu"_s);
-    zidongdenglu->setAccessibleName(u"自动登录"_s);
-    jizhumima = new QLabel(screen);
-    jizhumima->setObjectName(u"jizhumima"_s);
-    jizhumima->setAccessibleName(u"记住密码"_s);
-    for (QLabel* l : {zidongdenglu, jizhumima, Label7, Label8, Label5, Label2}) {
+void LoginPanel::buildTimers()
+{
+    registrationSlide.setObjectName(u"registrationSlide"_s);
+    loginSlide.setObjectName(u"loginSlide"_s);
+    switchDelay.setObjectName(u"switchDelay"_s);
+    countdownTimer.setObjectName(u"countdownTimer"_s);
+    registrationSlide.setInterval(AnimationTickMs);
+    loginSlide.setInterval(AnimationTickMs);
+    switchDelay.setInterval(4000);
+    countdownTimer.setInterval(1000);
+    connect(&registrationSlide, &QTimer::timeout, this, &LoginPanel::onRegistrationSlideTick);
+    connect(&loginSlide, &QTimer::timeout, this, &LoginPanel::onLoginSlideTick);
+    connect(&switchDelay, &QTimer::timeout, this, &LoginPanel::onSwitchDelayTick);
+    connect(&countdownTimer, &QTimer::timeout, this, &LoginPanel::onCountdownTick);
+}
+
+void LoginPanel::watchControls()
+{
+    QList<QLabel*> watched = m_checkBoxes->controls();
+    watched << toRegistrationLink << toLoginLink;
+    for (QLabel* l : std::as_const(watched)) {
         l->installEventFilter(this);
         l->setMouseTracking(true);
     }
-    for (QLabel* l : {zidongdenglu, jizhumima})
-        l->setScaledContents(true);
-    loginuser->installEventFilter(this);
-    loginpassword->installEventFilter(this);
-    screen->installEventFilter(this);
-
-    regqiehuan.setObjectName(u"regqiehuan"_s);
-    loginqiehuan.setObjectName(u"loginqiehuan"_s);
-    qiehuandengdai.setObjectName(u"qiehuandengdai"_s);
-    daojishitimer.setObjectName(u"daojishitimer"_s);
-    regqiehuan.setInterval(AnimationTickMs);
-    loginqiehuan.setInterval(AnimationTickMs);
-    qiehuandengdai.setInterval(4000);
-    daojishitimer.setInterval(1000);
-    connect(&regqiehuan, &QTimer::timeout, this, &LoginPanel::RegQiehuanTick);
-    connect(&loginqiehuan, &QTimer::timeout, this, &LoginPanel::LoginQiehuanTick);
-    connect(&qiehuandengdai, &QTimer::timeout, this, &LoginPanel::QiehuandengdaiTick);
-    connect(&daojishitimer, &QTimer::timeout, this, &LoginPanel::DaojishiTick);
-
-    setShown({Label2, Label9, Label10, chongfupassword, nicknametext, regbutton}, false);
-    for (QPushButton* b : {loginbutton, regbutton, xiala})
-        SkinButton(b);
-    Place();
-    RefreshCheckBoxes();
+    accountBox->installEventFilter(this);
+    passwordBox->installEventFilter(this);
+    m_screen->installEventFilter(this);
 }
 
 QLabel* LoginPanel::label(const QString& name, const QString& text)
 {
     auto* l = new QLabel(text, m_screen);
     l->setObjectName(name);
-    l->setFont(DesignFont(10.5));
-    l->setStyleSheet(u"color: #2b3a4a;"_s);
+    styleLabel(l);
     return l;
+}
+
+void LoginPanel::styleLabel(QLabel* label)
+{
+    label->setFont(DesignFont(10.5));
+    label->setStyleSheet(u"color: #2b3a4a;"_s);
 }
 
 QLineEdit* LoginPanel::box(const QString& name, const QString& accessible)
@@ -197,64 +278,52 @@ QLineEdit* LoginPanel::box(const QString& name, const QString& accessible)
     return e;
 }
 
-int LoginPanel::panelX() const
+QList<QWidget*> LoginPanel::loginControls() const
 {
-    return TwipsGeometry(loginbgimg).x();
+    QList<QWidget*> controls{accountCaption, accountBox, signInButton, hotKeyButton, toRegistrationLink};
+    for (QLabel* l : m_checkBoxes->controls())
+        controls << l;
+    return controls;
 }
-int LoginPanel::panelY() const
+
+QList<QWidget*> LoginPanel::registrationControls() const
 {
-    return TwipsGeometry(loginbgimg).y();
+    return {toLoginLink,     registerButton,    repeatPasswordCaption,
+            nicknameCaption, repeatPasswordBox, nicknameBox};
+}
+
+QWidget* LoginPanel::control(QStringView name) const
+{
+    return m_screen->findChild<QWidget*>(name.toString(), Qt::FindDirectChildrenOnly);
+}
+
+QPoint LoginPanel::cardTopLeft() const
+{
+    return TwipsGeometry(panelBackground).topLeft();
 }
 
 void LoginPanel::Place()
 {
+    // The card and the banner keep their pictures' sizes; the card lies in the middle of the screen.
+    const QSize card = TwipsGeometry(panelBackground).size();
+    const QSize banner = TwipsGeometry(panelBanner).size();
     const QRect screen = m_client.platform().screen->screenTwips();
-    QRect bg = TwipsGeometry(loginbgimg);
-    bg.moveTo(screen.width() / 2 - bg.width() / 2, screen.height() / 2 - bg.height() / 2);
-    SetTwipsGeometry(loginbgimg, bg);
-    const int x = bg.x();
-    const int y = bg.y();
-    auto at = [this](QWidget* w, int left, int top, int width, int height) {
-        SetTwipsGeometry(w, QRect(left, top, width, height));
-    };
-    at(loginbanner, x + 60, y + 555, TwipsGeometry(loginbanner).width(), TwipsGeometry(loginbanner).height());
-    at(loginleaf, x - 480, y - 480, TwipsGeometry(loginleaf).width(), TwipsGeometry(loginleaf).height());
-    at(Label3, x + 1680, y + 2400, 780, 330);
-    at(loginuser, x + 2520, y + 2400, 2700, 360);
-    at(Label5, x + 5400, y + 2400, 1400, 330);
-    at(Label2, x + 5400, y + 2400, 1400, 330);
-    at(Label4, x + 1680, y + 3000, 780, 330);
-    at(Label10, x + 1680, y + 3000, 780, 330);
-    at(Label9, x + 1080, y + 3000, 1380, 330);
-    for (QWidget* w : {loginpassword, nicknametext, chongfupassword})
-        at(w, x + 2520, y + 3000, 2700, 360);
-    at(Label6, x + 240, y + 3840, 3600, 600);
-    at(loginbutton, x + 3960, y + 3840, 1500, 450);
-    at(regbutton, x + 3960, y + 3840, 1500, 450);
-    const QRect button = TwipsGeometry(loginbutton);
-    at(xiala, button.x() + button.width() - 35, button.y(), 360, 450);
-    const QRect password = TwipsGeometry(loginpassword);
-    at(zidongdenglu, password.x(), password.y() + 530, 210, 210);
-    at(Label7, password.x() + 240, password.y() + 530 - 50, 900, 300);
-    at(jizhumima, password.x() + 1200, password.y() + 530, 210, 210);
-    at(Label8, password.x() + 1440, password.y() + 530 - 50, 900, 300);
+    m_controls = PlaceControls(
+        m_screen, Layout, {screen.width() / 2 - card.width() / 2, screen.height() / 2 - card.height() / 2});
+    ResizeTwips(panelBackground, card);
+    ResizeTwips(panelBanner, banner);
     // The card lies over the screen's background, everything else over the card.
-    loginbgimg->raise();
-    for (QWidget* w : std::initializer_list<QWidget*>{loginbanner, Label2, Label3, Label4, Label5, Label6,
-                                                      Label7, Label8, Label9, Label10, loginuser,
-                                                      loginpassword, chongfupassword, nicknametext,
-                                                      loginbutton, regbutton, xiala, zidongdenglu, jizhumima})
+    for (QWidget* w : std::as_const(m_controls))
         w->raise();
-    loginleaf->raise();
 }
 
 void LoginPanel::refuseInput(const QString& why)
 {
     m_client.ShowToast(why);
     // Said beside the boxes too, where the user is looking, until the next key is taken.
-    Label6->setStyleSheet(u"color: #c0392b;"_s);
-    Label6->setText(why);
-    Label6->show();
+    messageLabel->setStyleSheet(u"color: #c0392b;"_s);
+    messageLabel->setText(why);
+    messageLabel->show();
     m_refusalShown = true;
 }
 
@@ -263,8 +332,8 @@ void LoginPanel::clearRefusal()
     if (!m_refusalShown)
         return;
     m_refusalShown = false;
-    Label6->clear();
-    Label6->setStyleSheet(u"color: #1c7a3e;"_s);
+    messageLabel->clear();
+    messageLabel->setStyleSheet(u"color: #1c7a3e;"_s);
 }
 
 void LoginPanel::onPasswordChanged()
@@ -278,7 +347,7 @@ void LoginPanel::onAccountChanged()
     m_client.PasswordFromMemory = false;
     // The settings shown belong to the account they were made for (or to whichever account is
     // typed next, when they were made with the box empty): another account starts without them.
-    const QString account = loginuser->text();
+    const QString account = accountBox->text();
     if (m_settingsAccount.isEmpty() || account == m_settingsAccount)
         return;
     m_settingsAccount.clear();
@@ -291,80 +360,74 @@ void LoginPanel::onAccountChanged()
 
 bool LoginPanel::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress && (watched == loginuser || watched == loginpassword)) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        const int k = key->key();
-        const bool enter = k == Qt::Key_Return || k == Qt::Key_Enter;
-        if (enter) {
-            if (watched == loginuser) {
-                if (!loginuser->text().isEmpty())
-                    loginpassword->setFocus();
-                return true;
-            }
-            const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
-            const bool send = m_client.LoginHotKey == 1 ? mods == Qt::ControlModifier : true;
-            if (send)
-                (loginbutton->isVisible() ? loginbutton : regbutton)->click();
-            return true;
-        }
-        const bool digit = k >= Qt::Key_0 && k <= Qt::Key_9 && !(key->modifiers() & Qt::ControlModifier);
-        // Keys that type nothing (moving, deleting, focus) are left alone; anything that
-        // would type something other than a digit is refused with a word to the user.
-        const QString typed = key->text();
-        const bool printable = !typed.isEmpty() &&
-                               std::all_of(typed.cbegin(), typed.cend(), [](QChar c) { return c.isPrint(); });
-        if (digit || !printable || (key->modifiers() & Qt::ControlModifier))
-            return false;
-        refuseInput(watched == loginuser ? u"用户名只能为数字！"_s : u"密码框只能输入数字！"_s);
-        return true;
-    }
+    if (event->type() == QEvent::KeyPress && (watched == accountBox || watched == passwordBox))
+        return filterKey(watched, static_cast<QKeyEvent*>(event));
     if (event->type() == QEvent::MouseButtonPress &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        if (watched == zidongdenglu || watched == Label7) {
-            ClickAutoLogin();
+        if (const auto setting = m_checkBoxes->settingOf(watched)) {
+            setting == AccountCheckBoxes::AutoLogin ? ClickAutoLogin() : ClickRememberPassword();
             return true;
         }
-        if (watched == jizhumima || watched == Label8) {
-            ClickRememberPassword();
-            return true;
-        }
-        if (watched == Label5) {
+        if (watched == toRegistrationLink) {
             SwitchToRegistration();
             return true;
         }
-        if (watched == Label2) {
+        if (watched == toLoginLink) {
             SwitchToLogin();
             return true;
         }
     }
     if (event->type() == QEvent::Enter || event->type() == QEvent::MouseMove) {
-        if (watched == zidongdenglu || watched == Label7)
-            RefreshCheckBoxes(1);
-        else if (watched == jizhumima || watched == Label8)
-            RefreshCheckBoxes(2);
+        if (const auto setting = m_checkBoxes->settingOf(watched))
+            RefreshCheckBoxes(setting);
         else if (watched == m_screen)
-            RefreshCheckBoxes(0);
+            RefreshCheckBoxes(AccountCheckBoxes::None);
     }
     return QObject::eventFilter(watched, event);
 }
 
-void LoginPanel::RefreshCheckBoxes(int hovered)
+bool LoginPanel::filterKey(const QObject* box, const QKeyEvent* key)
 {
-    ShowCheckBoxes(m_client, zidongdenglu, jizhumima, hovered);
+    const int k = key->key();
+    if (k == Qt::Key_Return || k == Qt::Key_Enter) {
+        if (box == accountBox) {
+            if (!accountBox->text().isEmpty())
+                passwordBox->setFocus();
+            return true;
+        }
+        const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+        const bool send = m_client.LoginHotKey == 1 ? mods == Qt::ControlModifier : true;
+        if (send)
+            (signInButton->isVisible() ? signInButton : registerButton)->click();
+        return true;
+    }
+    const bool digit = k >= Qt::Key_0 && k <= Qt::Key_9 && !(key->modifiers() & Qt::ControlModifier);
+    // Keys that type nothing (moving, deleting, focus) are left alone; anything that
+    // would type something other than a digit is refused with a word to the user.
+    const QString typed = key->text();
+    const bool printable =
+        !typed.isEmpty() && std::all_of(typed.cbegin(), typed.cend(), [](QChar c) { return c.isPrint(); });
+    if (digit || !printable || (key->modifiers() & Qt::ControlModifier))
+        return false;
+    refuseInput(box == accountBox ? u"用户名只能为数字！"_s : u"密码框只能输入数字！"_s);
+    return true;
+}
+
+void LoginPanel::RefreshCheckBoxes(AccountCheckBoxes::Setting hovered)
+{
+    m_checkBoxes->show(m_client, hovered);
 }
 
 void LoginPanel::ClickAutoLogin()
 {
-    m_settingsAccount = loginuser->text();
-    ToggleAutoLogin(m_client);
-    RefreshCheckBoxes(1);
+    m_settingsAccount = accountBox->text();
+    m_checkBoxes->toggle(m_client, AccountCheckBoxes::AutoLogin);
 }
 
 void LoginPanel::ClickRememberPassword()
 {
-    m_settingsAccount = loginuser->text();
-    ToggleRememberPassword(m_client);
-    RefreshCheckBoxes(2);
+    m_settingsAccount = accountBox->text();
+    m_checkBoxes->toggle(m_client, AccountCheckBoxes::RememberPassword);
 }
 
 void LoginPanel::PrefillFromState()
@@ -379,7 +442,7 @@ void LoginPanel::PrefillFromState()
     const QString account = files.readOrCreate(statefile::LastAccount);
     // The saved settings are this account's.
     m_settingsAccount = account;
-    loginuser->setText(account);
+    accountBox->setText(account);
     // The password box holds a dummy as long as the account's password; its length is the
     // store's to tell.
     m_client.store().Ask(
@@ -396,7 +459,7 @@ void LoginPanel::PrefillFromState()
             QString dummy;
             for (int i = 0; i < length; ++i)
                 dummy += QChar(u'0' + QRandomGenerator::global()->bounded(10));
-            loginpassword->setText(dummy);
+            passwordBox->setText(dummy);
             // The box holds a stand-in: the sign-in proves itself with this computer's token.
             m_client.PasswordFromMemory = true;
             // Automatic sign-in implies remembering, and the boxes show both as they are kept.
@@ -404,7 +467,7 @@ void LoginPanel::PrefillFromState()
             m_client.AutoLoginFlag = automatic ? u"1"_s : u"0"_s;
             RefreshCheckBoxes();
             if (automatic)
-                loginbutton->click();
+                signInButton->click();
             emit prefilled();
         });
 }
@@ -414,17 +477,17 @@ void LoginPanel::Login()
     // A sign-in under way is not started twice.
     if (m_signingIn)
         return;
-    loginbutton->setText(u"登录中..."_s);
-    loginbutton->repaint();
-    const QString account = loginuser->text();
+    signInButton->setText(u"登录中..."_s);
+    signInButton->repaint();
+    const QString account = accountBox->text();
     m_client.files().write(statefile::LastAccount, account);
-    loginbutton->setEnabled(false);
-    xiala->setEnabled(false);
-    m_client.CurrentAccount.clear();
+    signInButton->setEnabled(false);
+    hotKeyButton->setEnabled(false);
+    m_client.setCurrentAccount(QString());
     m_signingIn = true;
     const bool fromMemory = m_client.PasswordFromMemory &&
                             (m_client.RememberPasswordFlag == u"1"_s || m_client.AutoLoginFlag == u"1"_s);
-    const QString password = loginpassword->text();
+    const QString password = passwordBox->text();
     const QString root = m_client.installRoot();
     // The lookup and the password hash run on the store's worker; the window keeps painting.
     m_client.store().Ask(
@@ -439,19 +502,29 @@ void LoginPanel::finishLogin(const std::optional<QString>& stored, const std::op
 {
     m_signingIn = false;
     if (error) {
-        m_client.ShowToast(error->toText());
-        restoreLoginButton();
-        loginpassword->clear();
-        emit signInRefused();
+        refuseLogin(error->toText());
         return;
     }
     if (!stored || stored->isEmpty()) {
-        m_client.ShowToast(u"V号或密码错误！"_s);
-        restoreLoginButton();
-        loginpassword->clear();
-        emit signInRefused();
+        refuseLogin(u"V号或密码错误！"_s);
         return;
     }
+    keepThisComputer(*stored);
+    HidePanel();
+    m_client.setCurrentAccount(*stored);
+    emit signedIn();
+}
+
+void LoginPanel::refuseLogin(const QString& why)
+{
+    m_client.ShowToast(why);
+    restoreSignInButton();
+    passwordBox->clear();
+    emit signInRefused();
+}
+
+void LoginPanel::keepThisComputer(const QString& account)
+{
     // What the boxes show is what is kept: the settings are saved as shown, and this computer
     // keeps a token for the next start only when one of them is on (it goes to the worker before
     // anything of the session, so it is written first); otherwise nothing of any account stays.
@@ -460,43 +533,40 @@ void LoginPanel::finishLogin(const std::optional<QString>& stored, const std::op
                            m_client.RememberPasswordFlag == u"1"_s ? u"1"_s : u"0"_s);
     m_client.files().write(statefile::AutoLogin, m_client.AutoLoginFlag == u"1"_s ? u"1"_s : u"0"_s);
     const QString root = m_client.installRoot();
-    const QString account = *stored;
     QString forgotten;
     if (!remember) {
         forgotten = accounts::LoadToken(root).token;
         accounts::ForgetToken(root);
     }
-    if (remember || !forgotten.isEmpty())
-        m_client.store().Ask(
-            this,
-            [root, account, remember, forgotten](DataStore& store) {
-                if (remember)
-                    signin::RememberThisComputer(store, root, account);
-                else
-                    accounts::RevokeToken(store, forgotten);
-            },
-            [this](const DataStore::Answer<std::monostate>& answer) {
-                if (answer.error)
-                    m_client.ShowToast(answer.error->toText());
-            });
-    HidePanel();
-    m_client.CurrentAccount = *stored;
-    emit signedIn();
+    if (!remember && forgotten.isEmpty())
+        return;
+    m_client.store().Ask(
+        this,
+        [root, account, remember, forgotten](DataStore& store) {
+            if (remember)
+                signin::RememberThisComputer(store, root, account);
+            else
+                accounts::RevokeToken(store, forgotten);
+        },
+        [this](const DataStore::Answer<std::monostate>& answer) {
+            if (answer.error)
+                m_client.ShowToast(answer.error->toText());
+        });
 }
 
-void LoginPanel::restoreLoginButton()
+void LoginPanel::restoreSignInButton()
 {
-    loginbutton->setEnabled(true);
-    loginbutton->setText(u"登录"_s);
-    loginbutton->repaint();
-    xiala->setEnabled(true);
+    signInButton->setEnabled(true);
+    signInButton->setText(u"登录"_s);
+    signInButton->repaint();
+    hotKeyButton->setEnabled(true);
 }
 
-void LoginPanel::restoreRegButton()
+void LoginPanel::restoreRegisterButton()
 {
-    regbutton->setEnabled(true);
-    regbutton->setText(u"注册"_s);
-    regbutton->repaint();
+    registerButton->setEnabled(true);
+    registerButton->setText(u"注册"_s);
+    registerButton->repaint();
 }
 
 void LoginPanel::Register()
@@ -504,26 +574,26 @@ void LoginPanel::Register()
     // A registration under way is not started twice.
     if (m_registering)
         return;
-    regbutton->setText(u"注册中..."_s);
-    regbutton->setEnabled(false);
-    const QString password = loginpassword->text();
+    registerButton->setText(u"注册中..."_s);
+    registerButton->setEnabled(false);
+    const QString password = passwordBox->text();
     if (password.size() > 10) {
         m_client.ShowToast(u"密码不可超过10位！"_s);
-        restoreRegButton();
+        restoreRegisterButton();
         return;
     }
     if (password.size() < 3) {
         m_client.ShowToast(u"密码最小为3位!"_s);
-        restoreRegButton();
+        restoreRegisterButton();
         return;
     }
-    if (NumericValue(password) != NumericValue(chongfupassword->text())) {
+    if (NumericValue(password) != NumericValue(repeatPasswordBox->text())) {
         m_client.ShowToast(u"两次输入的密码要一致！"_s);
-        restoreRegButton();
+        restoreRegisterButton();
         return;
     }
     m_registering = true;
-    const QString nickname = nicknametext->text();
+    const QString nickname = nicknameBox->text();
     const QString site = m_client.settings().siteAddress(u"");
     // The password hash and the new rows are made on the store's worker.
     m_client.store().Ask(
@@ -535,7 +605,7 @@ void LoginPanel::Register()
             m_registering = false;
             if (answer.error) {
                 m_client.ShowToast(answer.error->toText());
-                restoreRegButton();
+                restoreRegisterButton();
                 return;
             }
             finishRegistration(*answer.value);
@@ -545,136 +615,109 @@ void LoginPanel::Register()
 void LoginPanel::finishRegistration(const QString& account)
 {
     m_client.PrepareAccountFiles(account);
-    daojishitimer.start();
-    loginuser->setText(account);
+    countdownTimer.start();
+    accountBox->setText(account);
     m_registered = account;
     clearRefusal();
     showRegistered();
-    Label6->show();
-    regbutton->setText(u"注册"_s);
-    regbutton->repaint();
+    messageLabel->show();
+    registerButton->setText(u"注册"_s);
+    registerButton->repaint();
 }
 
-void LoginPanel::DaojishiTick()
+void LoginPanel::onCountdownTick()
 {
     --countdown;
     if (countdown > 0) {
         showRegistered();
         return;
     }
-    daojishitimer.stop();
+    countdownTimer.stop();
     countdown = 5;
     SwitchToLogin();
-    loginpassword->clear();
-    Label6->clear();
+    passwordBox->clear();
+    messageLabel->clear();
 }
 
 void LoginPanel::showRegistered()
 {
     // The seconds left, each second.
-    Label6->setText(u"注册成功！您的V号为："_s + m_registered + u"， "_s + QString::number(countdown) +
-                    u" 秒后自动切换到登录界面。"_s);
+    messageLabel->setText(u"注册成功！您的V号为："_s + m_registered + u"， "_s + QString::number(countdown) +
+                          u" 秒后自动切换到登录界面。"_s);
 }
 
 void LoginPanel::SwitchToRegistration()
 {
     if (m_hidden)
         return;
-    qiehuandengdai.stop();
+    switchDelay.stop();
     // The newer switch wins whichever timer would have ticked first.
-    loginqiehuan.stop();
-    regqiehuan.start();
-    loginpassword->clear();
-    setShown({chongfupassword, Label9, Label10, nicknametext}, true);
-    qiehuandengdai.start();
+    loginSlide.stop();
+    registrationSlide.start();
+    passwordBox->clear();
+    setShown({repeatPasswordBox, repeatPasswordCaption, nicknameCaption, nicknameBox}, true);
+    switchDelay.start();
 }
 
 void LoginPanel::SwitchToLogin()
 {
     if (m_hidden)
         return;
-    qiehuandengdai.stop();
-    regqiehuan.stop();
-    loginqiehuan.start();
-    qiehuandengdai.start();
+    switchDelay.stop();
+    registrationSlide.stop();
+    loginSlide.start();
+    switchDelay.start();
 }
 
-void LoginPanel::RegQiehuanTick()
+void LoginPanel::onRegistrationSlideTick()
 {
-    loginqiehuan.stop();
-    setShown({Label3, loginuser, Label5, xiala, loginbutton, zidongdenglu, jizhumima, Label7, Label8}, false);
-    Label2->show();
-    regbutton->show();
-    const int y = panelY();
-    auto moveTop = [this](QWidget* w, int target) {
-        QRect r = TwipsGeometry(w);
-        r.moveTop(r.y() + (target - r.y()) / 8);
-        SetTwipsGeometry(w, r);
-    };
-    moveTop(Label4, y + 2280);
-    moveTop(loginpassword, y + 2280);
-    moveTop(Label9, y + 2760);
-    moveTop(chongfupassword, y + 2760);
-    moveTop(Label10, y + 3240);
-    moveTop(nicknametext, y + 3240);
-    moveTop(Label2, y + 2280);
-    QRect reg = TwipsGeometry(regbutton);
-    const QRect drop = TwipsGeometry(xiala);
-    const int target = drop.x() + drop.width() - reg.width();
-    reg.moveLeft(reg.x() + (target - reg.x()) / 8);
-    SetTwipsGeometry(regbutton, reg);
-    keepStopTimerRunning();
+    loginSlide.stop();
+    setShown(loginControls(), false);
+    toLoginLink->show();
+    registerButton->show();
+    const QPoint card = cardTopLeft();
+    for (const TwipsPlace& place : RegistrationLayout)
+        SlideTowards(control(place.name), card + place.twips.topLeft());
+    keepSwitchDelayRunning();
 }
 
-void LoginPanel::LoginQiehuanTick()
+void LoginPanel::onLoginSlideTick()
 {
-    regqiehuan.stop();
-    setShown({Label3, loginuser, Label5, xiala, loginbutton, zidongdenglu, jizhumima, Label7, Label8}, true);
-    setShown({Label2, regbutton, Label9, Label10, chongfupassword, nicknametext}, false);
-    chongfupassword->clear();
-    nicknametext->clear();
-    const int x = panelX();
-    const int y = panelY();
-    auto park = [this](QWidget* w, int left, int top) {
-        QRect r = TwipsGeometry(w);
-        r.moveTo(left, top);
-        SetTwipsGeometry(w, r);
-    };
-    park(nicknametext, x + 2520, y + 3000);
-    park(chongfupassword, x + 2520, y + 3000);
-    park(Label9, x + 1080, y + 3000);
-    park(Label10, x + 1680, y + 3000);
-    const int userTop = TwipsGeometry(loginuser).y();
-    QRect l4 = TwipsGeometry(Label4);
-    l4.moveTop(l4.y() + (userTop + 600 - l4.y()) / 8);
-    SetTwipsGeometry(Label4, l4);
-    QRect pw = TwipsGeometry(loginpassword);
-    pw.moveTop(pw.y() + (userTop + 600 - l4.y()) / 8);
-    SetTwipsGeometry(loginpassword, pw);
-    QRect button = TwipsGeometry(loginbutton);
-    button.moveLeft(button.x() + (x + 3960 - button.x()) / 8);
-    SetTwipsGeometry(loginbutton, button);
-    QRect l5 = TwipsGeometry(Label5);
-    l5.moveTop(l5.y() + (y + 2400 - l5.y()) / 8);
-    SetTwipsGeometry(Label5, l5);
-    keepStopTimerRunning();
+    registrationSlide.stop();
+    setShown(loginControls(), true);
+    setShown(registrationControls(), false);
+    repeatPasswordBox->clear();
+    nicknameBox->clear();
+    const QPoint card = cardTopLeft();
+    // What only the registration shows goes back at once, hidden.
+    for (QWidget* w : std::initializer_list<QWidget*>{nicknameBox, repeatPasswordBox, repeatPasswordCaption,
+                                                      nicknameCaption})
+        MoveTwips(w, card + PlaceIn(Layout, w->objectName()).topLeft());
+    const QPoint captionPlace = card + PlaceIn(Layout, u"passwordCaption").topLeft();
+    const int captionTop = SlideTowards(passwordCaption, captionPlace).y();
+    // The box's step is measured from its caption's new top, so it settles about 90 twips above
+    // the caption.
+    QRect box = TwipsGeometry(passwordBox);
+    box.moveTop(box.y() + (captionPlace.y() - captionTop) / 8);
+    SetTwipsGeometry(passwordBox, box);
+    keepSwitchDelayRunning();
 }
 
-void LoginPanel::keepStopTimerRunning()
+void LoginPanel::keepSwitchDelayRunning()
 {
     // Only started when it is not running: restarting it on every tick would keep the slide
     // going for ever instead of ending four seconds after the switch.
-    if (!qiehuandengdai.isActive())
-        qiehuandengdai.start();
+    if (!switchDelay.isActive())
+        switchDelay.start();
 }
 
-void LoginPanel::QiehuandengdaiTick()
+void LoginPanel::onSwitchDelayTick()
 {
-    const bool registering = regqiehuan.isActive();
-    const bool loggingIn = loginqiehuan.isActive();
-    regqiehuan.stop();
-    loginqiehuan.stop();
-    qiehuandengdai.stop();
+    const bool registering = registrationSlide.isActive();
+    const bool loggingIn = loginSlide.isActive();
+    registrationSlide.stop();
+    loginSlide.stop();
+    switchDelay.stop();
     if (registering || loggingIn)
         qCDebug(lcLogin) << "panel settled in" << (registering ? "registration" : "login") << "mode";
 }
@@ -684,29 +727,29 @@ void LoginPanel::ShowBanner(const QString& file)
     const QPixmap banner(file);
     if (banner.isNull())
         return;
-    loginbanner->setPixmap(banner);
-    QRect r = TwipsGeometry(loginbanner);
+    panelBanner->setPixmap(banner);
+    QRect r = TwipsGeometry(panelBanner);
     r.setSize(QSize(PixelsToTwips(banner.width()), PixelsToTwips(banner.height())));
-    SetTwipsGeometry(loginbanner, r);
+    SetTwipsGeometry(panelBanner, r);
 }
 
 void LoginPanel::StartLeaf()
 {
-    loginleaf->show();
-    loginleaf->raise();
+    leafAnimation->show();
+    leafAnimation->raise();
     const QString file = QDir(m_client.installRoot()).filePath(u"res/pic/png/loginleaf.gif"_s);
     auto play = [this, file] {
-        if (!loginleaf->isVisible() && m_hidden)
+        if (!leafAnimation->isVisible() && m_hidden)
             return;
-        auto* movie = new QMovie(file, QByteArray(), loginleaf);
+        auto* movie = new QMovie(file, QByteArray(), leafAnimation);
         if (!movie->isValid()) {
             delete movie;
             return;
         }
-        if (QMovie* old = loginleaf->movie())
+        if (QMovie* old = leafAnimation->movie())
             old->deleteLater();
-        movie->setScaledSize(loginleaf->size());
-        loginleaf->setMovie(movie);
+        movie->setScaledSize(leafAnimation->size());
+        leafAnimation->setMovie(movie);
         movie->start();
     };
     if (QFileInfo::exists(file)) {
@@ -725,10 +768,10 @@ void LoginPanel::StartLeaf()
 
 void LoginPanel::StopLeaf()
 {
-    loginleaf->hide();
-    if (QMovie* movie = loginleaf->movie()) {
+    leafAnimation->hide();
+    if (QMovie* movie = leafAnimation->movie()) {
         movie->stop();
-        loginleaf->setMovie(nullptr);
+        leafAnimation->setMovie(nullptr);
         movie->deleteLater();
     }
 }
@@ -738,17 +781,16 @@ void LoginPanel::HidePanel()
     m_hidden = true;
     // Every animation of the panel ends with it: a switch under way would show its controls
     // again on its next tick.
-    for (QTimer* timer : {&regqiehuan, &loginqiehuan, &qiehuandengdai, &daojishitimer})
+    for (QTimer* timer : {&registrationSlide, &loginSlide, &switchDelay, &countdownTimer})
         timer->stop();
     countdown = 5;
     // The hot-key menu belongs to the panel and goes with it.
     RollUpHotKeyMenu();
-    setShown({loginbanner,  loginbgimg, loginbutton, loginleaf, loginpassword,   loginuser,   Label2,
-              Label3,       Label4,     Label5,      Label9,    Label10,         xiala,       jizhumima,
-              zidongdenglu, Label7,     Label8,      regbutton, chongfupassword, nicknametext},
-             false);
+    for (QWidget* w : std::as_const(m_controls))
+        if (w != messageLabel)
+            w->hide();
     // The registration's message has nothing more to count down.
-    Label6->clear();
+    messageLabel->clear();
     StopLeaf();
     emit panelHidden();
 }
@@ -758,7 +800,7 @@ void LoginPanel::TakeKeyboard()
     if (m_hidden)
         return;
     // Typing straight away goes to the box that wants it: the password when the account is known.
-    QLineEdit* box = loginuser->text().isEmpty() ? loginuser : loginpassword;
+    QLineEdit* box = accountBox->text().isEmpty() ? accountBox : passwordBox;
     if (m_screen)
         m_screen->activateWindow();
     box->setFocus(Qt::OtherFocusReason);
@@ -766,7 +808,7 @@ void LoginPanel::TakeKeyboard()
 
 void LoginPanel::RollUpHotKeyMenu()
 {
-    if (HotKeyMenu* menu = HotKeyMenu::openOver(xiala))
+    if (HotKeyMenu* menu = HotKeyMenu::openOver(hotKeyButton))
         menu->RollUp();
 }
 

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "AccountSettings.h"
 #include "datastore/DataStoreError.h"
+#include "ui/TwipsLayout.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QPushButton>
@@ -11,12 +14,14 @@
 #include <cstdint>
 #include <optional>
 
+class QKeyEvent;
+
 namespace vela {
 
 class Client;
 
 // The login and registration panel of desktop screen 1. Its controls are children of the
-// screen window, placed relative to the panel's background picture; the panel switches
+// screen window, placed on the panel's card (its background picture); the panel switches
 // between the login and the registration mode with a short slide.
 class LoginPanel final : public QObject
 {
@@ -24,7 +29,14 @@ class LoginPanel final : public QObject
 public:
     LoginPanel(Client& client, QWidget* screen);
 
-    // Places every control for the screen's size (the panel in the middle).
+    // Where each control lies in the login mode, in twips from the card's top-left corner, in
+    // the order they lie over each other. The card and the banner take their pictures' sizes
+    // when there are pictures.
+    static TwipsLayout layout();
+    // Where the switch to the registration mode slides its controls, likewise.
+    static TwipsLayout registrationLayout();
+
+    // Places every control for the screen's size (the card in the middle).
     void Place();
 
     // The start-up pre-filling from the state files, and the automatic login it may start.
@@ -52,25 +64,33 @@ public:
     // Mode switches and their timers' ticks (public so tests drive them tick by tick).
     void SwitchToRegistration();
     void SwitchToLogin();
-    void RegQiehuanTick();
-    void LoginQiehuanTick();
-    void QiehuandengdaiTick();
-    void DaojishiTick();
+    void onRegistrationSlideTick();
+    void onLoginSlideTick();
+    void onSwitchDelayTick();
+    void onCountdownTick();
 
     // The two check boxes (their captions do the same).
     void ClickAutoLogin();
     void ClickRememberPassword();
-    void RefreshCheckBoxes(int hovered = 0); // 0 none, 1 auto-login, 2 remember
+    void RefreshCheckBoxes(AccountCheckBoxes::Setting hovered = AccountCheckBoxes::None);
+    const AccountCheckBoxes& checkBoxes() const { return *m_checkBoxes; }
 
-    // Named controls.
-    QLabel* loginbgimg;
-    QLabel* loginbanner;
-    QLabel* loginleaf;
-    QLabel *Label2, *Label3, *Label4, *Label5, *Label6, *Label7, *Label8, *Label9, *Label10;
-    QLineEdit *loginuser, *loginpassword, *chongfupassword, *nicknametext;
-    QPushButton *loginbutton, *regbutton, *xiala;
-    QLabel *zidongdenglu, *jizhumima;
-    QTimer regqiehuan, loginqiehuan, qiehuandengdai, daojishitimer;
+    // The card and what lies over it.
+    QLabel *panelBackground, *panelBanner, *leafAnimation;
+    // The login mode.
+    QLabel *accountCaption, *passwordCaption;
+    QLineEdit *accountBox, *passwordBox;
+    QPushButton *signInButton, *hotKeyButton;
+    QLabel* toRegistrationLink;
+    // The registration mode.
+    QLabel *repeatPasswordCaption, *nicknameCaption;
+    QLineEdit *repeatPasswordBox, *nicknameBox;
+    QPushButton* registerButton;
+    QLabel* toLoginLink;
+    // Both modes: a refused key, and a registration's outcome with its countdown.
+    QLabel* messageLabel;
+
+    QTimer registrationSlide, loginSlide, switchDelay, countdownTimer;
     std::int16_t countdown = 5;
 
 signals:
@@ -88,11 +108,29 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void buildCard();
+    void buildCaptions();
+    void buildBoxes();
+    void buildButtons();
+    void buildTimers();
+    void watchControls();
     QLabel* label(const QString& name, const QString& text);
+    void styleLabel(QLabel* label);
     QLineEdit* box(const QString& name, const QString& accessible);
-    void restoreLoginButton();
+    // The controls only one mode shows.
+    QList<QWidget*> loginControls() const;
+    QList<QWidget*> registrationControls() const;
+    QWidget* control(QStringView name) const;
+    QPoint cardTopLeft() const;
+
+    // A key pressed in the account or the password box; true when the box is not to have it.
+    bool filterKey(const QObject* box, const QKeyEvent* key);
+    void restoreSignInButton();
     void finishLogin(const std::optional<QString>& stored, const std::optional<DataStoreError>& error);
-    void restoreRegButton();
+    void refuseLogin(const QString& why);
+    // The account signed in as stored.
+    void keepThisComputer(const QString& account);
+    void restoreRegisterButton();
     void finishRegistration(const QString& account);
     void showRegistered();
     void onAccountChanged();
@@ -100,12 +138,12 @@ private:
     void refuseInput(const QString& why);
     void clearRefusal();
     void onPasswordChanged();
-    void keepStopTimerRunning();
-    int panelX() const;
-    int panelY() const;
+    void keepSwitchDelayRunning();
 
     Client& m_client;
     QPointer<QWidget> m_screen;
+    QList<QWidget*> m_controls; // in the layout's order
+    std::optional<AccountCheckBoxes> m_checkBoxes;
     bool m_hidden = false;
     bool m_signingIn = false;
     bool m_registering = false;

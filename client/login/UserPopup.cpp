@@ -6,19 +6,17 @@
 #include "kit/SkinButton.h"
 #include "platform/Platform.h"
 #include "ui/DesignFont.h"
+#include "ui/DesktopLayer.h"
 #include "ui/Picture.h"
 #include "ui/TwipsPlacement.h"
-#include "ui/WindowFader.h"
-#include "ui/WindowShape.h"
 #include "values/Numbers.h"
 #include "values/Twips.h"
 
-#include <QCursor>
 #include <QDir>
 #include <QLoggingCategory>
 #include <QMouseEvent>
 #include <QPainter>
-#include <algorithm>
+#include <array>
 
 using namespace Qt::StringLiterals;
 
@@ -28,10 +26,34 @@ Q_LOGGING_CATEGORY(lcUserPopup, "vela.userpop", QtInfoMsg)
 
 namespace {
 
-constexpr int CreatedAlpha = 222;
-constexpr int CornerSize = 15;
 const QColor LinkHover(0, 178, 238);
 const QColor Editing(0, 255, 0);
+
+// The settings' boxes and captions lie inside their group.
+constexpr std::array<TwipsPlace, 16> Layout{{
+    {u"avatarHalo", {150, 210, 1080, 1140}},
+    {u"avatar", {240, 300, 900, 900}},
+    {u"accountLabel", {1320, 300, 2640, 360}},
+    {u"nicknameBox", {1320, 690, 2220, 360}},
+    {u"editNicknameButton", {3600, 750, 240, 240}},
+    {u"coinsLabel", {1320, 1020, 1380, 300}},
+    {u"pointsLabel", {2760, 1020, 1380, 300}},
+    {u"levelLabel", {1320, 1380, 780, 300}},
+    {u"pointsCentreLink", {2160, 1320, 1200, 330}},
+    {u"settingsGroup", {240, 1860, 3720, 900}},
+    {u"autoSignInBox", {300, 450, 210, 210}},
+    {u"autoSignInCaption", {570, 405, 1200, 300}},
+    {u"rememberPasswordBox", {1980, 450, 210, 210}},
+    {u"rememberPasswordCaption", {2250, 405, 1200, 300}},
+    {u"switchAccountButton", {240, 3060, 1740, 480}},
+    {u"quitButton", {2220, 3060, 1740, 480}},
+}};
+
+// Where the points centre's link rests; it sinks from here while pressed.
+QPoint LinkHome()
+{
+    return PlaceIn(Layout, u"pointsCentreLink").topLeft();
+}
 
 void SetTextColour(QWidget* w, QColor c)
 {
@@ -51,142 +73,131 @@ UserPopup::UserPopup(Client& client)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_client(client)
 {
     setObjectName(u"userpop"_s);
+    KeepOnEveryWorkspace(this);
     setAccessibleName(u"用户信息"_s);
-    setAttribute(Qt::WA_DeleteOnClose);
     m_saving = PendingAction::of(this);
     setMouseTracking(true);
     setFont(DesignFont(9));
-    const QString root = client.installRoot();
+    buildAvatar();
+    buildAccount();
+    buildSettings();
+    buildButtons();
+    PlaceControls(this, Layout);
+    watchControls();
+    RefreshCheckBoxes();
 
-    userlogolight = new QLabel(this);
-    userlogolight->setObjectName(u"userlogolight"_s);
-    userlogolight->setScaledContents(true);
-    userlogolight->setAttribute(Qt::WA_TransparentForMouseEvents);
-    userlogolight->setPixmap(InstalledPicture(root, u"userlogolight.png"_s));
-    SetTwipsGeometry(userlogolight, QRect(150, 210, 1080, 1140));
-    userlogolight->hide();
-    userlogo = new QLabel(this);
-    userlogo->setObjectName(u"userlogo"_s);
-    userlogo->setAccessibleName(u"头像"_s);
-    userlogo->setScaledContents(true);
-    userlogo->setPixmap(QPixmap(QDir(root).filePath(u"res/pic/jpg/userlogo_normal.jpg"_s)));
-    SetTwipsGeometry(userlogo, QRect(240, 300, 900, 900));
+    // Made two thirds of the way down the middle of the screen; the shell puts it under the bar.
+    const QRect screen = client.platform().screen->screenTwips();
+    m_rollDown = new RollDown(this, Shape,
+                              {screen.left() + (screen.width() - Shape.width) / 2,
+                               screen.top() + screen.height() * 2 / 3 - Shape.fullHeight});
+    m_rollDown->closeWhenLeft(UntouchedMs, LeftMs);
+}
 
-    usernamelabel = label(u"usernamelabel"_s, client.CurrentAccount, {1320, 300, 2640, 360});
-    usernamelabel->setFont(DesignFont(11, true));
-    usernickname = new QLineEdit(this);
-    usernickname->setObjectName(u"usernickname"_s);
-    usernickname->setAccessibleName(u"昵称"_s);
-    usernickname->setReadOnly(true);
-    usernickname->setFrame(false);
-    usernickname->setMaxLength(50);
-    SetTextColour(usernickname, Qt::black);
-    SetTwipsGeometry(usernickname, QRect(1320, 690, 2220, 360));
-    xiugai = new QLabel(this);
-    xiugai->setObjectName(u"xiugai"_s);
-    xiugai->setAccessibleName(u"修改昵称"_s);
-    xiugai->setToolTip(u"修改昵称"_s);
-    xiugai->setCursor(Qt::PointingHandCursor);
-    xiugai->setScaledContents(true);
-    xiugai->setPixmap(InstalledPicture(root, u"xiugai.png"_s));
-    if (xiugai->pixmap().isNull())
-        xiugai->setText(u"✎"_s);
-    SetTwipsGeometry(xiugai, QRect(3600, 750, 240, 240));
-    xiugai->hide();
+TwipsLayout UserPopup::layout()
+{
+    return Layout;
+}
 
-    Label1 = label(u"Label1"_s, u"V币： "_s + client.CoinBalance, {1320, 1020, 1380, 300});
-    Label2 = label(u"Label2"_s, u"积分： "_s + client.PointsBalance, {2760, 1020, 1380, 300});
-    Label5 = label(u"Label5"_s, u"0 级"_s, {1320, 1380, 780, 300});
-    Label3 = label(u"Label3"_s, u"积分中心"_s, {Label3Home.x(), Label3Home.y(), 1200, 330});
-    Label3->setAccessibleName(u"积分中心"_s);
-    Label3->setCursor(Qt::PointingHandCursor);
-    Label3->setFont(DesignFont(9, true));
+void UserPopup::buildAvatar()
+{
+    const QString root = m_client.installRoot();
+    avatarHalo = new QLabel(this);
+    avatarHalo->setObjectName(u"avatarHalo"_s);
+    avatarHalo->setScaledContents(true);
+    avatarHalo->setAttribute(Qt::WA_TransparentForMouseEvents);
+    avatarHalo->setPixmap(InstalledPicture(root, u"userlogolight.png"_s));
+    avatarHalo->hide();
+    avatar = new QLabel(this);
+    avatar->setObjectName(u"avatar"_s);
+    avatar->setAccessibleName(u"头像"_s);
+    avatar->setScaledContents(true);
+    avatar->setPixmap(QPixmap(QDir(root).filePath(u"res/pic/jpg/userlogo_normal.jpg"_s)));
+}
 
-    Frame1 = new QGroupBox(u"账号设置"_s, this);
-    Frame1->setObjectName(u"Frame1"_s);
-    Frame1->setFont(DesignFont(9));
-    SetTwipsGeometry(Frame1, QRect(240, 1860, 3720, 900));
-    zidongdenglu = new QLabel(Frame1);
-    zidongdenglu->setObjectName(u"zidongdenglu"_s);
-    zidongdenglu->setAccessibleName(u"自动登录"_s);
-    jizhumima = new QLabel(Frame1);
-    jizhumima->setObjectName(u"jizhumima"_s);
-    jizhumima->setAccessibleName(u"记住密码"_s);
-    for (QLabel* box : {zidongdenglu, jizhumima})
-        box->setScaledContents(true);
-    SetTwipsGeometry(zidongdenglu, QRect(300, 450, 210, 210));
-    SetTwipsGeometry(jizhumima, QRect(1980, 450, 210, 210));
-    Label7 = label(u"Label7"_s, u"自动登录"_s, {570, 405, 1200, 300}, Frame1);
-    Label8 = label(u"Label8"_s, u"记住密码"_s, {2250, 405, 1200, 300}, Frame1);
+void UserPopup::buildAccount()
+{
+    accountLabel = label(u"accountLabel"_s, m_client.currentAccount());
+    accountLabel->setFont(DesignFont(11, true));
+    nicknameBox = new QLineEdit(this);
+    nicknameBox->setObjectName(u"nicknameBox"_s);
+    nicknameBox->setAccessibleName(u"昵称"_s);
+    nicknameBox->setReadOnly(true);
+    nicknameBox->setFrame(false);
+    nicknameBox->setMaxLength(50);
+    SetTextColour(nicknameBox, Qt::black);
+    editNicknameButton = new QLabel(this);
+    editNicknameButton->setObjectName(u"editNicknameButton"_s);
+    editNicknameButton->setAccessibleName(u"修改昵称"_s);
+    editNicknameButton->setToolTip(u"修改昵称"_s);
+    editNicknameButton->setCursor(Qt::PointingHandCursor);
+    editNicknameButton->setScaledContents(true);
+    editNicknameButton->setPixmap(InstalledPicture(m_client.installRoot(), u"xiugai.png"_s));
+    if (editNicknameButton->pixmap().isNull())
+        editNicknameButton->setText(u"✎"_s);
+    editNicknameButton->hide();
 
-    qiehuan = new QPushButton(u"切换账号"_s, this);
-    qiehuan->setObjectName(u"qiehuan"_s);
-    SetTwipsGeometry(qiehuan, QRect(240, 3060, 1740, 480));
-    tuichu = new QPushButton(u"退出"_s, this);
-    tuichu->setObjectName(u"tuichu"_s);
-    SetTwipsGeometry(tuichu, QRect(2220, 3060, 1740, 480));
-    for (QPushButton* b : {qiehuan, tuichu})
+    coinsLabel = label(u"coinsLabel"_s, u"V币： "_s + m_client.coinBalance());
+    pointsLabel = label(u"pointsLabel"_s, u"积分： "_s + m_client.pointsBalance());
+    levelLabel = label(u"levelLabel"_s, u"0 级"_s);
+    pointsCentreLink = label(u"pointsCentreLink"_s, u"积分中心"_s);
+    pointsCentreLink->setAccessibleName(u"积分中心"_s);
+    pointsCentreLink->setCursor(Qt::PointingHandCursor);
+    pointsCentreLink->setFont(DesignFont(9, true));
+}
+
+void UserPopup::buildSettings()
+{
+    settingsGroup = new QGroupBox(u"账号设置"_s, this);
+    settingsGroup->setObjectName(u"settingsGroup"_s);
+    settingsGroup->setFont(DesignFont(9));
+    m_checkBoxes.emplace(settingsGroup);
+    for (QLabel* caption : {m_checkBoxes->autoSignInCaption, m_checkBoxes->rememberPasswordCaption})
+        SetTextColour(caption, Qt::black);
+    for (QLabel* l : m_checkBoxes->controls())
+        l->setCursor(Qt::PointingHandCursor);
+}
+
+void UserPopup::buildButtons()
+{
+    switchAccountButton = new QPushButton(u"切换账号"_s, this);
+    switchAccountButton->setObjectName(u"switchAccountButton"_s);
+    quitButton = new QPushButton(u"退出"_s, this);
+    quitButton->setObjectName(u"quitButton"_s);
+    for (QPushButton* b : {switchAccountButton, quitButton})
         SkinButton(b);
-    connect(qiehuan, &QPushButton::clicked, this,
+    connect(switchAccountButton, &QPushButton::clicked, this,
             [this] { m_client.ShowNotice(u"提示"_s, 1, SwitchAccountText(), notice::RestartClient, true); });
-    connect(tuichu, &QPushButton::clicked, this, [this] { m_client.QuitClient(this); });
-    connect(usernickname, &QLineEdit::returnPressed, this, &UserPopup::SaveByEnter);
+    connect(quitButton, &QPushButton::clicked, this, [this] { m_client.QuitClient(this); });
+}
 
-    for (QWidget* w : std::initializer_list<QWidget*>{zidongdenglu, jizhumima, Label7, Label8, Label3,
-                                                      userlogo, usernickname, xiugai}) {
+void UserPopup::watchControls()
+{
+    connect(nicknameBox, &QLineEdit::returnPressed, this, &UserPopup::SaveByEnter);
+    QList<QWidget*> watched{pointsCentreLink, avatar, nicknameBox, editNicknameButton};
+    for (QLabel* l : m_checkBoxes->controls())
+        watched << l;
+    for (QWidget* w : std::as_const(watched)) {
         w->setMouseTracking(true);
         w->installEventFilter(this);
     }
-    for (QLabel* l : {zidongdenglu, jizhumima, Label7, Label8})
-        l->setCursor(Qt::PointingHandCursor);
-    RefreshCheckBoxes();
-
-    // Made with its design opacity, then faded in from nothing.
-    SetWindowAlpha(this, CreatedAlpha);
-    WindowFader::attach(this);
-    KeepRoundedCorners(this, CornerSize, CornerSize);
-
-    const QRect screen = client.platform().screen->screenTwips();
-    m_twips = QRect(screen.left() + (screen.width() - Width) / 2,
-                    screen.top() + screen.height() * 2 / 3 - FullHeight, Width, StartHeight);
-    setHeightTwips(StartHeight);
-
-    showtimer.setObjectName(u"showtimer"_s);
-    hidetimer.setObjectName(u"hidetimer"_s);
-    shubiao.setObjectName(u"shubiao"_s);
-    yanshi.setObjectName(u"yanshi"_s);
-    chaoshi.setObjectName(u"chaoshi"_s);
-    for (QTimer* t : {&showtimer, &hidetimer, &shubiao, &yanshi, &chaoshi}) {
-        t->setParent(this);
-        t->setInterval(AnimationTickMs);
-    }
-    yanshi.setInterval(LeftMs);
-    chaoshi.setInterval(UntouchedMs);
-    connect(&showtimer, &QTimer::timeout, this, &UserPopup::ShowtimerTick);
-    connect(&hidetimer, &QTimer::timeout, this, &UserPopup::HidetimerTick);
-    connect(&shubiao, &QTimer::timeout, this, &UserPopup::ShubiaoTick);
-    connect(&yanshi, &QTimer::timeout, this, &UserPopup::YanshiTick);
-    connect(&chaoshi, &QTimer::timeout, this, &UserPopup::ChaoshiTick);
-    showtimer.start();
-    chaoshi.start();
 }
 
-QLabel* UserPopup::label(const QString& name, const QString& text, const QRect& twips, QWidget* parent)
+QLabel* UserPopup::label(const QString& name, const QString& text, QWidget* parent)
 {
     auto* l = new QLabel(text, parent ? parent : this);
     l->setObjectName(name);
     SetTextColour(l, Qt::black);
-    SetTwipsGeometry(l, twips);
     return l;
 }
 
 void UserPopup::LoadAccount()
 {
-    usernamelabel->setText(m_client.CurrentAccount);
-    if (m_client.CurrentAccount.isEmpty())
+    accountLabel->setText(m_client.currentAccount());
+    if (m_client.currentAccount().isEmpty())
         return;
     // The nickname and level come from the store; the pop-up shows at once and fills them in.
-    const QString account = m_client.CurrentAccount;
+    const QString account = m_client.currentAccount();
     m_client.store().Ask(
         this,
         [account](DataStore& store) {
@@ -199,132 +210,42 @@ void UserPopup::LoadAccount()
             }
             // Typing has begun meanwhile: what the user types wins.
             if (!editing()) {
-                usernickname->setText(answer.value->at(0));
-                usernickname->setCursorPosition(0);
+                nicknameBox->setText(answer.value->at(0));
+                nicknameBox->setCursorPosition(0);
             }
-            Label5->setText(NumberText(NumericValue(answer.value->at(1))) + u" 级"_s);
+            levelLabel->setText(NumberText(NumericValue(answer.value->at(1))) + u" 级"_s);
         });
-}
-
-void UserPopup::MoveTo(QPoint topLeftTwips)
-{
-    m_twips.moveTopLeft(topLeftTwips);
-    setHeightTwips(m_twips.height());
-}
-
-void UserPopup::setHeightTwips(int height)
-{
-    m_twips.setHeight(height);
-    QRect px = TwipsToPixels(m_twips);
-    px.setHeight(std::max(1, px.height()));
-    setGeometry(px);
-}
-
-void UserPopup::ShowtimerTick()
-{
-    if (m_rollingUp) {
-        showtimer.stop();
-        return;
-    }
-    int height = m_twips.height();
-    height += (FullHeight - height) / 5;
-    if (height >= SnapHeight) {
-        height = FullHeight;
-        showtimer.stop();
-    }
-    setHeightTwips(height);
-}
-
-void UserPopup::HidetimerTick()
-{
-    int height = m_twips.height();
-    height -= height / 5;
-    setHeightTwips(height);
-    if (height <= HiddenHeight) {
-        hidetimer.stop();
-        hide();
-    }
-}
-
-void UserPopup::RollUp()
-{
-    if (m_rollingUp)
-        return;
-    m_rollingUp = true;
-    showtimer.stop();
-    shubiao.stop();
-    yanshi.stop();
-    chaoshi.stop();
-    hidetimer.start();
-    close(); // refused until the fade-out has run, which it starts
-}
-
-void UserPopup::ChaoshiTick()
-{
-    RollUp();
-}
-
-void UserPopup::YanshiTick()
-{
-    RollUp();
-}
-
-void UserPopup::ShubiaoTick()
-{
-    TrackPointer(QCursor::pos());
-}
-
-void UserPopup::TrackPointer(QPoint globalPixels)
-{
-    if (m_rollingUp)
-        return;
-    if (!frameGeometry().contains(globalPixels)) {
-        // The 500 ms count from when the pointer left, not from the latest tick.
-        if (!yanshi.isActive())
-            yanshi.start();
-        return;
-    }
-    chaoshi.stop();
-    yanshi.stop();
-    yanshi.setInterval(m_leftMs);
-}
-
-void UserPopup::setCloseDelays(int untouchedMs, int leftMs)
-{
-    m_leftMs = leftMs;
-    yanshi.setInterval(leftMs);
-    chaoshi.setInterval(untouchedMs); // a running count starts again with the new length
 }
 
 void UserPopup::BackgroundHovered()
 {
     // While the nickname is being typed the window stays, wherever the pointer goes.
     if (!editing())
-        shubiao.start();
-    chaoshi.stop();
-    userlogolight->hide();
-    xiugai->hide();
-    RefreshCheckBoxes(0);
-    SetTextColour(Label3, Qt::black);
+        m_rollDown->pointerTimer.start();
+    m_rollDown->untouchedDelay.stop();
+    avatarHalo->hide();
+    editNicknameButton->hide();
+    RefreshCheckBoxes(AccountCheckBoxes::None);
+    SetTextColour(pointsCentreLink, Qt::black);
 }
 
 void UserPopup::StartEditing()
 {
-    xiugai->hide();
-    SetTextColour(usernickname, Editing);
-    m_savedNickname = usernickname->text();
-    usernickname->setReadOnly(false);
-    usernickname->setFocus();
-    shubiao.stop();
+    editNicknameButton->hide();
+    SetTextColour(nicknameBox, Editing);
+    m_savedNickname = nicknameBox->text();
+    nicknameBox->setReadOnly(false);
+    nicknameBox->setFocus();
+    m_rollDown->pointerTimer.stop();
 }
 
 void UserPopup::lockNickname()
 {
-    xiugai->hide();
-    usernickname->setReadOnly(true);
-    SetTextColour(usernickname, Qt::black);
-    shubiao.start();
-    m_savedNickname = usernickname->text();
+    editNicknameButton->hide();
+    nicknameBox->setReadOnly(true);
+    SetTextColour(nicknameBox, Qt::black);
+    m_rollDown->pointerTimer.start();
+    m_savedNickname = nicknameBox->text();
 }
 
 void UserPopup::saveNickname()
@@ -332,8 +253,8 @@ void UserPopup::saveNickname()
     // Both ways find the account's row by its number; on a failure the box stays open with the
     // text as typed, so nothing the user wrote is lost. While a save is under way, another
     // starts nothing.
-    const QString text = usernickname->text();
-    const QString account = m_client.CurrentAccount;
+    const QString text = nicknameBox->text();
+    const QString account = m_client.currentAccount();
     m_saving->ask(
         m_client.store(),
         [account, text](DataStore& store) {
@@ -348,97 +269,103 @@ void UserPopup::saveNickname()
             }
             qCInfo(lcUserPopup) << "nickname saved";
             // Only what was saved is locked in; text typed since stays open for the next save.
-            if (usernickname->text() == text)
+            if (nicknameBox->text() == text)
                 lockNickname();
         });
 }
 
 void UserPopup::SaveByEnter()
 {
-    if (xiugai->isVisible() || usernickname->text() == m_savedNickname)
+    if (editNicknameButton->isVisible() || nicknameBox->text() == m_savedNickname)
         return;
     saveNickname();
 }
 
 void UserPopup::SaveByBackgroundClick()
 {
-    if (usernickname->text() == m_savedNickname)
+    if (nicknameBox->text() == m_savedNickname)
         return;
     saveNickname();
 }
 
-void UserPopup::RefreshCheckBoxes(int hovered)
+void UserPopup::RefreshCheckBoxes(AccountCheckBoxes::Setting hovered)
 {
-    ShowCheckBoxes(m_client, zidongdenglu, jizhumima, hovered);
+    m_checkBoxes->show(m_client, hovered);
 }
 
 void UserPopup::ClickAutoLogin()
 {
-    ToggleAutoLogin(m_client);
-    RefreshCheckBoxes(1);
+    m_checkBoxes->toggle(m_client, AccountCheckBoxes::AutoLogin);
 }
 
 void UserPopup::ClickRememberPassword()
 {
-    ToggleRememberPassword(m_client);
-    RefreshCheckBoxes(2);
+    m_checkBoxes->toggle(m_client, AccountCheckBoxes::RememberPassword);
 }
 
 bool UserPopup::eventFilter(QObject* watched, QEvent* event)
 {
     const auto type = event->type();
     if (type == QEvent::Enter || type == QEvent::MouseMove) {
-        if (watched == zidongdenglu || watched == Label7)
-            RefreshCheckBoxes(1);
-        else if (watched == jizhumima || watched == Label8)
-            RefreshCheckBoxes(2);
-        else if (watched == Label3)
-            SetTextColour(Label3, LinkHover);
-        else if (watched == userlogo)
-            userlogolight->show();
-        else if (watched == usernickname || watched == xiugai)
-            xiugai->show();
+        hoverControl(watched);
         // Not passed on: the window would take it for its background.
         return type == QEvent::MouseMove;
     }
-    if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick ||
-        type == QEvent::MouseButtonRelease) {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() != Qt::LeftButton)
-            return QWidget::eventFilter(watched, event);
-        if (watched == usernickname) {
-            // Typing keeps the window; a click in a locked box lets it close again.
-            if (type == QEvent::MouseButtonPress)
-                shubiao.stop();
-            else if (type == QEvent::MouseButtonRelease && usernickname->isReadOnly())
-                shubiao.start();
-            return false;
-        }
-        if (type == QEvent::MouseButtonPress) {
-            if (watched == zidongdenglu || watched == Label7)
-                ClickAutoLogin();
-            else if (watched == jizhumima || watched == Label8)
-                ClickRememberPassword();
-            else if (watched == xiugai)
-                StartEditing();
-            else if (watched == Label3)
-                MoveTwips(Label3, TwipsGeometry(Label3).topLeft() + QPoint(20, 20));
-            return true;
-        }
-        if (watched == Label3) {
-            if (type == QEvent::MouseButtonDblClick) {
-                MoveTwips(Label3, Label3Home);
-                emit pointsCentreRequested();
-            } else if (TwipsGeometry(Label3).topLeft() != Label3Home) {
-                MoveTwips(Label3, TwipsGeometry(Label3).topLeft() - QPoint(20, 20));
-                if (Label3->rect().contains(mouse->position().toPoint()))
-                    emit pointsCentreRequested();
-            }
-            return true;
-        }
-        return true;
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
+        type != QEvent::MouseButtonRelease)
+        return QWidget::eventFilter(watched, event);
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() != Qt::LeftButton)
+        return QWidget::eventFilter(watched, event);
+    if (watched == nicknameBox) {
+        // Typing keeps the window; a click in a locked box lets it close again.
+        if (type == QEvent::MouseButtonPress)
+            m_rollDown->pointerTimer.stop();
+        else if (type == QEvent::MouseButtonRelease && nicknameBox->isReadOnly())
+            m_rollDown->pointerTimer.start();
+        return false;
     }
-    return QWidget::eventFilter(watched, event);
+    if (watched == pointsCentreLink)
+        pressLink(type, mouse);
+    else if (type == QEvent::MouseButtonPress)
+        pressControl(watched);
+    return true;
+}
+
+void UserPopup::hoverControl(const QObject* watched)
+{
+    if (const auto setting = m_checkBoxes->settingOf(watched))
+        RefreshCheckBoxes(setting);
+    else if (watched == pointsCentreLink)
+        SetTextColour(pointsCentreLink, LinkHover);
+    else if (watched == avatar)
+        avatarHalo->show();
+    else if (watched == nicknameBox || watched == editNicknameButton)
+        editNicknameButton->show();
+}
+
+void UserPopup::pressControl(const QObject* watched)
+{
+    if (const auto setting = m_checkBoxes->settingOf(watched))
+        setting == AccountCheckBoxes::AutoLogin ? ClickAutoLogin() : ClickRememberPassword();
+    else if (watched == editNicknameButton)
+        StartEditing();
+}
+
+void UserPopup::pressLink(QEvent::Type type, const QMouseEvent* mouse)
+{
+    const QPoint at = TwipsGeometry(pointsCentreLink).topLeft();
+    if (type == QEvent::MouseButtonPress) {
+        MoveTwips(pointsCentreLink, at + QPoint(20, 20));
+    } else if (type == QEvent::MouseButtonDblClick) {
+        MoveTwips(pointsCentreLink, LinkHome());
+        emit pointsCentreRequested();
+    } else if (at != LinkHome()) {
+        MoveTwips(pointsCentreLink, at - QPoint(20, 20));
+        // Released over the link: a click.
+        if (pointsCentreLink->rect().contains(mouse->position().toPoint()))
+            emit pointsCentreRequested();
+    }
 }
 
 void UserPopup::mouseMoveEvent(QMouseEvent* event)
@@ -465,7 +392,8 @@ void UserPopup::paintEvent(QPaintEvent*)
     p.setPen(QColor(0xc9, 0xd4, 0xe2));
     p.setBrush(Qt::NoBrush);
     // Follows the rounded outline the window is cut to.
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), CornerSize / 2.0, CornerSize / 2.0);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), RollDown::CornerSize / 2.0,
+                      RollDown::CornerSize / 2.0);
 }
 
 } // namespace vela

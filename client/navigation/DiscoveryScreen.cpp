@@ -78,8 +78,7 @@ QPixmap DrawnBackground()
 
 } // namespace
 
-DiscoveryScreen::DiscoveryScreen(Client& client)
-    : QWidget(nullptr, Qt::FramelessWindowHint | Qt::Tool), m_client(client)
+DiscoveryScreen::DiscoveryScreen(Client& client) : QWidget(nullptr, Qt::FramelessWindowHint), m_client(client)
 {
     setObjectName(u"find"_s);
     setAccessibleName(u"发现"_s);
@@ -122,7 +121,7 @@ void DiscoveryScreen::Load()
     EnterDesktopLayer(this, *m_client.platform().shell);
     const QRect screen = m_client.platform().screen->screenTwips();
     // Just off the right edge: the screen switching slides it in.
-    SetTwipsGeometry(this, QRect(screen.width(), 0, screen.width(), screen.height()));
+    SetTwipsGeometry(this, QRect(screen.x() + screen.width(), screen.y(), screen.width(), screen.height()));
     RepaintBoxes();
 }
 
@@ -253,8 +252,13 @@ void DiscoveryScreen::restretch()
     const QPixmap from = m_background.isNull() ? m_stretched : m_background;
     if (from.isNull() || !testAttribute(Qt::WA_Resized) || width() <= 0 || height() <= 0)
         return;
+    // Stretched to the device pixels the window covers, so a dense display shows the picture's own
+    // detail.
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = size() * ratio;
     m_stretched =
-        from.size() == size() ? from : from.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        from.size() == pixels ? from : from.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    m_stretched.setDevicePixelRatio(ratio);
     m_background = QPixmap();
 }
 

@@ -3,7 +3,9 @@
 #include "core/Client.h"
 #include "kit/DragWindow.h"
 #include "ui/DesignFont.h"
+#include "ui/DesktopLayer.h"
 #include "ui/Picture.h"
+#include "ui/TwipsLayout.h"
 #include "ui/TwipsPlacement.h"
 #include "ui/WindowShape.h"
 #include "values/Twips.h"
@@ -24,18 +26,36 @@ namespace {
 const QColor White(255, 255, 255);
 const QColor Gold(226, 196, 114);
 constexpr std::array<int, 4> ExpandedLefts{4560, 5040, 5620, 5575};
-constexpr std::array<int, 6> ButtonLefts{0, 3960, 3585, 3195, 2820, 2400};
-constexpr std::array<int, 6> DigitLefts{0, 4095, 3720, 3330, 2955, 2520};
-constexpr std::array<const char16_t*, 6> DigitNames{u"",       u"Label4", u"Label5",
-                                                    u"Label8", u"Label7", u"Label6"};
+
+// The bar's controls as made, the bar collapsed. The screen buttons and their digits show once
+// signed in, when the expanding bar has moved the pictures after them out of their way; the
+// discovery and navigation labels share a place, and the halo lies round the avatar.
+constexpr std::array<TwipsPlace, 19> Layout{{
+    {u"windowsIcon", {120, 120, 390, 390}},    {u"separator", {480, 45, 300, 510}},
+    {u"desktopLabel", {840, 90, 600, 375}}, // wider than designed, which cuts the "a" of "Vela"
+    {u"discoveryLabel", {1440, 90, 615, 375}}, {u"navigationLabel", {1440, 90, 615, 375}},
+    {u"screenButton1", {3960, 120, 375, 375}}, {u"screenDigit1", {4095, 150, 135, 255}},
+    {u"screenButton2", {3585, 120, 375, 375}}, {u"screenDigit2", {3720, 150, 135, 255}},
+    {u"screenButton3", {3195, 120, 375, 375}}, {u"screenDigit3", {3330, 150, 135, 255}},
+    {u"screenButton4", {2820, 120, 375, 375}}, {u"screenDigit4", {2955, 150, 135, 255}},
+    {u"screenButton5", {2400, 120, 375, 375}}, {u"screenDigit5", {2520, 150, 135, 255}},
+    {u"skinIcon", {2400, 120, 345, 345}},      {u"pointsIcon", {2880, 120, 345, 345}},
+    {u"avatar", {3480, 90, 450, 450}},         {u"userlogolight", {3420, 30, 540, 570}},
+}};
 
 } // namespace
 
 NavBar::NavBar(Client& client)
-    : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool), m_client(client)
+    : QWidget(nullptr,
+              Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool | Qt::WindowDoesNotAcceptFocus),
+      m_client(client)
 {
     setObjectName(u"navbar"_s);
-    // The bar is never the active window; its captions' tips show on hover all the same.
+    EnterTopLayer(this);
+    // The bar is never the active window, so a window manager never hands it the keyboard when
+    // another window goes (xfwm4 did, and then kept a newly shown window from taking it); its
+    // captions' tips show on hover all the same.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_AlwaysShowToolTips);
     setAccessibleName(u"导航栏"_s);
     setMouseTracking(true);
@@ -44,42 +64,41 @@ NavBar::NavBar(Client& client)
     p.setColor(QPalette::Window, QColor(87, 148, 215));
     setPalette(p);
 
-    windowsicon = picture(u"windowsicon"_s, {120, 120, 390, 390}, u"windowsicon_normal.png"_s, u"显示桌面"_s);
-    line = picture(u"line"_s, {480, 45, 300, 510}, u"line.png"_s, QString());
-    // Wider than designed: the designed width cuts the last letter of "Vela" in our font.
-    Label1 = text(u"Label1"_s, u"Vela"_s, {840, 90, 600, 375}, 14.25, QColor(232, 182, 79));
-    Label2 = text(u"Label2"_s, u"发现"_s, {1440, 90, 615, 375}, 14.25, White);
-    Label2->hide();
-    Label3 = text(u"Label3"_s, u"导航"_s, {1440, 90, 615, 375}, 14.25, White);
+    windowsIcon = picture(u"windowsIcon"_s, u"windowsicon_normal.png"_s, u"显示桌面"_s);
+    separator = picture(u"separator"_s, u"line.png"_s, QString());
+    desktopLabel = text(u"desktopLabel"_s, u"Vela"_s, 14.25, QColor(232, 182, 79));
+    discoveryLabel = text(u"discoveryLabel"_s, u"发现"_s, 14.25, White);
+    discoveryLabel->hide();
+    navigationLabel = text(u"navigationLabel"_s, u"导航"_s, 14.25, White);
     for (int k = 1; k <= 5; ++k) {
-        fenlei[size_t(k)] = picture(u"fenlei"_s + QString::number(k), {ButtonLefts[size_t(k)], 120, 375, 375},
-                                    u"zhuomian_normal.png"_s, u"桌面 "_s + QString::number(k));
-        fenlei[size_t(k)]->hide();
-        digitLabel[size_t(k)] = text(QString::fromUtf16(DigitNames[size_t(k)]), QString::number(k),
-                                     {DigitLefts[size_t(k)], 150, 135, 255}, 9, QColor(64, 64, 64));
-        digitLabel[size_t(k)]->hide();
+        screenButtons[size_t(k)] = picture(u"screenButton"_s + QString::number(k), u"zhuomian_normal.png"_s,
+                                           u"桌面 "_s + QString::number(k));
+        screenButtons[size_t(k)]->hide();
+        screenDigits[size_t(k)] =
+            text(u"screenDigit"_s + QString::number(k), QString::number(k), 9, QColor(64, 64, 64));
+        screenDigits[size_t(k)]->hide();
     }
-    huanfulogo = picture(u"huanfulogo"_s, {2400, 120, 345, 345}, u"huanfulogo.png"_s, u"换肤"_s);
-    huanfulogo->setToolTip(u"添加更多有趣应用"_s);
-    marketlogo = picture(u"marketlogo"_s, {2880, 120, 345, 345}, u"marketlogo.png"_s, u"积分中心"_s);
-    userlogo = picture(u"userlogo"_s, {3480, 90, 450, 450}, QString(), u"头像"_s);
-    userlogolight = picture(u"userlogolight"_s, {3420, 30, 540, 570}, u"userlogolight.png"_s, u"用户信息"_s);
+    skinIcon = picture(u"skinIcon"_s, u"huanfulogo.png"_s, u"换肤"_s);
+    skinIcon->setToolTip(u"添加更多有趣应用"_s);
+    pointsIcon = picture(u"pointsIcon"_s, u"marketlogo.png"_s, u"积分中心"_s);
+    avatar = picture(u"avatar"_s, QString(), u"头像"_s);
+    userlogolight = picture(u"userlogolight"_s, u"userlogolight.png"_s, u"用户信息"_s);
     userlogolight->hide();
+    PlaceControls(this, Layout);
 
-    huadong1.setObjectName(u"huadong1"_s);
-    huadong2.setObjectName(u"huadong2"_s);
-    showuserpop.setObjectName(u"showuserpop"_s);
-    huadong1.setInterval(AnimationTickMs);
-    huadong2.setInterval(AnimationTickMs);
-    showuserpop.setInterval(1000);
-    connect(&huadong1, &QTimer::timeout, this, &NavBar::Huadong1Tick);
-    connect(&huadong2, &QTimer::timeout, this, &NavBar::Huadong2Tick);
-    connect(&showuserpop, &QTimer::timeout, this, &NavBar::OpenUserPopup);
+    collapseTimer.setObjectName(u"collapseTimer"_s);
+    expandTimer.setObjectName(u"expandTimer"_s);
+    userPopupDelay.setObjectName(u"userPopupDelay"_s);
+    collapseTimer.setInterval(AnimationTickMs);
+    expandTimer.setInterval(AnimationTickMs);
+    userPopupDelay.setInterval(1000);
+    connect(&collapseTimer, &QTimer::timeout, this, &NavBar::onCollapseTick);
+    connect(&expandTimer, &QTimer::timeout, this, &NavBar::onExpandTick);
+    connect(&userPopupDelay, &QTimer::timeout, this, &NavBar::OpenUserPopup);
     applyWidth();
 }
 
-QLabel* NavBar::picture(const QString& name, const QRect& twips, const QString& file,
-                        const QString& accessible)
+QLabel* NavBar::picture(const QString& name, const QString& file, const QString& accessible)
 {
     auto* l = new QLabel(this);
     l->setObjectName(name);
@@ -88,13 +107,11 @@ QLabel* NavBar::picture(const QString& name, const QRect& twips, const QString& 
     l->setMouseTracking(true);
     if (!file.isEmpty())
         l->setPixmap(InstalledPicture(m_client.installRoot(), file));
-    SetTwipsGeometry(l, twips);
     l->installEventFilter(this);
     return l;
 }
 
-QLabel* NavBar::text(const QString& name, const QString& caption, const QRect& twips, double points,
-                     QColor colour)
+QLabel* NavBar::text(const QString& name, const QString& caption, double points, QColor colour)
 {
     auto* l = new QLabel(caption, this);
     l->setObjectName(name);
@@ -102,7 +119,6 @@ QLabel* NavBar::text(const QString& name, const QString& caption, const QRect& t
     l->setMouseTracking(true);
     l->setCursor(Qt::PointingHandCursor);
     setLabelColour(l, colour);
-    SetTwipsGeometry(l, twips);
     l->installEventFilter(this);
     return l;
 }
@@ -117,7 +133,7 @@ void NavBar::setLabelColour(QLabel* label, QColor colour)
 void NavBar::Load()
 {
     SetWindowAlpha(this, 222);
-    placeCentred();
+    PlaceCentred();
 }
 
 void NavBar::Refuse()
@@ -131,34 +147,34 @@ void NavBar::OnSignedIn()
     if (!isHidden())
         raise();
     ExpandBar();
-    userlogo->setPixmap(QPixmap(QDir(m_client.installRoot()).filePath(u"res/pic/jpg/userlogo_normal.jpg"_s)));
-    ResizeTwips(userlogo, {450, 450});
+    avatar->setPixmap(QPixmap(QDir(m_client.installRoot()).filePath(u"res/pic/jpg/userlogo_normal.jpg"_s)));
+    ResizeTwips(avatar, {450, 450});
     userlogolight->setToolTip(QString());
     for (int k = 1; k <= 5; ++k) {
-        fenlei[size_t(k)]->show();
-        digitLabel[size_t(k)]->show();
-        digitLabel[size_t(k)]->raise();
+        screenButtons[size_t(k)]->show();
+        screenDigits[size_t(k)]->show();
+        screenDigits[size_t(k)]->raise();
     }
 }
 
 void NavBar::ExpandBar()
 {
-    huadong2.start();
+    expandTimer.start();
 }
 void NavBar::CollapseBar()
 {
-    huadong1.start();
+    collapseTimer.start();
 }
 
-void NavBar::Huadong2Tick()
+void NavBar::onExpandTick()
 {
-    huadong1.stop();
+    collapseTimer.stop();
     m_width += (ExpandedWidth - m_width) / 15;
-    const std::array<QLabel*, 4> pictures{huanfulogo, marketlogo, userlogo, userlogolight};
+    const std::array<QLabel*, 4> pictures{skinIcon, pointsIcon, avatar, userlogolight};
     for (size_t i = 0; i < 4; ++i)
         m_pictureLefts[i] += (ExpandedLefts[i] - m_pictureLefts[i]) / 15;
     if (m_width >= 6290) {
-        huadong2.stop();
+        expandTimer.stop();
         qCDebug(lcNavbar) << "bar expanded";
         m_width = ExpandedWidth;
         for (size_t i = 0; i < 4; ++i)
@@ -169,13 +185,13 @@ void NavBar::Huadong2Tick()
     applyWidth();
 }
 
-void NavBar::Huadong1Tick()
+void NavBar::onCollapseTick()
 {
-    huadong2.stop();
+    expandTimer.stop();
     m_width -= (m_width - CollapsedWidth) / 15;
     if (m_width <= 2310) {
         m_width = CollapsedWidth;
-        huadong1.stop();
+        collapseTimer.stop();
     }
     applyWidth();
 }
@@ -184,13 +200,13 @@ void NavBar::applyWidth()
 {
     resize(TwipsToPixels(int(m_width)), TwipsToPixels(BarHeight));
     RoundWindowCorners(this, 15, 15);
-    placeCentred();
+    PlaceCentred();
 }
 
-void NavBar::placeCentred()
+void NavBar::PlaceCentred()
 {
     const QRect screen = m_client.platform().screen->screenTwips();
-    move(TwipsToPixels((screen.width() - int(m_width)) / 2), TwipsToPixels(BarTop));
+    move(TwipsToPixels(screen.x() + (screen.width() - int(m_width)) / 2), TwipsToPixels(screen.y() + BarTop));
 }
 
 void NavBar::changeEvent(QEvent* event)
@@ -200,30 +216,30 @@ void NavBar::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
 }
 
-void NavBar::SetLabelsWhite(bool label1, bool label2, bool label3)
+void NavBar::SetLabelsWhite(bool desktop, bool discovery, bool navigation)
 {
-    if (label1)
-        setLabelColour(Label1, White);
-    if (label2)
-        setLabelColour(Label2, White);
-    if (label3)
-        setLabelColour(Label3, White);
+    if (desktop)
+        setLabelColour(desktopLabel, White);
+    if (discovery)
+        setLabelColour(discoveryLabel, White);
+    if (navigation)
+        setLabelColour(navigationLabel, White);
 }
 
 void NavBar::ShowWindowsIconLook(int look)
 {
     static const QString files[] = {u"windowsicon_normal.png"_s, u"windowsicon_mousemove.png"_s,
                                     u"windowsicon_mousedown.png"_s};
-    windowsicon->setPixmap(InstalledPicture(m_client.installRoot(), files[std::clamp(look, 0, 2)]));
-    windowsicon->setProperty("look", look);
+    windowsIcon->setPixmap(InstalledPicture(m_client.installRoot(), files[std::clamp(look, 0, 2)]));
+    windowsIcon->setProperty("look", look);
 }
 
 void NavBar::ShowScreenButtonLit(int k)
 {
     for (int i = 1; i <= 5; ++i) {
-        fenlei[size_t(i)]->setPixmap(InstalledPicture(
+        screenButtons[size_t(i)]->setPixmap(InstalledPicture(
             m_client.installRoot(), i == k ? u"zhuomian_mousemove.png"_s : u"zhuomian_normal.png"_s));
-        fenlei[size_t(i)]->setProperty("lit", i == k);
+        screenButtons[size_t(i)]->setProperty("lit", i == k);
     }
 }
 
@@ -231,38 +247,38 @@ void NavBar::ResetHover()
 {
     switch (m_client.CurrentView) {
     case view::WindowsDesktop:
-        setLabelColour(Label1, White);
-        setLabelColour(Label2, White);
-        setLabelColour(Label3, White);
+        setLabelColour(desktopLabel, White);
+        setLabelColour(discoveryLabel, White);
+        setLabelColour(navigationLabel, White);
         ShowWindowsIconLook(2);
         break;
     case view::Desktop:
-        setLabelColour(Label2, White);
-        setLabelColour(Label3, White);
+        setLabelColour(discoveryLabel, White);
+        setLabelColour(navigationLabel, White);
         ShowWindowsIconLook(0);
         break;
     case view::Discovery:
-        setLabelColour(Label1, White);
-        setLabelColour(Label3, White);
+        setLabelColour(desktopLabel, White);
+        setLabelColour(navigationLabel, White);
         ShowWindowsIconLook(0);
         break;
     default:
-        setLabelColour(Label1, White);
-        setLabelColour(Label2, White);
+        setLabelColour(desktopLabel, White);
+        setLabelColour(discoveryLabel, White);
         ShowWindowsIconLook(0);
         break;
     }
     userlogolight->hide();
     ShowScreenButtonLit(0);
-    showuserpop.stop();
+    userPopupDelay.stop();
 }
 
 void NavBar::OpenUserPopup()
 {
-    if (m_client.SignedIn) {
+    if (m_client.isSignedIn()) {
         userlogolight->setToolTip(QString());
         // Stopped first: the pop-up is made anew by whoever answers, and one opening is enough.
-        showuserpop.stop();
+        userPopupDelay.stop();
         emit userPopupRequested();
     } else {
         userlogolight->setToolTip(u"请登录Vela！"_s);
@@ -270,25 +286,25 @@ void NavBar::OpenUserPopup()
             QToolTip::showText(userlogolight->mapToGlobal(userlogolight->rect().center()),
                                userlogolight->toolTip(), userlogolight);
     }
-    showuserpop.stop();
+    userPopupDelay.stop();
 }
 
 bool NavBar::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter) {
-        if (watched == Label1 || watched == Label2 || watched == Label3) {
+        if (watched == desktopLabel || watched == discoveryLabel || watched == navigationLabel) {
             setLabelColour(static_cast<QLabel*>(watched), Gold);
-        } else if (watched == windowsicon) {
+        } else if (watched == windowsIcon) {
             ShowWindowsIconLook(1);
-        } else if (watched == userlogo) {
+        } else if (watched == avatar) {
             userlogolight->show();
             userlogolight->raise();
         } else if (watched == userlogolight) {
-            if (!showuserpop.isActive())
-                showuserpop.start();
+            if (!userPopupDelay.isActive())
+                userPopupDelay.start();
         } else {
             for (int k = 1; k <= 5; ++k)
-                if (watched == fenlei[size_t(k)] || watched == digitLabel[size_t(k)])
+                if (watched == screenButtons[size_t(k)] || watched == screenDigits[size_t(k)])
                     ShowScreenButtonLit(k);
         }
         // A move over an element must not reach the background, which would reset it all.
@@ -300,23 +316,23 @@ bool NavBar::eventFilter(QObject* watched, QEvent* event)
         return true;
     if (event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        if (watched == Label1)
+        if (watched == desktopLabel)
             emit viewRequested(view::Desktop);
-        else if (watched == Label2)
+        else if (watched == discoveryLabel)
             emit viewRequested(view::Discovery);
-        else if (watched == Label3)
+        else if (watched == navigationLabel)
             emit viewRequested(view::Navigation);
-        else if (watched == windowsicon)
+        else if (watched == windowsIcon)
             emit viewRequested(view::WindowsDesktop);
         else if (watched == userlogolight)
             OpenUserPopup();
-        else if (watched == marketlogo)
+        else if (watched == pointsIcon)
             emit pointsCentreRequested();
-        else if (watched == huanfulogo)
+        else if (watched == skinIcon)
             emit skinCentreRequested();
         else
             for (int k = 1; k <= 5; ++k)
-                if (watched == fenlei[size_t(k)] || watched == digitLabel[size_t(k)])
+                if (watched == screenButtons[size_t(k)] || watched == screenDigits[size_t(k)])
                     emit screenRequested(k);
         return false;
     }

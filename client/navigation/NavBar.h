@@ -26,6 +26,8 @@ public:
 
     // The bar's own part of the start-up: its translucency and its place.
     void Load();
+    // Centred near the top of the primary monitor, also after that monitor changed.
+    void PlaceCentred();
     // The service refused the start: the bar never shows.
     void Refuse();
     bool refused() const { return m_refused; }
@@ -35,9 +37,9 @@ public:
     void ExpandBar();
     void CollapseBar();
     void OpenUserPopup();
-    // One tick of the collapse (huadong1) and expand (huadong2) animations.
-    void Huadong1Tick();
-    void Huadong2Tick();
+    // One tick of the collapse (collapseTimer) and expand (expandTimer) animations.
+    void onCollapseTick();
+    void onExpandTick();
     // The bar's width in twips as the animation holds it.
     double widthTwips() const { return m_width; }
     double pictureLeft(int i) const { return m_pictureLefts[size_t(i)]; }
@@ -46,15 +48,15 @@ public:
     void ResetHover();
     // The looks the switch operations give the bar.
     // Turns the named labels white; the others keep their colour.
-    void SetLabelsWhite(bool label1, bool label2, bool label3);
+    void SetLabelsWhite(bool desktop, bool discovery, bool navigation);
     void ShowWindowsIconLook(int look); // 0 normal, 1 pointer over, 2 pressed (the plain desktop)
     void ShowScreenButtonLit(int k);    // 0: none lit
 
-    QLabel *windowsicon, *line, *Label1, *Label2, *Label3;
-    std::array<QLabel*, 6> fenlei{};     // 1..5
-    std::array<QLabel*, 6> digitLabel{}; // the digit on button k
-    QLabel *huanfulogo, *marketlogo, *userlogo, *userlogolight;
-    QTimer huadong1, huadong2, showuserpop;
+    QLabel *windowsIcon, *separator, *desktopLabel, *discoveryLabel, *navigationLabel;
+    std::array<QLabel*, 6> screenButtons{}; // 1..5
+    std::array<QLabel*, 6> screenDigits{};  // the digit on button k
+    QLabel *skinIcon, *pointsIcon, *avatar, *userlogolight;
+    QTimer collapseTimer, expandTimer, userPopupDelay;
 
 signals:
     // A click asks for a view (a view:: value) or for desktop screen k.
@@ -75,11 +77,9 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    QLabel* picture(const QString& name, const QRect& twips, const QString& file, const QString& accessible);
-    QLabel* text(const QString& name, const QString& caption, const QRect& twips, double points,
-                 QColor colour);
+    QLabel* picture(const QString& name, const QString& file, const QString& accessible);
+    QLabel* text(const QString& name, const QString& caption, double points, QColor colour);
     void applyWidth();
-    void placeCentred();
     void setLabelColour(QLabel* label, QColor colour);
 
     Client& m_client;

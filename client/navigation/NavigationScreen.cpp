@@ -149,13 +149,24 @@ QPixmap DrawnBackground()
 } // namespace
 
 NavigationScreen::NavigationScreen(Client& client)
-    : QWidget(nullptr, Qt::FramelessWindowHint | Qt::Tool), m_client(client)
+    : QWidget(nullptr, Qt::FramelessWindowHint), m_client(client)
 {
     setObjectName(u"daohang"_s);
     setAccessibleName(u"导航"_s);
     m_action = PendingAction::of(this);
     setWindowTitle(u"导航"_s);
 
+    buildBackground();
+    buildSearch();
+    buildHeadlines();
+    buildSites();
+    buildLinks();
+    SetLinkColour(m_restColour);
+    ShowPlaceholder();
+}
+
+void NavigationScreen::buildBackground()
+{
     m_bgimg = new FittedPicture(this);
     m_bgimg->setObjectName(u"bgimg"_s);
     m_bgimg->setMouseTracking(true);
@@ -169,7 +180,7 @@ NavigationScreen::NavigationScreen(Client& client)
     m_urlbg->setObjectName(u"urlbg"_s);
     m_urlbg->setScaledContents(true);
     m_urlbg->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_urlbg->setPixmap(InstalledPictureOr(client.installRoot(), u"urlbg.png"_s, SiteHighlightSize,
+    m_urlbg->setPixmap(InstalledPictureOr(m_client.installRoot(), u"urlbg.png"_s, SiteHighlightSize,
                                           [](QPainter& p, QRectF r) {
                                               p.setPen(QPen(QColor(0, 178, 238, 120), 1));
                                               p.setBrush(QColor(0, 178, 238, 34));
@@ -177,13 +188,16 @@ NavigationScreen::NavigationScreen(Client& client)
                                           }));
     SetTwipsGeometry(m_urlbg, QRect(QPoint(0, 0), SiteHighlightSize));
     m_urlbg->hide();
+}
 
-    auto cap = [this, &client](const QString& name, QSize size, bool left) {
+void NavigationScreen::buildSearch()
+{
+    auto cap = [this](const QString& name, QSize size, bool left) {
         auto* l = new QLabel(this);
         l->setObjectName(name);
         l->setScaledContents(true);
         l->setAttribute(Qt::WA_TransparentForMouseEvents);
-        l->setPixmap(InstalledPictureOr(client.installRoot(), name + u".png"_s, size,
+        l->setPixmap(InstalledPictureOr(m_client.installRoot(), name + u".png"_s, size,
                                         [left](QPainter& p, QRectF r) { DrawCap(p, r, left); }));
         SetTwipsGeometry(l, QRect(QPoint(0, 0), size));
         return l;
@@ -209,7 +223,7 @@ NavigationScreen::NavigationScreen(Client& client)
     for (size_t i = 0; i < m_buttonPictures.size(); ++i) {
         const QColor fill = drawnLooks[i];
         m_buttonPictures[i] =
-            InstalledPictureOr(client.installRoot(), u"searchbutton"_s + QString::fromUtf16(looks[i]),
+            InstalledPictureOr(m_client.installRoot(), u"searchbutton"_s + QString::fromUtf16(looks[i]),
                                SearchButtonSize, [fill](QPainter& p, QRectF r) {
                                    p.setPen(Qt::NoPen);
                                    p.setBrush(fill);
@@ -227,19 +241,25 @@ NavigationScreen::NavigationScreen(Client& client)
     m_searchbutton->setPixmap(m_buttonPictures[0]);
     m_searchbutton->installEventFilter(this);
     SetTwipsGeometry(m_searchbutton, QRect(QPoint(0, 0), SearchButtonSize));
+}
 
-    m_label2 = makeLabel(u"Label2"_s, u"这些新鲜事："_s, 10.5);
-    setTextColour(m_label2, White);
-    m_label2->setAttribute(Qt::WA_TransparentForMouseEvents);
-    SetTwipsGeometry(m_label2, QRect(QPoint(0, 0), CaptionSize));
+void NavigationScreen::buildHeadlines()
+{
+    m_newsCaption = makeLabel(u"newsCaption"_s, u"这些新鲜事："_s, 10.5);
+    setTextColour(m_newsCaption, White);
+    m_newsCaption->setAttribute(Qt::WA_TransparentForMouseEvents);
+    SetTwipsGeometry(m_newsCaption, QRect(QPoint(0, 0), CaptionSize));
     for (int k = 0; k < HeadlineCount; ++k) {
         QLabel* l =
-            makeLabel(u"Label"_s + QString::number(k + 3), u"新鲜事"_s + QString::number(k + 1), 10.5);
+            makeLabel(u"headline"_s + QString::number(k + 1), u"新鲜事"_s + QString::number(k + 1), 10.5);
         l->setCursor(Qt::PointingHandCursor);
         l->installEventFilter(this);
         m_headlines[size_t(k)] = l;
     }
+}
 
+void NavigationScreen::buildSites()
+{
     for (int i = 0; i < SiteCount; ++i) {
         const QString name = SiteNames().at(i);
         auto* icon = new QLabel(this);
@@ -248,7 +268,7 @@ NavigationScreen::NavigationScreen(Client& client)
         icon->setAccessibleName(name);
         icon->setScaledContents(true);
         icon->setCursor(Qt::PointingHandCursor);
-        icon->setPixmap(InstalledPictureOr(client.installRoot(), u"urlicon%1.png"_s.arg(i),
+        icon->setPixmap(InstalledPictureOr(m_client.installRoot(), u"urlicon%1.png"_s.arg(i),
                                            {SiteIconSize, SiteIconSize}, [name, i](QPainter& p, QRectF r) {
                                                p.setPen(Qt::NoPen);
                                                p.setBrush(QColor::fromHsv((i * 36 + 190) % 360, 150, 210));
@@ -269,13 +289,16 @@ NavigationScreen::NavigationScreen(Client& client)
         SetTwipsGeometry(label, QRect(QPoint(0, 0), SiteNameSize));
         m_urlname[size_t(i)] = label;
     }
+}
 
+void NavigationScreen::buildLinks()
+{
     for (int c = 0; c < CategoryCount; ++c) {
-        QLabel* l = makeLabel(u"leibie"_s, CategoryNames().at(c), 12, true);
+        QLabel* l = makeLabel(u"category"_s, CategoryNames().at(c), 12, true);
         l->setProperty("index", c);
         l->setAttribute(Qt::WA_TransparentForMouseEvents);
         SetTwipsGeometry(l, QRect(QPoint(0, CategoryTop(c)), CategorySize));
-        m_leibie[size_t(c)] = l;
+        m_categories[size_t(c)] = l;
     }
     for (int i = 0; i < LinkCount; ++i) {
         QLabel* l = makeLabel(u"miniurl"_s, LinkNames().at(i), 10.5);
@@ -285,8 +308,6 @@ NavigationScreen::NavigationScreen(Client& client)
         SetTwipsGeometry(l, QRect(0, CategoryTop(RowOfLink(i)), TextWidthTwips(l), LinkHeight));
         m_miniurl[size_t(i)] = l;
     }
-    SetLinkColour(m_restColour);
-    ShowPlaceholder();
 }
 
 QLabel* NavigationScreen::makeLabel(const QString& name, const QString& text, double points, bool bold)
@@ -318,9 +339,9 @@ QLabel* NavigationScreen::urlname(int i) const
 {
     return i >= 0 && i < SiteCount ? m_urlname[size_t(i)] : nullptr;
 }
-QLabel* NavigationScreen::leibie(int i) const
+QLabel* NavigationScreen::category(int i) const
 {
-    return i >= 0 && i < CategoryCount ? m_leibie[size_t(i)] : nullptr;
+    return i >= 0 && i < CategoryCount ? m_categories[size_t(i)] : nullptr;
 }
 QLabel* NavigationScreen::miniurl(int i) const
 {
@@ -406,7 +427,7 @@ void NavigationScreen::Load()
     const int namesBottom = TwipsGeometry(m_urlname[SiteCount - 1]).bottom() + 1;
     const DirectoryPlace place = PlaceDirectory(w, h, namesBottom, widestLastLink());
     for (int c = 0; c < CategoryCount; ++c)
-        SetTwipsGeometry(m_leibie[size_t(c)],
+        SetTwipsGeometry(m_categories[size_t(c)],
                          QRect(QPoint(place.left, place.top + place.step * c), CategorySize));
     for (int i = 0; i < LinkCount; ++i) {
         QLabel* link = m_miniurl[size_t(i)];
@@ -420,7 +441,7 @@ void NavigationScreen::Load()
 
     SetTwipsGeometry(m_bgimg, QRect(0, 0, w, h));
     // Just off the right edge: the screen switching slides it in.
-    SetTwipsGeometry(this, QRect(w, 0, w, h));
+    SetTwipsGeometry(this, QRect(screen.x() + w, screen.y(), w, h));
 }
 
 void NavigationScreen::placeHeadlines(int boxLeft, int headlineTop, int fitEnd)
@@ -446,7 +467,7 @@ void NavigationScreen::placeHeadlines(int boxLeft, int headlineTop, int fitEnd)
 void NavigationScreen::layOutHeadlines(const QHash<QString, QString>& texts)
 {
     const auto [boxLeft, headlineTop, fitEnd] = m_headlinePlace;
-    SetTwipsGeometry(m_label2, QRect(QPoint(boxLeft, headlineTop), CaptionSize));
+    SetTwipsGeometry(m_newsCaption, QRect(QPoint(boxLeft, headlineTop), CaptionSize));
     int left = boxLeft + FirstHeadlineOffset;
     for (int k = 0; k < HeadlineCount; ++k) {
         QLabel* l = m_headlines[size_t(k)];
@@ -638,7 +659,7 @@ void NavigationScreen::SetLinkColour(const QColor& colour)
     m_restColour = colour;
     for (QLabel* l : m_urlname)
         setTextColour(l, colour);
-    for (QLabel* l : m_leibie)
+    for (QLabel* l : m_categories)
         setTextColour(l, colour);
     for (QLabel* l : m_miniurl)
         setTextColour(l, colour);

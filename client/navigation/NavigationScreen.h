@@ -39,18 +39,18 @@ public:
     // puts the window just off the right edge of the screen.
     void Load();
 
-    // Controls, as designed. headline(1 … 4) is Label3 … Label6.
+    // Controls, as designed.
     FittedPicture* bgimg() const { return m_bgimg; }
     QLineEdit* searchtextbox() const { return m_searchtextbox; }
     QLabel* searchtextboxleft() const { return m_searchtextboxleft; }
     QLabel* searchtextboxright() const { return m_searchtextboxright; }
     QLabel* searchbutton() const { return m_searchbutton; }
-    QLabel* Label2() const { return m_label2; }
+    QLabel* newsCaption() const { return m_newsCaption; }
     QLabel* headline(int k) const;
     QLabel* urlicon(int i) const;
     QLabel* urlname(int i) const;
     QLabel* urlbg() const { return m_urlbg; }
-    QLabel* leibie(int i) const;
+    QLabel* category(int i) const;
     QLabel* miniurl(int i) const;
 
     // The names as shown, which are also the keys of the [daohang] rows.
@@ -114,6 +114,13 @@ protected:
 
 private:
     QRect screenTwips() const;
+    // The steps of building the page: the background and the site highlight, the search box and
+    // its button, the headlines, the sites, the categories and their links.
+    void buildBackground();
+    void buildSearch();
+    void buildHeadlines();
+    void buildSites();
+    void buildLinks();
     QLabel* makeLabel(const QString& name, const QString& text, double points, bool bold = false);
     void placeHeadlines(int boxLeft, int headlineTop, int fitEnd);
     void layOutHeadlines(const QHash<QString, QString>& texts);
@@ -139,12 +146,12 @@ private:
     QLabel* m_searchtextboxleft = nullptr;
     QLabel* m_searchtextboxright = nullptr;
     QLabel* m_searchbutton = nullptr;
-    QLabel* m_label2 = nullptr;
+    QLabel* m_newsCaption = nullptr;
     std::array<QLabel*, HeadlineCount> m_headlines{};
     std::array<QLabel*, SiteCount> m_urlicon{};
     std::array<QLabel*, SiteCount> m_urlname{};
     QLabel* m_urlbg = nullptr;
-    std::array<QLabel*, CategoryCount> m_leibie{};
+    std::array<QLabel*, CategoryCount> m_categories{};
     std::array<QLabel*, LinkCount> m_miniurl{};
     std::array<QPixmap, 3> m_buttonPictures;
     ButtonLook m_buttonLook = ButtonLook::Normal;

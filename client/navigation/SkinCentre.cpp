@@ -9,6 +9,7 @@
 #include "ui/DesignFont.h"
 #include "ui/Picture.h"
 #include "ui/PictureButton.h"
+#include "ui/TwipsLayout.h"
 #include "ui/TwipsPlacement.h"
 #include "ui/WindowShape.h"
 #include "values/Numbers.h"
@@ -26,6 +27,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QThreadPool>
+#include <array>
 #include <filesystem>
 #include <memory>
 
@@ -60,6 +62,20 @@ QPixmap drawnBackground()
     });
 }
 
+// The window's controls; the thumbnails are placed by group. The preview and its two buttons lie
+// over the thumbnails' area, shown instead of the thumbnails.
+constexpr std::array<TwipsPlace, 9> Layout{{
+    {u"bgimg", {0, 0, SkinCentre::Width, SkinCentre::Height}},
+    {u"titleLabel", {0, 45, SkinCentre::Width, 375}},
+    {u"closeButton", {10200, 0, 645, 420}},
+    {u"thumbnailArea", {360, 600, 10215, 5655}},
+    {u"previewPicture", {2520, 1560, 5850, 3615}},
+    {u"applyPreviewButton", {3960, 4800, 1455, 375}},
+    {u"backToBrowsingButton", {5400, 4800, 1575, 375}},
+    {u"nextGroupLink", {5160, 6240, 855, 375}},
+    {u"busySign", {600, 6270, 4200, 300}},
+}};
+
 } // namespace
 
 SkinCentre::SkinCentre(Client& client)
@@ -70,8 +86,21 @@ SkinCentre::SkinCentre(Client& client)
     setWindowTitle(u"皮肤中心"_s);
     setAccessibleName(u"皮肤中心"_s);
     setAttribute(Qt::WA_DeleteOnClose);
-    const QString root = client.installRoot();
+    buildFrame();
+    buildPages();
+    buildFooter();
+    PlaceControls(this, Layout);
 
+    const QRect screen = client.platform().screen->screenTwips();
+    SetTwipsGeometry(this, QRect(screen.x() + screen.width() / 2 - Width / 2,
+                                 screen.y() + screen.height() / 2 - Height / 2, Width, Height));
+    setFixedSize(size());
+    KeepRoundedCorners(this, 15, 15);
+}
+
+void SkinCentre::buildFrame()
+{
+    const QString root = m_client.installRoot();
     m_bgimg = new QLabel(this);
     m_bgimg->setObjectName(u"bgimg"_s);
     m_bgimg->setScaledContents(true);
@@ -80,73 +109,64 @@ SkinCentre::SkinCentre(Client& client)
                            [](QPainter& p, QRectF r) { p.drawPixmap(r.toRect(), drawnBackground()); }));
     m_bgimg->setMouseTracking(true);
     m_bgimg->installEventFilter(this);
-    SetTwipsGeometry(m_bgimg, QRect(0, 0, Width, Height));
 
-    m_label1 = new QLabel(u"皮肤中心"_s, this);
-    m_label1->setObjectName(u"Label1"_s);
-    m_label1->setFont(DesignFont(12));
-    m_label1->setAlignment(Qt::AlignCenter);
-    m_label1->setStyleSheet(u"background: transparent;"_s);
-    m_label1->installEventFilter(this);
-    SetTwipsGeometry(m_label1, QRect(0, 45, Width, 375));
+    m_titleLabel = new QLabel(u"皮肤中心"_s, this);
+    m_titleLabel->setObjectName(u"titleLabel"_s);
+    m_titleLabel->setFont(DesignFont(12));
+    m_titleLabel->setAlignment(Qt::AlignCenter);
+    m_titleLabel->setStyleSheet(u"background: transparent;"_s);
+    m_titleLabel->installEventFilter(this);
 
-    m_closebutton = new PictureButton(root, u"close"_s, this);
-    m_closebutton->setObjectName(u"closebutton"_s);
-    m_closebutton->setAccessibleName(u"关闭"_s);
-    m_closebutton->setScaledContents(true);
-    SetTwipsGeometry(m_closebutton, QRect(10200, 0, 645, 420));
-    connect(m_closebutton, &PictureButton::clicked, this, &QWidget::close);
+    m_closeButton = new PictureButton(root, u"close"_s, this);
+    m_closeButton->setObjectName(u"closeButton"_s);
+    m_closeButton->setAccessibleName(u"关闭"_s);
+    m_closeButton->setScaledContents(true);
+    connect(m_closeButton, &PictureButton::clicked, this, &QWidget::close);
+}
 
+void SkinCentre::buildPages()
+{
     // The box lets the window's background show through, so it needs no copy of it.
-    m_mainpic = new QWidget(this);
-    m_mainpic->setObjectName(u"mainpic"_s);
-    m_mainpic->setMouseTracking(true);
-    m_mainpic->installEventFilter(this);
-    SetTwipsGeometry(m_mainpic, QRect(360, 600, 10215, 5655));
+    m_thumbnailArea = new QWidget(this);
+    m_thumbnailArea->setObjectName(u"thumbnailArea"_s);
+    m_thumbnailArea->setMouseTracking(true);
+    m_thumbnailArea->installEventFilter(this);
 
-    m_yulanimage = new QLabel(this);
-    m_yulanimage->setObjectName(u"yulanimage"_s);
-    m_yulanimage->setAccessibleName(u"皮肤预览"_s);
-    m_yulanimage->setScaledContents(true);
-    m_yulanimage->installEventFilter(this);
-    SetTwipsGeometry(m_yulanimage, QRect(2520, 1560, 5850, 3615));
-    m_yulanimage->hide();
+    m_previewPicture = new QLabel(this);
+    m_previewPicture->setObjectName(u"previewPicture"_s);
+    m_previewPicture->setAccessibleName(u"皮肤预览"_s);
+    m_previewPicture->setScaledContents(true);
+    m_previewPicture->installEventFilter(this);
+    m_previewPicture->hide();
 
-    m_yulancommand = new QPushButton(u"换上试试"_s, this);
-    m_yulancommand->setObjectName(u"yulancommand"_s);
-    m_yulanno = new QPushButton(u"不，看看别的"_s, this);
-    m_yulanno->setObjectName(u"yulanno"_s);
-    SetTwipsGeometry(m_yulancommand, QRect(3960, 4800, 1455, 375));
-    SetTwipsGeometry(m_yulanno, QRect(5400, 4800, 1575, 375));
-    for (QPushButton* b : {m_yulancommand, m_yulanno}) {
+    m_applyPreviewButton = new QPushButton(u"换上试试"_s, this);
+    m_applyPreviewButton->setObjectName(u"applyPreviewButton"_s);
+    m_backToBrowsingButton = new QPushButton(u"不，看看别的"_s, this);
+    m_backToBrowsingButton->setObjectName(u"backToBrowsingButton"_s);
+    for (QPushButton* b : {m_applyPreviewButton, m_backToBrowsingButton}) {
         b->setFont(DesignFont(9));
         b->hide();
         SkinButton(b);
     }
-    connect(m_yulancommand, &QPushButton::clicked, this, &SkinCentre::ApplyPreviewed);
-    connect(m_yulanno, &QPushButton::clicked, this, &SkinCentre::BackToBrowsing);
+    connect(m_applyPreviewButton, &QPushButton::clicked, this, &SkinCentre::ApplyPreviewed);
+    connect(m_backToBrowsingButton, &QPushButton::clicked, this, &SkinCentre::BackToBrowsing);
+}
 
-    m_label2 = new QLabel(u"换一组"_s, this);
-    m_label2->setObjectName(u"Label2"_s);
-    m_label2->setAccessibleName(u"换一组"_s);
-    m_label2->setFont(DesignFont(12, true));
-    m_label2->setStyleSheet(u"color: black; background: transparent;"_s);
-    m_label2->setCursor(Qt::PointingHandCursor);
-    m_label2->installEventFilter(this);
-    SetTwipsGeometry(m_label2, QRect(5160, 6240, 855, 375));
+void SkinCentre::buildFooter()
+{
+    m_nextGroupLink = new QLabel(u"换一组"_s, this);
+    m_nextGroupLink->setObjectName(u"nextGroupLink"_s);
+    m_nextGroupLink->setAccessibleName(u"换一组"_s);
+    m_nextGroupLink->setFont(DesignFont(12, true));
+    m_nextGroupLink->setStyleSheet(u"color: black; background: transparent;"_s);
+    m_nextGroupLink->setCursor(Qt::PointingHandCursor);
+    m_nextGroupLink->installEventFilter(this);
 
     m_busySign = new QLabel(u"正在下载皮肤图片，请稍候…"_s, this);
-    m_busySign->setObjectName(u"busy"_s);
+    m_busySign->setObjectName(u"busySign"_s);
     m_busySign->setFont(DesignFont(9));
     m_busySign->setStyleSheet(u"color: #555555; background: transparent;"_s);
-    SetTwipsGeometry(m_busySign, QRect(600, 6270, 4200, 300));
     m_busySign->hide();
-
-    const QRect screen = client.platform().screen->screenTwips();
-    SetTwipsGeometry(this,
-                     QRect(screen.width() / 2 - Width / 2, screen.height() / 2 - Height / 2, Width, Height));
-    setFixedSize(size());
-    KeepRoundedCorners(this, 15, 15);
 }
 
 // A group as the store holds it: the skins it shows and their thumbnails' addresses.
@@ -282,7 +302,7 @@ void SkinCentre::showGroup(int g, const GroupFound& found)
     std::vector<Fetch> fetches;
     for (int i = 0; i <= last; ++i) {
         const int pid = SkinNumber(g, i);
-        auto* pic = new QLabel(m_mainpic);
+        auto* pic = new QLabel(m_thumbnailArea);
         pic->setObjectName(u"pic"_s);
         pic->setAccessibleName(u"预览皮肤 "_s + QString::number(pid));
         pic->setScaledContents(true);
@@ -340,12 +360,12 @@ void SkinCentre::Preview(int i)
 void SkinCentre::showPreview(int i, const QString& file, const QString& address)
 {
     m_selected = i + 1;
-    m_yulanimage->clear();
+    m_previewPicture->clear();
     setPreviewMode(true);
     auto show = [this, file] {
         const QPixmap picture = PictureFromFile(file);
         if (!picture.isNull())
-            m_yulanimage->setPixmap(picture);
+            m_previewPicture->setPixmap(picture);
         showPreviewButtons(true);
     };
     if (address.isEmpty()) {
@@ -361,18 +381,18 @@ void SkinCentre::showPreview(int i, const QString& file, const QString& address)
 
 void SkinCentre::setPreviewMode(bool on)
 {
-    m_mainpic->setVisible(!on);
-    m_label2->setVisible(!on);
-    m_yulanimage->setVisible(on);
+    m_thumbnailArea->setVisible(!on);
+    m_nextGroupLink->setVisible(!on);
+    m_previewPicture->setVisible(on);
     if (on)
-        m_yulanimage->raise();
+        m_previewPicture->raise();
     else
         showPreviewButtons(false);
 }
 
 void SkinCentre::showPreviewButtons(bool on)
 {
-    for (QPushButton* b : {m_yulancommand, m_yulanno}) {
+    for (QPushButton* b : {m_applyPreviewButton, m_backToBrowsingButton}) {
         b->setVisible(on);
         if (on)
             b->raise();
@@ -534,11 +554,13 @@ void SkinCentre::placeSkin(int pid, const QStringList& row, const std::shared_pt
         return;
     }
     const qsizetype colours = PictureCount;
+    Client::SkinColourNumbers numbers{};
     for (int n = 1; n <= 5; ++n)
-        m_client.SkinColours[size_t(n)] = ColourNumber(row.at(colours + n - 1));
-    m_client.SkinColours[size_t(Client::SkinNavigationColour)] = ColourNumber(row.at(colours + 5));
+        numbers[size_t(n)] = ColourNumber(row.at(colours + n - 1));
+    numbers[size_t(Client::SkinNavigationColour)] = ColourNumber(row.at(colours + 5));
     // The app windows take the first colour even when it is 0 (black).
-    m_client.SkinTextColour = Client::ColourFromNumber(m_client.SkinColours[1]);
+    m_client.setSkinTextColour(Client::ColourFromNumber(numbers[1]));
+    m_client.setSkinColours(numbers);
     qCInfo(lcSkins) << "skin" << pid << "applied";
     emit skinApplied();
     m_client.ShowToast(u"换肤成功！"_s);
@@ -609,17 +631,18 @@ bool SkinCentre::eventFilter(QObject* watched, QEvent* event)
     const bool left = (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease) &&
                       static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
     if (type == QEvent::MouseButtonPress && left &&
-        (watched == m_bgimg || watched == m_label1 || watched == m_mainpic)) {
+        (watched == m_bgimg || watched == m_titleLabel || watched == m_thumbnailArea)) {
         DragWindow(this);
         return true;
     }
-    if ((type == QEvent::MouseMove || type == QEvent::Enter) && (watched == m_bgimg || watched == m_mainpic))
-        m_closebutton->showLook(PictureButton::Look::Normal);
+    if ((type == QEvent::MouseMove || type == QEvent::Enter) &&
+        (watched == m_bgimg || watched == m_thumbnailArea))
+        m_closeButton->showLook(PictureButton::Look::Normal);
     if (type == QEvent::MouseButtonRelease && left) {
         const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
         auto* widget = static_cast<QWidget*>(watched);
         if (widget->rect().contains(at)) {
-            if (watched == m_label2) {
+            if (watched == m_nextGroupLink) {
                 NextGroup();
                 return true;
             }

@@ -69,19 +69,19 @@ public:
     int group() const { return m_group; }
     int groupCount() const { return m_groupCount; }
     int selected() const { return m_selected; }
-    bool previewing() const { return m_yulanimage->isVisible(); }
+    bool previewing() const { return m_previewPicture->isVisible(); }
     // Downloads run or the store is asked: clicks that would start other work do nothing.
     bool busy() const;
     int thumbnailCount() const { return int(m_thumbnails.size()); }
     QLabel* thumbnail(int i) const { return m_thumbnails.value(i); }
 
-    QLabel* Label1() const { return m_label1; }
-    QLabel* Label2() const { return m_label2; }
-    QWidget* mainpic() const { return m_mainpic; }
-    QLabel* yulanimage() const { return m_yulanimage; }
-    QPushButton* yulancommand() const { return m_yulancommand; }
-    QPushButton* yulanno() const { return m_yulanno; }
-    PictureButton* closebutton() const { return m_closebutton; }
+    QLabel* titleLabel() const { return m_titleLabel; }
+    QLabel* nextGroupLink() const { return m_nextGroupLink; }
+    QWidget* thumbnailArea() const { return m_thumbnailArea; }
+    QLabel* previewPicture() const { return m_previewPicture; }
+    QPushButton* applyPreviewButton() const { return m_applyPreviewButton; }
+    QPushButton* backToBrowsingButton() const { return m_backToBrowsingButton; }
+    PictureButton* closeButton() const { return m_closeButton; }
     QLabel* busySign() const { return m_busySign; }
 
 signals:
@@ -103,6 +103,11 @@ private:
     };
     // Runs the downloads side by side with the busy sign up; whenAll gets whether all succeeded.
     void runDownloads(std::vector<Fetch> fetches, std::function<void(bool allOk)> whenAll);
+    // The steps of building the window: its background, title and close button; the thumbnails'
+    // area with the preview over it; the link to the next group and the busy sign.
+    void buildFrame();
+    void buildPages();
+    void buildFooter();
     void setBusy(bool on);
     void setPreviewMode(bool on);
     void showPreviewButtons(bool on);
@@ -124,13 +129,13 @@ private:
     PendingAction* m_action = nullptr;
     QList<QLabel*> m_thumbnails;
     QLabel* m_bgimg;
-    QLabel* m_label1;
-    PictureButton* m_closebutton;
-    QWidget* m_mainpic;
-    QLabel* m_yulanimage;
-    QPushButton* m_yulancommand;
-    QPushButton* m_yulanno;
-    QLabel* m_label2;
+    QLabel* m_titleLabel;
+    PictureButton* m_closeButton;
+    QWidget* m_thumbnailArea;
+    QLabel* m_previewPicture;
+    QPushButton* m_applyPreviewButton;
+    QPushButton* m_backToBrowsingButton;
+    QLabel* m_nextGroupLink;
     QLabel* m_busySign;
 };
 

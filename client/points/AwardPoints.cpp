@@ -8,9 +8,17 @@ using namespace Qt::StringLiterals;
 namespace vela {
 
 namespace {
-QString& runningBalance(Client& client, Award kind)
+const QString& runningBalance(const Client& client, Award kind)
 {
-    return kind == Award::Coins ? client.CoinBalance : client.PointsBalance;
+    return kind == Award::Coins ? client.coinBalance() : client.pointsBalance();
+}
+
+void setRunningBalance(Client& client, Award kind, const QString& balance)
+{
+    if (kind == Award::Coins)
+        client.setCoinBalance(balance);
+    else
+        client.setPointsBalance(balance);
 }
 } // namespace
 
@@ -21,7 +29,7 @@ void AwardPoints(Client& client, Award kind, AwardOperation operation, int amoun
         client.ShowToast(u"无效的基带调用！"_s);
         return;
     }
-    QString& running = runningBalance(client, kind);
+    const QString running = runningBalance(client, kind);
     double delta = 0;
     if (operation == AwardOperation::Add)
         delta = amount;
@@ -30,20 +38,20 @@ void AwardPoints(Client& client, Award kind, AwardOperation operation, int amoun
     else
         client.ShowToast(u"调用方法错误！"_s);
     // The balance the user sees moves at once, even if the store then fails.
-    running = NumberText(NumericValue(running) + delta);
-    const QString account = client.CurrentAccount;
+    setRunningBalance(client, kind, NumberText(NumericValue(running) + delta));
+    const QString account = client.currentAccount();
     if (account.isEmpty())
         return;
     client.store().Ask(
         &client, [account, kind, delta](DataStore& store) { return StoreAward(store, account, kind, delta); },
         [&client, kind, account](const DataStore::Answer<std::optional<double>>& answer) {
             // An answer for an account that has gone since is not this account's balance.
-            if (client.CurrentAccount != account)
+            if (client.currentAccount() != account)
                 return;
             if (!answer.ok())
                 client.ShowToast(answer.error->toText());
             else if (*answer.value)
-                runningBalance(client, kind) = NumberText(**answer.value);
+                setRunningBalance(client, kind, NumberText(**answer.value));
         });
 }
 
@@ -69,8 +77,8 @@ DataStore::Batch::Value<double> QueueAward(DataStore::Batch& batch, const QStrin
 
 void ApplyAward(Client& client, Award kind, double delta, std::optional<double> stored)
 {
-    QString& running = runningBalance(client, kind);
-    running = NumberText(stored ? *stored : NumericValue(running) + delta);
+    const QString running = runningBalance(client, kind);
+    setRunningBalance(client, kind, NumberText(stored ? *stored : NumericValue(running) + delta));
 }
 
 InstallAward StoreInstallAward(DataStore& store, const QString& account)

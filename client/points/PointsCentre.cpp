@@ -11,6 +11,7 @@
 #include "ui/DesignFont.h"
 #include "ui/Picture.h"
 #include "ui/PictureButton.h"
+#include "ui/TwipsLayout.h"
 #include "ui/TwipsPlacement.h"
 #include "ui/WindowShape.h"
 #include "values/Numbers.h"
@@ -47,12 +48,7 @@ constexpr int ExchangeY = ExchangeArea.top();
 
 // Where every control lies, in twips, at a glance. The rules of earning are two columns of rows
 // (ruleName0 … ruleValue5, see RulePlace).
-struct Placed
-{
-    const char16_t* name;
-    QRect twips;
-};
-constexpr Placed Layout[] = {
+constexpr TwipsPlace Layout[] = {
     {u"background", {0, 0, PointsCentre::Width, PointsCentre::Height}},
     {u"titleLabel", {300, 90, 2400, 390}},
     {u"closeButton", {PointsCentre::Width - CloseWidth - 90, 30, CloseWidth, CloseHeight}},
@@ -136,9 +132,8 @@ QString ColourSheet(QColor c)
 
 QRect PointsCentre::Placement(QStringView name)
 {
-    for (const Placed& p : Layout)
-        if (name == p.name)
-            return p.twips;
+    if (const QRect place = PlaceIn(Layout, name); !place.isNull())
+        return place;
     for (int i = 0; i < int(std::size(Rules)); ++i) {
         if (name == QString(u"ruleName"_s + QString::number(i)))
             return RulePlace(i, false);
@@ -150,7 +145,7 @@ QRect PointsCentre::Placement(QStringView name)
 
 PointsCentre::PointsCentre(Client& client)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), m_client(client),
-      m_ink(ReadableInk(client.SkinTextColour))
+      m_ink(ReadableInk(client.skinTextColour()))
 {
     setObjectName(u"goldcenter"_s);
     setAccessibleName(u"积分中心"_s);
@@ -187,7 +182,7 @@ void PointsCentre::buildAccount()
     avatar = picture(u"avatar"_s,
                      QPixmap(QDir(m_client.installRoot()).filePath(u"res/pic/jpg/userlogo_normal.jpg"_s)));
     avatar->setAttribute(Qt::WA_TransparentForMouseEvents);
-    const QString account = m_client.CurrentAccount;
+    const QString account = m_client.currentAccount();
     accountLabel = label(u"accountLabel"_s, account.isEmpty() ? u"请重新打开本页"_s : account, 11, true);
     nicknameLabel = label(u"nicknameLabel"_s, u"未知"_s);
     coinsLabel = label(u"coinsLabel"_s, QString());
@@ -286,6 +281,9 @@ void PointsCentre::wireSignals()
     }
     titleLabel->installEventFilter(this);
     resetHover();
+    // The balances follow the account's, whoever changes them (an award, an exchange).
+    connect(&m_client, &Client::coinBalanceChanged, this, &PointsCentre::showBalances);
+    connect(&m_client, &Client::pointsBalanceChanged, this, &PointsCentre::showBalances);
     showBalances();
 }
 
@@ -406,8 +404,8 @@ QString PointsCentre::CompanionMessage(const QString& account, const InstallSett
 
 void PointsCentre::showBalances()
 {
-    coinsLabel->setText(u"V币： "_s + m_client.CoinBalance);
-    pointsLabel->setText(u"积分： "_s + m_client.PointsBalance);
+    coinsLabel->setText(u"V币： "_s + m_client.coinBalance());
+    pointsLabel->setText(u"积分： "_s + m_client.pointsBalance());
     for (QLabel* l : {coinsLabel, pointsLabel}) {
         QRect r = TwipsGeometry(l);
         r.setWidth(PixelsToTwips(l->sizeHint().width()));
@@ -440,8 +438,8 @@ void PointsCentre::OpenExchange()
     for (QWidget* w : exchangeControls())
         w->raise();
     showBanner(false);
-    exchangeGreeting->setText(u"你好， "_s + m_client.CurrentAccount);
-    const QString points = m_client.PointsBalance;
+    exchangeGreeting->setText(u"你好， "_s + m_client.currentAccount());
+    const QString points = m_client.pointsBalance();
     if (!points.isEmpty()) {
         exchangePointsLabel->setText(u"您当前拥有积分 "_s + points + u" 个"_s);
         exchangeMostLabel->setText(u"您总共可兑换V币 "_s +
@@ -479,7 +477,7 @@ void PointsCentre::ConfirmExchange()
         return;
     }
     const int coins = int(n);
-    const QString account = m_client.CurrentAccount;
+    const QString account = m_client.currentAccount();
     // Judged by the stored points, so a stale balance here or a second computer can never take
     // the points below zero or lose one side of the exchange. A second confirmation while this
     // one waits starts nothing.
@@ -498,10 +496,9 @@ void PointsCentre::ConfirmExchange()
                 m_client.ShowToast(u"您没有足够的积分可供兑换！"_s);
                 return;
             }
-            m_client.CoinBalance = NumberText(after->coins);
-            m_client.PointsBalance = NumberText(after->points);
+            m_client.setCoinBalance(NumberText(after->coins));
+            m_client.setPointsBalance(NumberText(after->points));
             qCInfo(lcPoints) << "exchanged" << coins * PointsPerCoin << "points for" << coins << "coins";
-            showBalances();
             HideExchange();
         });
 }
@@ -526,7 +523,7 @@ void PointsCentre::HideRules()
 void PointsCentre::OpenCompanion(bool mall)
 {
     const QStringView field = mall ? u"jifenzhuangtai" : u"huodongzhuangtai";
-    const QString account = m_client.CurrentAccount;
+    const QString account = m_client.currentAccount();
     m_action->ask(
         m_client.store(),
         [field = field.toString()](DataStore& store) {

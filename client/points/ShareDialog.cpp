@@ -7,6 +7,7 @@
 #include "ui/DesignFont.h"
 #include "ui/Picture.h"
 #include "ui/PictureButton.h"
+#include "ui/TwipsLayout.h"
 #include "ui/TwipsPlacement.h"
 #include "ui/WindowShape.h"
 #include "values/Twips.h"
@@ -30,6 +31,27 @@ constexpr int ButtonGap = 120;
 constexpr int ButtonsTop = 2100;
 
 const char16_t* const Keys[] = {u"xinlang", u"qqweibo", u"qqkongjian", u"renren", u"kaixin"};
+
+constexpr int W = ShareDialog::Width;
+constexpr int ButtonsLeft =
+    (W - ShareDialog::ServiceCount * ButtonSize - (ShareDialog::ServiceCount - 1) * ButtonGap) / 2;
+constexpr QRect ServiceButton(int i)
+{
+    return {ButtonsLeft + i * (ButtonSize + ButtonGap), ButtonsTop, ButtonSize, ButtonSize};
+}
+
+// Where every control lies, in twips; the service buttons are named by their service's key. The
+// close button keeps to the top right corner at its picture's size.
+constexpr TwipsPlace Layout[] = {
+    {u"background", {0, 0, W, ShareDialog::Height}},
+    {u"headingLabel", {120, 660, W - 240, 420}},
+    {u"bonusLabel", {240, 1200, W - 480, 720}},
+    {u"xinlang", ServiceButton(0)},
+    {u"qqweibo", ServiceButton(1)},
+    {u"qqkongjian", ServiceButton(2)},
+    {u"renren", ServiceButton(3)},
+    {u"kaixin", ServiceButton(4)},
+};
 const char16_t* const Names[] = {u"新浪微博", u"腾讯微博", u"QQ空间", u"人人网", u"开心网"};
 
 } // namespace
@@ -48,7 +70,6 @@ ShareDialog::ShareDialog(Client& client)
     m_background->setStyleSheet(u"background: white;"_s);
     m_background->setPixmap(InstalledPicture(root, u"sharebg.png"_s));
     m_background->installEventFilter(this);
-    SetTwipsGeometry(m_background, QRect(0, 0, Width, Height));
 
     headingLabel = new QLabel(u"分享   到"_s, this);
     headingLabel->setObjectName(u"headingLabel"_s);
@@ -56,7 +77,6 @@ ShareDialog::ShareDialog(Client& client)
     headingLabel->setAlignment(Qt::AlignCenter);
     headingLabel->setStyleSheet(u"color: #333333; background: transparent;"_s);
     headingLabel->installEventFilter(this);
-    SetTwipsGeometry(headingLabel, QRect(120, 660, Width - 240, 420));
 
     bonusLabel = new QLabel(u"现在分享即可获得3积分啦！多分享多得哦~"_s, this);
     bonusLabel->setObjectName(u"bonusLabel"_s);
@@ -65,9 +85,7 @@ ShareDialog::ShareDialog(Client& client)
     bonusLabel->setAlignment(Qt::AlignCenter);
     bonusLabel->setStyleSheet(u"color: #666666; background: transparent;"_s);
     bonusLabel->installEventFilter(this);
-    SetTwipsGeometry(bonusLabel, QRect(240, 1200, Width - 480, 720));
 
-    const int left = (Width - ServiceCount * ButtonSize - (ServiceCount - 1) * ButtonGap) / 2;
     for (int i = 0; i < ServiceCount; ++i) {
         auto* button = new QLabel(this);
         button->setObjectName(QString::fromUtf16(Keys[i]));
@@ -77,8 +95,6 @@ ShareDialog::ShareDialog(Client& client)
         button->setPixmap(InstalledPicture(root, u"share_"_s + QString::fromUtf16(Keys[i]) + u".png"_s));
         button->setCursor(Qt::PointingHandCursor);
         button->installEventFilter(this);
-        SetTwipsGeometry(button,
-                         QRect(left + i * (ButtonSize + ButtonGap), ButtonsTop, ButtonSize, ButtonSize));
         services[size_t(i)] = button;
     }
 
@@ -88,6 +104,7 @@ ShareDialog::ShareDialog(Client& client)
     const QSize close = PixelsToTwips(closeButton->size());
     SetTwipsGeometry(closeButton, QRect(Width - close.width() - 60, 0, close.width(), close.height()));
     connect(closeButton, &PictureButton::clicked, this, &QWidget::close);
+    PlaceControls(this, Layout);
 
     setFixedSize(TwipsToPixels(QRect(0, 0, Width, Height)).size());
     KeepRoundedCorners(this, 15, 15);

@@ -17,7 +17,7 @@ Q_LOGGING_CATEGORY(lcAccount, "vela.account", QtInfoMsg)
 
 UserPopup* Shell::OpenUserPopup()
 {
-    if (!m_client.SignedIn)
+    if (!m_client.isSignedIn())
         return nullptr;
     // Made anew, so it shows the balances of this moment; the one before goes at once.
     delete m_userPopup.data();
@@ -47,6 +47,7 @@ PointsCentre* Shell::ShowPointsCentre()
     if (!m_goldcenter) {
         auto* centre = new PointsCentre(m_client);
         m_goldcenter = centre;
+        keepBarAbove(centre);
         if (adFactory)
             centre->SetBanner(
                 adFactory(centre, QUrl(m_client.settings().siteAddress(u"/nubo/api/banner.htm"))));

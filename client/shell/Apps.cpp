@@ -16,6 +16,7 @@
 
 #include <QLoggingCategory>
 #include <QPointer>
+#include <QTimer>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -57,7 +58,7 @@ AppBrowser Shell::makeBrowser(QWidget* parent)
     WebRoom* room = webRoom();
     if (!room)
         return {};
-    WebAppView view = room->makeAppView(parent, m_client.CurrentAccount);
+    WebAppView view = room->makeAppView(parent, m_client.currentAccount());
     return {view.widget, std::move(view.navigate), std::move(view.address)};
 }
 
@@ -71,6 +72,9 @@ bool Shell::OpenIcon(ScreenWindow* screen, int i)
             qCDebug(lcApps).noquote() << "app window opened" << window->appname()->text();
             connect(window, &AppWindow::shareRequested, this, &Shell::ShowShareDialog);
             connect(window, &QObject::destroyed, this, [] { qCDebug(lcApps) << "app window closed"; });
+            // Shown already: the bar goes over it where no window manager keeps it there.
+            keepBarAbove(window);
+            QTimer::singleShot(0, this, &Shell::raiseBar);
             emit appWindowOpened(window);
         });
 }
@@ -87,7 +91,7 @@ IconMenu* Shell::ShowIconMenu(QPoint pointerPixels, int i)
         m_menu = new IconMenu(m_client);
         connect(m_menu.data(), &IconMenu::openRequested, this, [this] {
             const int n =
-                m_client.CurrentScreen >= 1 && m_client.CurrentScreen <= 5 ? m_client.CurrentScreen : 1;
+                m_client.currentScreen() >= 1 && m_client.currentScreen() <= 5 ? m_client.currentScreen() : 1;
             OpenIcon(screen(n), m_client.SelectedIcon);
         });
         connect(m_menu.data(), &IconMenu::deleteRequested, this, &Shell::DeleteIcon);
@@ -102,10 +106,11 @@ IconMenu* Shell::ShowIconMenu(QPoint pointerPixels, int i)
 ShareDialog* Shell::ShowShareDialog(const QString& name)
 {
     auto* dialog = new ShareDialog(m_client);
+    keepBarAbove(dialog);
     dialog->SetAppName(name);
     const QRect screen = m_client.platform().screen->screenTwips();
-    MoveTwips(dialog,
-              {screen.width() / 2 - ShareDialog::Width / 2, screen.height() / 2 - ShareDialog::Height / 2});
+    MoveTwips(dialog, {screen.x() + screen.width() / 2 - ShareDialog::Width / 2,
+                       screen.y() + screen.height() / 2 - ShareDialog::Height / 2});
     dialog->show();
     return dialog;
 }
@@ -113,7 +118,7 @@ ShareDialog* Shell::ShowShareDialog(const QString& name)
 void Shell::DeleteIcon(int n, int i)
 {
     ScreenWindow* target = screen(n);
-    const QString account = m_client.CurrentAccount;
+    const QString account = m_client.currentAccount();
     if (i < 1 || i > m_client.IconCount[size_t(n)] || account.isEmpty())
         return;
     const QString expected = target->iconAppId(i);
@@ -163,10 +168,10 @@ void Shell::DeleteIcon(int n, int i)
 
 void Shell::InstallRequested(const QString& name, QWidget* asking)
 {
-    const QString account = m_client.CurrentAccount;
+    const QString account = m_client.currentAccount();
     if (account.isEmpty())
         return;
-    const int n = m_client.CurrentScreen;
+    const int n = m_client.currentScreen();
     ScreenWindow* target = n >= 1 && n <= 5 ? screen(n) : nullptr;
     // The request is the asking window's action (the store page): while it is pending, another
     // request from there starts nothing.

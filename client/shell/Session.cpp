@@ -1,6 +1,7 @@
 // The session start: a signed-out client becomes a signed-in one for CurrentAccount. A failing
 // step is reported with a toast and the steps that do not depend on it still run, so a session
 // never stays half-built.
+#include "SessionWork.h"
 #include "Shell.h"
 #include "channel/LoginRelay.h"
 #include "core/Client.h"
@@ -8,7 +9,6 @@
 #include "login/LoginPanel.h"
 #include "navigation/NavBar.h"
 #include "net/ServerDate.h"
-#include "points/AwardPoints.h"
 #include "values/Numbers.h"
 
 #include <QDate>
@@ -19,53 +19,13 @@ using namespace Qt::StringLiterals;
 
 namespace vela {
 
-namespace {
-
-// What the session start reads of the store, in one piece of work on its worker.
-struct SessionRow
-{
-    std::optional<DataStoreError> onlineError;
-    std::optional<QStringList> row; // userebi, userjifen, lastdate, pwdweishu
-    std::optional<DataStoreError> rowError;
-};
-
-SessionRow ReadSessionRow(DataStore& store, const Client& client, const QString& account)
-{
-    SessionRow r;
-    try {
-        store.IncrementOnlineCount();
-    } catch (const DataStoreError& e) {
-        r.onlineError = e;
-    }
-    client.WriteMarker(); // where the marker cannot be written the session goes on silently
-    if (account.isEmpty())
-        return r;
-    try {
-        // Everything the session needs of the account's row, in one statement.
-        r.row = store.LookupFields(u"user", u"username", account,
-                                   {u"userebi"_s, u"userjifen"_s, u"lastdate"_s, u"pwdweishu"_s});
-    } catch (const DataStoreError& e) {
-        r.rowError = e;
-    }
-    return r;
-}
-
-// The daily award: the day is stored and 5 points go to the account.
-std::optional<double> StoreDailyAward(DataStore& store, const QString& account, const QString& today)
-{
-    store.UpdateFields(u"user", u"username", account, {{u"lastdate"_s, today}});
-    return StoreAward(store, account, Award::Points, 5);
-}
-
-} // namespace
-
 // The session's steps: the store's row and the server's date are asked for side by side (the
 // date on the network, never on the store's worker); screen 1 loads once the row is in; the daily
 // award follows once both are in. The session is ready when every step has ended.
 struct Shell::SessionStart
 {
     QString account;
-    std::optional<SessionRow> row;
+    std::optional<session::SessionRow> row;
     bool dateIn = false;
     QString today;
     QString dateError;
@@ -74,35 +34,40 @@ struct Shell::SessionStart
 void Shell::StartSession()
 {
     Client& client = m_client;
-    client.SignedIn = true;
-    client.CurrentScreen = 1;
+    client.setSignedIn(true);
+    client.setCurrentScreen(1);
     ScreenWindow* main = screen(1);
     ShowAdBanner(main);
     loginPanel()->HidePanel();
     if (hasNavbar())
         navbar()->OnSignedIn();
 
-    const QString account = client.CurrentAccount;
+    const QString account = client.currentAccount();
     client.PrepareAccountFiles(account);
     client.files().write(statefile::LastAccount, account);
 
     auto start = std::make_shared<SessionStart>();
     start->account = account;
     client.store().Ask(
-        this, [&client, account](DataStore& store) { return ReadSessionRow(store, client, account); },
-        [this, start](const DataStore::Answer<SessionRow>& answer) {
+        this,
+        [&client, account](DataStore& store) {
+            session::SessionRow row = session::ReadSessionRow(store, account);
+            client.WriteMarker(); // where the marker cannot be written the session goes on silently
+            return row;
+        },
+        [this, start](const DataStore::Answer<session::SessionRow>& answer) {
             if (!answer.ok()) {
                 m_client.ShowToast(answer.error->toText());
-                start->row = SessionRow{};
+                start->row = session::SessionRow{};
             } else {
                 start->row = *answer.value;
             }
-            const SessionRow& r = *start->row;
+            const session::SessionRow& r = *start->row;
             if (r.onlineError)
                 m_client.ShowToast(r.onlineError->toText());
             if (r.row) {
-                m_client.CoinBalance = r.row->at(0);
-                m_client.PointsBalance = r.row->at(1);
+                m_client.setCoinBalance(r.row->at(0));
+                m_client.setPointsBalance(r.row->at(1));
             }
             if (r.rowError)
                 m_client.ShowToast(r.rowError->toText());
@@ -130,7 +95,7 @@ void Shell::continueSession(const std::shared_ptr<SessionStart>& start)
 {
     if (!start->row || !start->dateIn)
         return;
-    const SessionRow& r = *start->row;
+    const session::SessionRow& r = *start->row;
     if (!r.row) {
         finishSession();
         return;
@@ -145,14 +110,14 @@ void Shell::continueSession(const std::shared_ptr<SessionStart>& start)
     const QString account = start->account;
     const QString today = start->today;
     // The balance shown moves at once, then takes the stored value.
-    m_client.PointsBalance = NumberText(NumericValue(m_client.PointsBalance) + 5);
+    m_client.setPointsBalance(NumberText(NumericValue(m_client.pointsBalance()) + 5));
     m_client.store().Ask(
-        this, [account, today](DataStore& store) { return StoreDailyAward(store, account, today); },
+        this, [account, today](DataStore& store) { return session::StoreDailyAward(store, account, today); },
         [this](const DataStore::Answer<std::optional<double>>& answer) {
             if (!answer.ok())
                 m_client.ShowToast(answer.error->toText());
             else if (*answer.value)
-                m_client.PointsBalance = NumberText(**answer.value);
+                m_client.setPointsBalance(NumberText(**answer.value));
             finishSession();
         });
 }

@@ -17,7 +17,9 @@
 #include "values/Twips.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QLoggingCategory>
+#include <QScreen>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
@@ -44,6 +46,27 @@ Shell::Shell(Client& client, QObject* parent) : QObject(parent), m_client(client
             if (ScreenWindow* w = existingScreen(n))
                 w->hide();
     });
+    const auto watchPrimary = [this] {
+        disconnect(m_primaryResized);
+        if (QScreen* primary = QGuiApplication::primaryScreen())
+            m_primaryResized = connect(primary, &QScreen::geometryChanged, this, &Shell::FollowPrimaryScreen);
+    };
+    watchPrimary();
+    connect(qGuiApp, &QGuiApplication::primaryScreenChanged, this, [this, watchPrimary] {
+        watchPrimary();
+        FollowPrimaryScreen();
+    });
+}
+
+void Shell::FollowPrimaryScreen()
+{
+    for (QWidget* window :
+         std::initializer_list<QWidget*>{existingScreen(1), existingScreen(2), existingScreen(3),
+                                         existingScreen(4), existingScreen(5), m_daohang, m_find})
+        if (Slider* slider = Slider::of(window))
+            slider->setLeft(slider->left());
+    if (m_navbar)
+        m_navbar->PlaceCentred();
 }
 
 Shell::~Shell()
@@ -205,7 +228,7 @@ ScreenWindow* Shell::screen(int n)
     auto* slider = new Slider(window, *m_client.platform().screen, n == 1 ? 170 : 15);
     if (n == 1) {
         slider->onArrival = [this, window] {
-            if (m_client.SignedIn) {
+            if (m_client.isSignedIn()) {
                 // The banner dropped when the screen went comes back as it was.
                 if (window->property(BannerDropped).toBool())
                     ShowAdBanner(window);
@@ -227,7 +250,7 @@ ScreenWindow* Shell::screen(int n)
             QWidget* ad = window->ad();
             if (!ad || ad->isHidden())
                 ShowAdBanner(window);
-            if (m_client.SignedIn)
+            if (m_client.isSignedIn())
                 window->SyncWithStore();
         };
         slider->onDeparture = [this, window] { dropBanner(window); };
@@ -235,12 +258,12 @@ ScreenWindow* Shell::screen(int n)
     connect(window, &ScreenWindow::barShowRequested, this, &Shell::showBar);
     // The keys switch screens as the bar's buttons do, once signed in; Esc closes what is open.
     connect(window, &ScreenWindow::screenKeyRequested, this, [this](int k) {
-        if (m_client.SignedIn && k != m_client.CurrentScreen)
+        if (m_client.isSignedIn() && k != m_client.currentScreen())
             SwitchToScreen(*this, k);
     });
     connect(window, &ScreenWindow::screenStepRequested, this, [this](int step) {
-        if (m_client.SignedIn)
-            SwitchToScreen(*this, (m_client.CurrentScreen - 1 + step + 5) % 5 + 1);
+        if (m_client.isSignedIn())
+            SwitchToScreen(*this, (m_client.currentScreen() - 1 + step + 5) % 5 + 1);
     });
     connect(window, &ScreenWindow::escapePressed, this, &Shell::closeMenus);
     // A press opens the icon's app, a right press the icon menu; a double click opens it again.
@@ -275,13 +298,13 @@ template <typename View> QWidget* Shell::view(QPointer<QWidget>& slot)
     return slot;
 }
 
-QWidget* Shell::daohang()
+QWidget* Shell::navigationScreen()
 {
     const bool made = !m_daohang;
     auto* window = static_cast<NavigationScreen*>(view<NavigationScreen>(m_daohang));
     // It comes with the installed picture of the skin in use, so it takes that skin's colour too.
     if (made)
-        if (const qint32 colour = m_client.SkinColours[size_t(Client::SkinNavigationColour)])
+        if (const qint32 colour = m_client.skinColours()[size_t(Client::SkinNavigationColour)])
             window->SetLinkColour(Client::ColourFromNumber(colour));
     return window;
 }

@@ -52,7 +52,7 @@ public:
     // The login panel on screen 1, created with screen 1 on first use.
     LoginPanel* loginPanel();
     // The navigation screen ("daohang") and the discovery screen ("find"), created on first use.
-    QWidget* daohang();
+    QWidget* navigationScreen();
     QWidget* find();
 
     // The advert banner "ad" at the foot of a screen: a web page, so the web engine starts only
@@ -105,6 +105,10 @@ public:
     // lands on top of it).
     void raiseBar();
 
+    // The screens, the views and the bar stand on the primary monitor: when another monitor becomes
+    // the primary one, or the primary one changes its size or goes, they move to where it is now.
+    void FollowPrimaryScreen();
+
 signals:
     void appWindowOpened(AppWindow* window);
     // The start-up has passed the service check and put the desktop up.
@@ -149,6 +153,7 @@ private:
     bool m_sessionStarted = false;
     bool m_barWanted = false;
     bool m_startedUp = false;
+    QMetaObject::Connection m_primaryResized;
 };
 
 } // namespace vela

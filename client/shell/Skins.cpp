@@ -24,6 +24,7 @@ SkinCentre* Shell::ShowSkinCentre()
 {
     if (!m_skinCentre) {
         m_skinCentre = new SkinCentre(m_client);
+        keepBarAbove(m_skinCentre);
         connect(m_skinCentre.data(), &SkinCentre::skinApplied, this, &Shell::RepaintSkin);
         m_skinCentre->Load();
     }
@@ -41,7 +42,7 @@ void Shell::RepaintSkin()
         // The current screen, and screen 1 when it was brought up over it.
         for (int n = 1; n <= 5; ++n) {
             ScreenWindow* w = existingScreen(n);
-            if (n == m_client.CurrentScreen || (w && w->isVisible()))
+            if (n == m_client.currentScreen() || (w && w->isVisible()))
                 ReloadScreenBackground(*this, n);
         }
         break;
@@ -50,9 +51,9 @@ void Shell::RepaintSkin()
             InstallFile(root, skin::InstalledPictureFile(skin::DiscoveryPicture)));
         break;
     case view::Navigation: {
-        auto* page = static_cast<NavigationScreen*>(daohang());
+        auto* page = static_cast<NavigationScreen*>(navigationScreen());
         page->SetBackgroundPicture(InstallFile(root, skin::InstalledPictureFile(skin::NavigationPicture)));
-        if (const qint32 colour = m_client.SkinColours[size_t(Client::SkinNavigationColour)])
+        if (const qint32 colour = m_client.skinColours()[size_t(Client::SkinNavigationColour)])
             page->SetLinkColour(Client::ColourFromNumber(colour));
         break;
     }

@@ -16,7 +16,7 @@ SplashWindow::SplashWindow(Client& client) : QWidget(nullptr, Qt::FramelessWindo
     setAttribute(Qt::WA_DeleteOnClose);
     setStyleSheet(u"#welcome { background: #10243c; }"_s);
     const QRect screen = client.platform().screen->screenTwips();
-    setGeometry(TwipsToPixels(QRect(0, 0, screen.width(), screen.height())));
+    setGeometry(TwipsToPixels(screen));
 
     m_picture = new QLabel(this);
     m_picture->setObjectName(u"welcomepic"_s);

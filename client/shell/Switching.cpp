@@ -66,7 +66,7 @@ void ReloadScreenBackground(Shell& shell, int n)
     // A missing or unreadable file keeps the background the screen has.
     screen->SetBackgroundPicture(QDir(client.installRoot()).filePath(skin::ScreenBackgroundFile(n)));
     // The names take the colour of the skin that drew the picture; 0 leaves them as they are.
-    if (const qint32 colour = client.SkinColours[size_t(n)])
+    if (const qint32 colour = client.skinColours()[size_t(n)])
         screen->SetNameColour(Client::ColourFromNumber(colour));
 }
 
@@ -77,7 +77,7 @@ void SlideScreenOne(Shell& shell, int show, int hide)
 
 void SlideNavigation(Shell& shell, int show, int hide)
 {
-    slideOne(shell, shell.daohang(), show, hide);
+    slideOne(shell, shell.navigationScreen(), show, hide);
 }
 
 void SlideDiscovery(Shell& shell, int show, int hide)
@@ -94,11 +94,11 @@ void SwitchToDesktop(Shell& shell)
     if (shell.client().CurrentView == view::Discovery)
         SlideOut(shell.find());
     if (shell.client().CurrentView == view::Navigation)
-        SlideOut(shell.daohang());
+        SlideOut(shell.navigationScreen());
     shell.client().CurrentView = view::Desktop;
     if (b) {
         b->SetLabelsWhite(false, true, true);
-        if (shell.client().SignedIn)
+        if (shell.client().isSignedIn())
             b->ExpandBar();
     }
 }
@@ -113,11 +113,11 @@ void SwitchToScreen(Shell& shell, int k)
     if (shell.client().CurrentView == view::Discovery)
         SlideOut(shell.find());
     if (shell.client().CurrentView == view::Navigation)
-        SlideOut(shell.daohang());
+        SlideOut(shell.navigationScreen());
     shell.client().CurrentView = view::Desktop;
     if (b)
         b->SetLabelsWhite(false, true, true);
-    shell.client().CurrentScreen = k;
+    shell.client().setCurrentScreen(k);
     for (int n = 1; n <= 5; ++n) {
         if (n == k)
             continue;
@@ -158,7 +158,7 @@ void SwitchToDiscovery(Shell& shell)
     if (shell.client().CurrentView == view::Desktop)
         SlideOut(shell.screen(1));
     if (shell.client().CurrentView == view::Navigation)
-        SlideOut(shell.daohang());
+        SlideOut(shell.navigationScreen());
     shell.client().CurrentView = view::Discovery;
     if (b)
         b->CollapseBar();
@@ -178,7 +178,7 @@ void SwitchToWindowsDesktop(Shell& shell)
     if (shell.client().CurrentView == view::Discovery)
         SlideOut(shell.find());
     if (shell.client().CurrentView == view::Navigation)
-        SlideOut(shell.daohang());
+        SlideOut(shell.navigationScreen());
     shell.client().CurrentView = view::WindowsDesktop;
     if (b)
         b->CollapseBar();

@@ -5,6 +5,7 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
@@ -432,13 +433,18 @@ QVariant resultValue(const PGresult* res, int row, int col)
 
 } // namespace
 
-QList<DataStore::Rows> DataStore::execPostgres(QSqlDatabase& db, const QList<Statement>& statements)
+PGconn* DataStore::postgresConnection(QSqlDatabase& db)
 {
     const QVariant handle = db.driver()->handle();
     // The driver hands out its libpq connection (named after libpq's struct or its typedef).
     const bool isConnection = handle.isValid() && (qstrcmp(handle.typeName(), "PGconn*") == 0 ||
                                                    qstrcmp(handle.typeName(), "pg_conn*") == 0);
-    PGconn* conn = isConnection ? *static_cast<PGconn* const*>(handle.constData()) : nullptr;
+    return isConnection ? *static_cast<PGconn* const*>(handle.constData()) : nullptr;
+}
+
+QList<DataStore::Rows> DataStore::execPostgres(QSqlDatabase& db, const QList<Statement>& statements)
+{
+    PGconn* conn = postgresConnection(db);
     if (!conn)
         throw DataStoreError(3709, u"PostgreSQL 连接不可用"_s);
     const QDeadlineTimer deadline(timeoutMs());
@@ -582,7 +588,12 @@ QList<DataStore::Rows> DataStore::execAll(QList<Statement> statements)
         if (begin)
             statements.prepend({u"BEGIN"_s, {}});
         m_statements += quint64(statements.size());
+        ++m_roundTrips;
+        QElapsedTimer took;
+        took.start();
         QList<Rows> rows = execPostgres(db, statements);
+        if (m_roundTripObserver)
+            m_roundTripObserver(took.nsecsElapsed());
         if (begin)
             rows.removeFirst();
         return rows;
@@ -590,7 +601,12 @@ QList<DataStore::Rows> DataStore::execAll(QList<Statement> statements)
     QList<Rows> out;
     for (const Statement& statement : std::as_const(statements)) {
         ++m_statements;
+        ++m_roundTrips;
+        QElapsedTimer took;
+        took.start();
         out << execOther(db, statement.sql, statement.binds);
+        if (m_roundTripObserver)
+            m_roundTripObserver(took.nsecsElapsed());
     }
     return out;
 }
@@ -669,6 +685,7 @@ void DataStore::InTransaction(const std::function<void()>& work)
         exec(u"BEGIN IMMEDIATE"_s, {});
     } else {
         ++m_statements;
+        ++m_roundTrips;
         if (!db.transaction())
             fail(db.lastError(), db);
     }
@@ -681,8 +698,10 @@ void DataStore::InTransaction(const std::function<void()>& work)
             try {
                 if (asStatements)
                     exec(u"ROLLBACK"_s, {});
-                else if (db.rollback())
+                else if (db.rollback()) {
                     ++m_statements;
+                    ++m_roundTrips;
+                }
             } catch (const DataStoreError&) {
             }
         }
@@ -694,6 +713,7 @@ void DataStore::InTransaction(const std::function<void()>& work)
         exec(u"COMMIT"_s, {});
     } else {
         ++m_statements;
+        ++m_roundTrips;
         if (!db.commit())
             fail(db.lastError(), db);
     }

@@ -26,6 +26,7 @@
 #include <variant>
 
 class QThread;
+struct pg_conn; // libpq's PGconn
 
 namespace vela {
 
@@ -41,6 +42,15 @@ using FieldValues = QList<QPair<QString, QVariant>>;
 // DEALLOCATE. Every connection attempt and every statement has a time limit (the settings'
 // timeoutSeconds): a server that does not answer within it is an error, and its connection is
 // dropped so the next operation opens a fresh one.
+//
+// On PostgreSQL the store keeps nothing on the server between transactions, so it works behind a
+// pooler in transaction mode (PgBouncer): statements go out unnamed with their values
+// (PQsendQueryParams), a batch is one pipeline ending in one Sync, and a transaction's BEGIN goes
+// with its first statement, so the server connection the pooler lends is handed back at COMMIT. No
+// SET, advisory lock or LISTEN of its own. Qt's driver, at connect, reads the server's version and
+// sets client_encoding and DateStyle, which PgBouncer tracks per client and puts back on whichever
+// server connection it lends, and bytea_output, which it does not track: every connection of the
+// programs sets the same value, and no statement reads bytea.
 //
 // A program with a user interface starts the worker: then one thread holds the connection and
 // only that thread may run the operations. The interface hands its work there with Ask and gets
@@ -151,6 +161,12 @@ public:
     void CreateSchema();
     bool SchemaExists();
 
+    // PostgreSQL only: a login role for the computers that may do what the programs do and nothing
+    // more (ClientRights of the schema), made when missing and otherwise given the password and
+    // rights anew. The password reaches the server as a SCRAM verifier, never in the clear. Needs
+    // the owner of the tables with the right to make roles.
+    void CreateClientRole(const QString& role, const QString& password);
+
     // Closes this thread's connection; worker threads call it before they end.
     void ReleaseThreadConnection();
 
@@ -167,6 +183,14 @@ public:
 
     // Statements sent to the database by this object, on all threads.
     quint64 StatementCount() const { return m_statements.load(); }
+    // Round trips to the database of this object, on all threads (on PostgreSQL a batch is one).
+    quint64 RoundTripCount() const { return m_roundTrips.load(); }
+    // For measurements: called after each round trip, on the thread that made it, with its length
+    // in nanoseconds. Set before the store is used.
+    void setRoundTripObserver(std::function<void(qint64)> observer)
+    {
+        m_roundTripObserver = std::move(observer);
+    }
 
 private:
     struct Rows
@@ -180,6 +204,8 @@ private:
         QVariantList binds;
     };
     QSqlDatabase connection();
+    // The libpq connection under Qt's PostgreSQL driver.
+    static pg_conn* postgresConnection(QSqlDatabase& db);
     // One operation of a batch, sent on its own.
     template <typename Queue> auto one(const char* operation, Queue queue);
     // Stops checking builds when an operation runs on a thread other than the worker's.
@@ -206,6 +232,8 @@ private:
     ConnectionSettings m_settings;
     QString m_connectionPrefix;
     std::atomic<quint64> m_statements{0};
+    std::atomic<quint64> m_roundTrips{0};
+    std::function<void(qint64)> m_roundTripObserver;
     QMutex m_namesMutex;
     QStringList m_connectionNames;
     // Prepared statements per connection (only the connection's own thread touches its list).
@@ -259,6 +287,16 @@ public:
     Value<JoinedRow> LookupJoined(QStringView table, QStringView other, QStringView keyField,
                                   const QString& keyValue, const QStringList& fields,
                                   const QStringList& otherFields);
+    // One row of each of several tables, each found by a key of its own, in one statement: per
+    // lookup its fields, trimmed, or nullopt where that table has no such row.
+    struct RowLookup
+    {
+        QString table;
+        QString keyField;
+        QString keyValue;
+        QStringList fields;
+    };
+    Value<QList<std::optional<QStringList>>> LookupRows(const QList<RowLookup>& lookups);
     Value<QHash<QString, QStringList>> LookupManyFields(QStringView table, QStringView keyField,
                                                         const QStringList& keyValues,
                                                         const QStringList& fields);

@@ -127,6 +127,45 @@ DataStore::Batch::LookupJoined(QStringView table, QStringView other, QStringView
                             });
 }
 
+DataStore::Batch::Value<QList<std::optional<QStringList>>>
+DataStore::Batch::LookupRows(const QList<RowLookup>& lookups)
+{
+    // Every table joins one row of its own to a row that is always there, so a missing row shows
+    // as nulls in its place and the others still come.
+    QStringList cols;
+    QString from = u"(SELECT 1 AS one) base"_s;
+    QVariantList binds;
+    QList<qsizetype> counts;
+    for (qsizetype i = 0; i < lookups.size(); ++i) {
+        const RowLookup& l = lookups.at(i);
+        const QString alias = u"t"_s + QString::number(i);
+        const QString key = alias + u'.' + m_store.quoteField(l.table, l.keyField);
+        cols << key;
+        for (const QString& f : l.fields)
+            cols << alias + u'.' + m_store.quoteField(l.table, f);
+        from += u" LEFT JOIN "_s + m_store.quoteTable(l.table) + u' ' + alias + u" ON "_s + key + u" = ?"_s;
+        binds << l.keyValue;
+        counts << l.fields.size();
+    }
+    return queue<QList<std::optional<QStringList>>>(
+        u"SELECT "_s + cols.join(u", "_s) + u" FROM "_s + from, binds, [counts](const Rows& r) {
+            QList<std::optional<QStringList>> out;
+            const QVariantList row = r.rows.isEmpty() ? QVariantList() : r.rows.constFirst();
+            qsizetype column = 0;
+            for (qsizetype count : counts) {
+                std::optional<QStringList> fields;
+                if (!row.value(column).isNull()) {
+                    fields.emplace();
+                    for (qsizetype i = 1; i <= count; ++i)
+                        *fields << FieldText(row.value(column + i)).trimmed();
+                }
+                out << fields;
+                column += 1 + count;
+            }
+            return out;
+        });
+}
+
 DataStore::Batch::Value<QHash<QString, QStringList>>
 DataStore::Batch::LookupManyFields(QStringView table, QStringView keyField, const QStringList& keyValues,
                                    const QStringList& fields)
@@ -300,13 +339,18 @@ DataStore::Batch::RaiseFieldWhileRowExists(QStringView table, QStringView keyFie
 void DataStore::Batch::LockRow(QStringView table, QStringView keyField, const QString& keyValue)
 {
     const QString k = m_store.quoteField(table, keyField);
-    queueChange(u"UPDATE "_s + m_store.quoteTable(table) + u" SET "_s + k + u" = "_s + k + u" WHERE "_s + k +
-                    u" = ?"_s,
-                {keyValue},
-                [table = table.toString(), keyField = keyField.toString(), keyValue](const Rows& r) {
-                    if (r.affected == 0)
-                        throw NoRowError(table, keyField, keyValue);
-                });
+    const QString t = m_store.quoteTable(table);
+    // PostgreSQL locks a row it reads for an update, which needs no right to change its key; the
+    // others take the lock with an update that changes nothing.
+    const bool select = m_store.m_settings.kind == ConnectionSettings::Kind::PostgreSQL;
+    queueChange(
+        select ? QString(u"SELECT "_s + k + u" FROM "_s + t + u" WHERE "_s + k + u" = ? FOR UPDATE"_s)
+               : QString(u"UPDATE "_s + t + u" SET "_s + k + u" = "_s + k + u" WHERE "_s + k + u" = ?"_s),
+        {keyValue},
+        [table = table.toString(), keyField = keyField.toString(), keyValue, select](const Rows& r) {
+            if (select ? r.rows.isEmpty() : r.affected == 0)
+                throw NoRowError(table, keyField, keyValue);
+        });
 }
 
 DataStore::Batch::Value<bool> DataStore::Batch::ReplaceField(QStringView table, QStringView keyField,

@@ -130,6 +130,46 @@ const TableDef* FindTable(QStringView name)
     return nullptr;
 }
 
+const QList<TableRights>& ClientRights()
+{
+    static const QList<TableRights> rights = [] {
+        QStringList accountFields = {u"usernickname"_s,
+                                     u"userlevel"_s,
+                                     u"userebi"_s,
+                                     u"userjifen"_s,
+                                     u"lastdate"_s,
+                                     u"userrightfootname"_s,
+                                     u"userrightfootbiaoti"_s,
+                                     u"userrightfootneirong"_s,
+                                     u"userrightfooturl"_s};
+        QStringList screens;
+        for (int n = 1; n <= 5; ++n) {
+            accountFields << AppCountField(n);
+            screens << AppIdsField(n);
+        }
+        return QList<TableRights>{
+            // The counters; the service status, the messages to everybody and the level thresholds
+            // are the operators' to set.
+            {u"nubo"_s,
+             false,
+             false,
+             {u"zaixian"_s, u"zuigao"_s, u"idlast"_s, u"yonghu"_s, u"anzhuang"_s, u"shanchu"_s,
+              u"shiyong"_s}},
+            // A new account's row; later its balances, level, nickname, screens and message, never
+            // its password or the caps of its awards.
+            {u"user"_s, true, false, accountFields},
+            {u"userapp"_s, true, false, screens},
+            // Signing out on a computer takes its token away.
+            {u"usertoken"_s, true, true, {}},
+            {u"app"_s, false, false, {}},
+            {u"news"_s, false, false, {}},
+            {u"daohang"_s, false, false, {}},
+            {u"skin"_s, false, false, {}},
+        };
+    }();
+    return rights;
+}
+
 QString ColumnType(ConnectionSettings::Kind kind, FieldKind field)
 {
     using K = ConnectionSettings::Kind;

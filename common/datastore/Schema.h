@@ -40,6 +40,18 @@ QString AppCountField(int n);
 const QList<TableDef>& Tables();
 const TableDef* FindTable(QStringView name);
 
+// What the programs do to a table, and so all a computer's role on a shared server may do: read
+// it, add rows where they add them, change only the fields they change, delete rows only where
+// they delete them. Tables they never touch are not listed.
+struct TableRights
+{
+    QString table;
+    bool insert = false;
+    bool remove = false;
+    QStringList updated;
+};
+const QList<TableRights>& ClientRights();
+
 // The settings row.
 inline constexpr char16_t SettingsRowId[] = u"00000";
 

@@ -79,4 +79,20 @@ struct Platform
 // The real desktop (X11 and others through Qt). Lives as long as the program.
 Platform SystemPlatform();
 
+// Puts a window on every workspace (virtual desktop) of an X11 window manager, as the screens are;
+// elsewhere nothing happens. Window managers forget the workspace of a window that was hidden, so
+// this is said again before each showing.
+void ShowOnEveryWorkspace(QWindow* window);
+
+// Keeps a created, not yet mapped X11 window off the taskbar and the pager. Its type stays the
+// ordinary one: xfwm4 takes a utility window without an owner for one of its program's dialogs
+// and stacks it among the program's windows, whatever its "above" state says.
+void KeepOffTaskbar(QWindow* window);
+
+// The layers rest on the X11 window manager's protocol, and Wayland gives ordinary programs no
+// desktop layer: in a Wayland session that has XWayland, a program runs through it (Qt's xcb
+// platform) unless the user chose a platform. Called before the application object exists; the
+// programs started from there inherit the choice.
+void PreferX11InWaylandSession();
+
 } // namespace vela

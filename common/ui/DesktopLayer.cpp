@@ -36,8 +36,10 @@ protected:
             place();
         // Without a window manager nothing keeps the layer: a window shown goes on top of the
         // stack, so it is put at the bottom once it is up. A window manager keeps it there anyway.
-        if (watched == m_window && event->type() == QEvent::Show)
+        if (watched == m_window && event->type() == QEvent::Show) {
+            ShowOnEveryWorkspace(m_window->windowHandle());
             QTimer::singleShot(0, m_window, [w = m_window] { w->lower(); });
+        }
         return QObject::eventFilter(watched, event);
     }
 
@@ -46,7 +48,48 @@ private:
     DesktopShell& m_shell;
 };
 
+// The Show event comes before the window is mapped: what it writes is read at the mapping.
+class WorkspaceKeeper final : public QObject
+{
+public:
+    WorkspaceKeeper(QWidget* window, bool offTaskbar)
+        : QObject(window), m_window(window), m_offTaskbar(offTaskbar)
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_window && event->type() == QEvent::Show) {
+            if (m_offTaskbar)
+                KeepOffTaskbar(m_window->windowHandle());
+            ShowOnEveryWorkspace(m_window->windowHandle());
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget* m_window;
+    bool m_offTaskbar;
+};
+
 } // namespace
+
+void KeepOnEveryWorkspace(QWidget* window)
+{
+    new WorkspaceKeeper(window, false);
+}
+
+void EnterTopLayer(QWidget* window)
+{
+    // Not a tool window: Qt makes those transient for the program, and KWin puts such a window
+    // on the workspace of the program's main windows, and no further. A plain window in the
+    // "above" state stands on its own under every window manager.
+    window->setWindowFlags((window->windowFlags() & ~Qt::WindowType_Mask) | Qt::Window |
+                           Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    new WorkspaceKeeper(window, true);
+}
 
 void EnterDesktopLayer(QWidget* window, DesktopShell& shell)
 {

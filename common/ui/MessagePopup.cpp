@@ -1,6 +1,7 @@
 #include "MessagePopup.h"
 
 #include "DesignFont.h"
+#include "DesktopLayer.h"
 #include "Picture.h"
 #include "PictureButton.h"
 #include "WindowFader.h"
@@ -42,6 +43,7 @@ MessagePopup::MessagePopup(const ScreenMetrics& screen, int taskbarHeightTwips, 
       m_installRoot(std::move(installRoot)), m_state(state), m_store(store), m_message(std::move(message))
 {
     setObjectName(u"rightfoot"_s);
+    EnterTopLayer(this);
     setAccessibleName(m_message.title);
     // Window lists and the desktop's tools know it by its message.
     setWindowTitle(m_message.title);
@@ -51,56 +53,56 @@ MessagePopup::MessagePopup(const ScreenMetrics& screen, int taskbarHeightTwips, 
     setFixedSize(TwipsToPixels(WidthTw), TwipsToPixels(HeightTw));
     m_background = InstalledPicture(m_installRoot, u"rightfootbg.png"_s);
 
-    aicAlphaImage1 = new QLabel(this);
-    aicAlphaImage1->setObjectName(u"aicAlphaImage1"_s);
-    aicAlphaImage1->setPixmap(InstalledPicture(m_installRoot, u"rightfoot_deco.png"_s));
-    aicAlphaImage1->setGeometry(TwipsToPixels(QRect(120, 30, 330, 330)));
-    aicAlphaImage1->setScaledContents(true);
+    m_decoration = new QLabel(this);
+    m_decoration->setObjectName(u"decoration"_s);
+    m_decoration->setPixmap(InstalledPicture(m_installRoot, u"rightfoot_deco.png"_s));
+    m_decoration->setGeometry(TwipsToPixels(QRect(120, 30, 330, 330)));
+    m_decoration->setScaledContents(true);
 
-    rightfootname = new QLabel(m_message.sender, this);
-    rightfootname->setObjectName(u"rightfootname"_s);
+    m_senderLabel = new QLabel(m_message.sender, this);
+    m_senderLabel->setObjectName(u"senderLabel"_s);
     // Every text here comes from the operators' data: never read as markup.
-    rightfootname->setTextFormat(Qt::PlainText);
-    rightfootname->setFont(DesignFont(10.5));
-    rightfootname->setGeometry(TwipsToPixels(QRect(480, 0, 3015, 375)));
+    m_senderLabel->setTextFormat(Qt::PlainText);
+    m_senderLabel->setFont(DesignFont(10.5));
+    m_senderLabel->setGeometry(TwipsToPixels(QRect(480, 0, 3015, 375)));
     // Moves over the sender line reach the window, which resets the looks.
-    rightfootname->setMouseTracking(true);
+    m_senderLabel->setMouseTracking(true);
 
-    guanbi = new PictureButton(m_installRoot, u"close"_s, this);
-    guanbi->setObjectName(u"guanbi"_s);
-    guanbi->setAccessibleName(u"关闭"_s);
+    m_closeButton = new PictureButton(m_installRoot, u"close"_s, this);
+    m_closeButton->setObjectName(u"closeButton"_s);
+    m_closeButton->setAccessibleName(u"关闭"_s);
     // A close picture too wide for its place keeps its right edge on the window's.
-    guanbi->move(std::min(TwipsToPixels(3480), width() - guanbi->width()), 0);
-    connect(guanbi, &PictureButton::clicked, this, &MessagePopup::closeAndRecord);
+    m_closeButton->move(std::min(TwipsToPixels(3480), width() - m_closeButton->width()), 0);
+    connect(m_closeButton, &PictureButton::clicked, this, &MessagePopup::closeAndRecord);
 
-    rightfootbiaoti = new QLabel(m_message.title, this);
-    rightfootbiaoti->setObjectName(u"rightfootbiaoti"_s);
-    rightfootbiaoti->setTextFormat(Qt::PlainText);
-    rightfootbiaoti->setAccessibleName(m_message.title);
-    rightfootbiaoti->setFont(DesignFont(10.5, true));
-    rightfootbiaoti->setAlignment(Qt::AlignCenter);
-    rightfootbiaoti->setCursor(Qt::PointingHandCursor);
-    rightfootbiaoti->setGeometry(TwipsToPixels(QRect(0, 480, 3975, 375)));
+    m_titleLabel = new QLabel(m_message.title, this);
+    m_titleLabel->setObjectName(u"titleLabel"_s);
+    m_titleLabel->setTextFormat(Qt::PlainText);
+    m_titleLabel->setAccessibleName(m_message.title);
+    m_titleLabel->setFont(DesignFont(10.5, true));
+    m_titleLabel->setAlignment(Qt::AlignCenter);
+    m_titleLabel->setCursor(Qt::PointingHandCursor);
+    m_titleLabel->setGeometry(TwipsToPixels(QRect(0, 480, 3975, 375)));
 
-    rightfootusername = new QLabel(m_message.addressee, this);
-    rightfootusername->setObjectName(u"rightfootusername"_s);
-    rightfootusername->setTextFormat(Qt::PlainText);
-    rightfootusername->setFont(DesignFont(9.75));
-    rightfootusername->setGeometry(TwipsToPixels(QRect(240, 960, 3615, 375)));
-    rightfootusername->setVisible(m_message.kind == 2);
+    m_addresseeLabel = new QLabel(m_message.addressee, this);
+    m_addresseeLabel->setObjectName(u"addresseeLabel"_s);
+    m_addresseeLabel->setTextFormat(Qt::PlainText);
+    m_addresseeLabel->setFont(DesignFont(9.75));
+    m_addresseeLabel->setGeometry(TwipsToPixels(QRect(240, 960, 3615, 375)));
+    m_addresseeLabel->setVisible(m_message.kind == 2);
 
-    rightfootneirong = new QLabel(m_message.text, this);
-    rightfootneirong->setObjectName(u"rightfootneirong"_s);
-    rightfootneirong->setTextFormat(Qt::PlainText);
-    rightfootneirong->setFont(DesignFont(9.75));
-    rightfootneirong->setWordWrap(true);
-    rightfootneirong->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    rightfootneirong->setCursor(Qt::PointingHandCursor);
+    m_textLabel = new QLabel(m_message.text, this);
+    m_textLabel->setObjectName(u"textLabel"_s);
+    m_textLabel->setTextFormat(Qt::PlainText);
+    m_textLabel->setFont(DesignFont(9.75));
+    m_textLabel->setWordWrap(true);
+    m_textLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_textLabel->setCursor(Qt::PointingHandCursor);
     // An account message's addressee line takes the text's first line; the text goes 35 twips
     // below it and keeps its bottom edge.
     const int textTop = m_message.kind == 2 ? 960 + 375 + 35 : 930;
-    rightfootneirong->setGeometry(TwipsToPixels(QRect(240, textTop, 3615, 930 + 2175 - textTop)));
-    for (QLabel* l : {rightfootbiaoti, rightfootusername, rightfootneirong}) {
+    m_textLabel->setGeometry(TwipsToPixels(QRect(240, textTop, 3615, 930 + 2175 - textTop)));
+    for (QLabel* l : {m_titleLabel, m_addresseeLabel, m_textLabel}) {
         l->setMouseTracking(true);
         l->installEventFilter(this);
     }
@@ -178,7 +180,7 @@ void MessagePopup::recordSeen()
 
 void MessagePopup::setTextColour(const QColor& colour)
 {
-    for (QLabel* l : {rightfootbiaoti, rightfootneirong, rightfootusername}) {
+    for (QLabel* l : {m_titleLabel, m_textLabel, m_addresseeLabel}) {
         QPalette p = l->palette();
         p.setColor(QPalette::WindowText, colour);
         l->setPalette(p);
@@ -200,9 +202,9 @@ void MessagePopup::paintEvent(QPaintEvent*)
 
 void MessagePopup::mouseMoveEvent(QMouseEvent* event)
 {
-    guanbi->showLook(PictureButton::Look::Normal);
+    m_closeButton->showLook(PictureButton::Look::Normal);
     setTextColour(Qt::black);
-    for (QLabel* l : {rightfootbiaoti, rightfootneirong}) {
+    for (QLabel* l : {m_titleLabel, m_textLabel}) {
         QFont f = l->font();
         f.setUnderline(false);
         l->setFont(f);
@@ -212,7 +214,7 @@ void MessagePopup::mouseMoveEvent(QMouseEvent* event)
 
 bool MessagePopup::eventFilter(QObject* watched, QEvent* event)
 {
-    const bool linkLabel = watched == rightfootbiaoti || watched == rightfootneirong;
+    const bool linkLabel = watched == m_titleLabel || watched == m_textLabel;
     switch (event->type()) {
     case QEvent::MouseMove:
         if (linkLabel) {
@@ -226,7 +228,7 @@ bool MessagePopup::eventFilter(QObject* watched, QEvent* event)
             break;
         if (linkLabel)
             openLink();
-        else if (watched == rightfootusername)
+        else if (watched == m_addresseeLabel)
             setTextColour(HoverColour);
         break;
     default:

@@ -71,12 +71,12 @@ private:
     QPixmap m_background;
     QRect m_twips;
     WindowFader* m_fader;
-    QLabel* rightfootname;
-    QLabel* aicAlphaImage1;
-    PictureButton* guanbi;
-    QLabel* rightfootbiaoti;
-    QLabel* rightfootusername;
-    QLabel* rightfootneirong;
+    QLabel* m_senderLabel;
+    QLabel* m_decoration;
+    PictureButton* m_closeButton;
+    QLabel* m_titleLabel;
+    QLabel* m_addresseeLabel;
+    QLabel* m_textLabel;
     bool m_recorded = false;
 };
 

@@ -1,9 +1,12 @@
 #include "NoticeDialog.h"
 
 #include "DesignFont.h"
+#include "DesktopLayer.h"
 #include "Picture.h"
 #include "WindowShape.h"
 #include "platform/Platform.h"
+#include "ui/TwipsLayout.h"
+#include "ui/TwipsPlacement.h"
 #include "values/Numbers.h"
 #include "values/Twips.h"
 
@@ -79,6 +82,15 @@ QPixmap FallbackIcon(int kind, QSize size)
     p.drawText(r.adjusted(0, kind == 3 ? 6 : 0, 0, 0), Qt::AlignCenter, mark);
     return pm;
 }
+// Where every control lies, in twips. A notice's one button stands in the middle; a question's
+// answer moves left of "取消".
+constexpr TwipsPlace Layout[] = {
+    {u"titleLabel", {0, 240, 5895, 375}},      {u"icon", {120, 840, 600, 600}},
+    {u"contentLabel", {840, 840, 4815, 2295}}, {u"button", {2040, 3480, 1815, 495}},
+    {u"cancel", {3150, 3480, 1815, 495}},
+};
+constexpr QRect AnswerBesideCancel(930, 3480, 1815, 495);
+
 } // namespace
 
 NoticeDialog::NoticeDialog(const ScreenMetrics& screen, QString installRoot)
@@ -86,46 +98,43 @@ NoticeDialog::NoticeDialog(const ScreenMetrics& screen, QString installRoot)
       m_installRoot(std::move(installRoot))
 {
     setObjectName(u"ask"_s);
+    KeepOnEveryWorkspace(this);
     setFixedSize(TwipsToPixels(WidthTw), TwipsToPixels(HeightTw));
     m_background = InstalledPicture(m_installRoot, u"askbg.png"_s);
 
-    Label2 = new QLabel(u"消息标题"_s, this);
-    Label2->setObjectName(u"Label2"_s);
-    Label2->setTextFormat(Qt::PlainText);
-    Label2->setFont(DesignFont(12, true));
-    Label2->setAlignment(Qt::AlignCenter);
-    Label2->setGeometry(TwipsToPixels(QRect(0, 240, 5895, 375)));
+    m_title = new QLabel(u"消息标题"_s, this);
+    m_title->setObjectName(u"titleLabel"_s);
+    m_title->setTextFormat(Qt::PlainText);
+    m_title->setFont(DesignFont(12, true));
+    m_title->setAlignment(Qt::AlignCenter);
 
-    pic = new QLabel(this);
-    pic->setObjectName(u"pic"_s);
-    pic->setScaledContents(true);
-    pic->setGeometry(TwipsToPixels(QRect(120, 840, 600, 600)));
+    m_icon = new QLabel(this);
+    m_icon->setObjectName(u"icon"_s);
+    m_icon->setScaledContents(true);
     QPixmap first = InstalledPicture(m_installRoot, IconFile(1));
-    pic->setPixmap(first.isNull() ? FallbackIcon(1, pic->size()) : first);
+    m_icon->setPixmap(first.isNull() ? FallbackIcon(1, m_icon->size()) : first);
 
-    Label1 = new QLabel(this);
-    Label1->setObjectName(u"Label1"_s);
-    Label1->setTextFormat(Qt::PlainText);
-    Label1->setFont(DesignFont(12));
-    Label1->setWordWrap(true);
-    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Label1->setGeometry(TwipsToPixels(QRect(840, 840, 4815, 2295)));
+    m_content = new QLabel(this);
+    m_content->setObjectName(u"contentLabel"_s);
+    m_content->setTextFormat(Qt::PlainText);
+    m_content->setFont(DesignFont(12));
+    m_content->setWordWrap(true);
+    m_content->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     m_button = new QPushButton(u"我知道了"_s, this);
     m_button->setObjectName(u"button"_s);
     m_button->setAccessibleName(u"我知道了"_s);
     m_button->setFont(DesignFont(12, true));
-    m_button->setGeometry(TwipsToPixels(QRect(2040, 3480, 1815, 495)));
     m_button->setDefault(true);
     connect(m_button, &QPushButton::clicked, this, &NoticeDialog::runAction);
     m_cancel = new QPushButton(u"取消"_s, this);
     m_cancel->setObjectName(u"cancel"_s);
     m_cancel->setAccessibleName(u"取消"_s);
     m_cancel->setFont(DesignFont(12, true));
-    m_cancel->setGeometry(TwipsToPixels(QRect(3150, 3480, 1815, 495)));
     m_cancel->hide();
     connect(m_cancel, &QPushButton::clicked, this, &QWidget::hide);
 
+    PlaceControls(this, Layout);
     const QRect screenTw = screen.screenTwips();
     move(TwipsToPixels(QPoint(screenTw.x() + int(RoundHalfEven((screenTw.width() - WidthTw) / 2.0)),
                               screenTw.y() + int(RoundHalfEven((screenTw.height() - HeightTw) / 2.0)))));
@@ -140,16 +149,17 @@ void NoticeDialog::setNotice(const QString& title, int iconKind, const QString& 
     // A question has two answers side by side; a notice its one button in the middle.
     m_question = question;
     m_cancel->setVisible(question);
-    m_button->setGeometry(TwipsToPixels(QRect(question ? 930 : 2040, 3480, 1815, 495)));
-    Label2->setText(title);
+    // A question stands its two answers side by side; one answer stands alone in the middle.
+    SetTwipsGeometry(m_button, question ? AnswerBesideCancel : PlaceIn(Layout, u"button"));
+    m_title->setText(title);
     setWindowTitle(title);
     setAccessibleName(title);
-    Label1->setText(BrokenAtSpaceRuns(content));
+    m_content->setText(BrokenAtSpaceRuns(content));
     const QString file = IconFile(iconKind);
     if (!file.isEmpty()) {
         m_iconKind = iconKind;
         const QPixmap icon = InstalledPicture(m_installRoot, file);
-        pic->setPixmap(icon.isNull() ? FallbackIcon(iconKind, pic->size()) : icon);
+        m_icon->setPixmap(icon.isNull() ? FallbackIcon(iconKind, m_icon->size()) : icon);
     }
 }
 

@@ -26,9 +26,9 @@ public:
 
     int action() const { return m_action; }
     int iconKind() const { return m_iconKind; }
-    QLabel* title() const { return Label2; }
-    QLabel* content() const { return Label1; }
-    QLabel* icon() const { return pic; }
+    QLabel* title() const { return m_title; }
+    QLabel* content() const { return m_content; }
+    QLabel* icon() const { return m_icon; }
     QPushButton* button() const { return m_button; }
     QPushButton* cancelButton() const { return m_cancel; }
 
@@ -42,9 +42,9 @@ protected:
 private:
     QString m_installRoot;
     QPixmap m_background;
-    QLabel* Label2;
-    QLabel* pic;
-    QLabel* Label1;
+    QLabel* m_title;
+    QLabel* m_icon;
+    QLabel* m_content;
     QPushButton* m_button;
     QPushButton* m_cancel;
     bool m_question = false;

@@ -1,6 +1,7 @@
 #include "TipBar.h"
 
 #include "DesignFont.h"
+#include "DesktopLayer.h"
 #include "Picture.h"
 #include "PictureButton.h"
 #include "files/StateFiles.h"
@@ -32,6 +33,7 @@ TipBar::TipBar(const ScreenMetrics& screen, BrowserOpener& browser, QString inst
       m_screen(screen), m_browser(browser), m_installRoot(std::move(installRoot)), m_state(state)
 {
     setObjectName(u"topis"_s);
+    EnterTopLayer(this);
     setAccessibleName(u"提示栏"_s);
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -43,45 +45,46 @@ TipBar::TipBar(const ScreenMetrics& screen, BrowserOpener& browser, QString inst
 
     const int widthTw = m_screen.screenTwips().width();
 
-    aicAlphaImage1 = new QLabel(this);
-    aicAlphaImage1->setObjectName(u"aicAlphaImage1"_s);
+    m_decoration = new QLabel(this);
+    m_decoration->setObjectName(u"decoration"_s);
     const QPixmap deco = InstalledPicture(m_installRoot, u"topis_deco.png"_s);
-    aicAlphaImage1->setPixmap(deco);
-    aicAlphaImage1->setGeometry(TwipsToPixels(QRect(240, (BarHeight - 360) / 2, 360, 360)));
-    aicAlphaImage1->setScaledContents(true);
+    m_decoration->setPixmap(deco);
+    m_decoration->setGeometry(TwipsToPixels(QRect(240, (BarHeight - 360) / 2, 360, 360)));
+    m_decoration->setScaledContents(true);
 
-    Label1 = new QLabel(this);
-    Label1->setObjectName(u"Label1"_s);
-    Label1->setTextFormat(Qt::PlainText);
-    Label1->setFont(DesignFont(12, true));
-    Label1->setCursor(Qt::PointingHandCursor);
-    Label1->setWordWrap(false);
-    Label1->installEventFilter(this);
-    Label1->setGeometry(TwipsToPixels(QRect(TextLeft, TextTop, widthTw, BarHeight - 2 * TextTop)));
+    m_textLabel = new QLabel(this);
+    m_textLabel->setObjectName(u"textLabel"_s);
+    m_textLabel->setTextFormat(Qt::PlainText);
+    m_textLabel->setFont(DesignFont(12, true));
+    m_textLabel->setCursor(Qt::PointingHandCursor);
+    m_textLabel->setWordWrap(false);
+    m_textLabel->installEventFilter(this);
+    m_textLabel->setGeometry(TwipsToPixels(QRect(TextLeft, TextTop, widthTw, BarHeight - 2 * TextTop)));
     setTextColour(Qt::black);
 
-    guanbi = new PictureButton(m_installRoot, u"close"_s, this);
-    guanbi->setObjectName(u"guanbi"_s);
-    guanbi->setAccessibleName(u"关闭"_s);
-    connect(guanbi, &PictureButton::clicked, this, &TipBar::slideOut);
-    const int closeWidthTw = PixelsToTwips(guanbi->width());
-    const int closeHeightTw = PixelsToTwips(guanbi->height());
-    guanbi->move(TwipsToPixels(QPoint(widthTw - closeWidthTw, std::max(0, (BarHeight - closeHeightTw) / 2))));
-    guanbi->raise();
+    m_closeButton = new PictureButton(m_installRoot, u"close"_s, this);
+    m_closeButton->setObjectName(u"closeButton"_s);
+    m_closeButton->setAccessibleName(u"关闭"_s);
+    connect(m_closeButton, &PictureButton::clicked, this, &TipBar::slideOut);
+    const int closeWidthTw = PixelsToTwips(m_closeButton->width());
+    const int closeHeightTw = PixelsToTwips(m_closeButton->height());
+    m_closeButton->move(
+        TwipsToPixels(QPoint(widthTw - closeWidthTw, std::max(0, (BarHeight - closeHeightTw) / 2))));
+    m_closeButton->raise();
 
     m_top = -BarHeight;
     place();
 
     // Both slides tick at the animation tick: their speeds are per tick.
-    xianshi.setObjectName(u"xianshi"_s);
-    yincang.setObjectName(u"yincang"_s);
-    for (QTimer* t : {&xianshi, &yincang}) {
+    slideInTimer.setObjectName(u"slideInTimer"_s);
+    slideOutTimer.setObjectName(u"slideOutTimer"_s);
+    for (QTimer* t : {&slideInTimer, &slideOutTimer}) {
         t->setParent(this);
         t->setInterval(AnimationTickMs);
     }
-    connect(&xianshi, &QTimer::timeout, this, &TipBar::xianshiStep);
-    connect(&yincang, &QTimer::timeout, this, &TipBar::yincangStep);
-    xianshi.start();
+    connect(&slideInTimer, &QTimer::timeout, this, &TipBar::slideInStep);
+    connect(&slideOutTimer, &QTimer::timeout, this, &TipBar::slideOutStep);
+    slideInTimer.start();
 }
 
 int TipBar::heightTwips() const
@@ -92,8 +95,8 @@ int TipBar::heightTwips() const
 void TipBar::setTip(const QString& text)
 {
     setWindowTitle(text);
-    Label1->setText(text);
-    Label1->setAccessibleName(text);
+    m_textLabel->setText(text);
+    m_textLabel->setAccessibleName(text);
 }
 
 void TipBar::place()
@@ -103,28 +106,28 @@ void TipBar::place()
         TwipsToPixels(QRect(screen.x(), screen.y() + int(std::lround(m_top)), screen.width(), BarHeight)));
 }
 
-void TipBar::xianshiStep()
+void TipBar::slideInStep()
 {
     m_top -= m_top / SlideInFraction;
     if (m_top >= -SnapDistance) {
         m_top = 0;
-        xianshi.stop();
+        slideInTimer.stop();
     }
     place();
 }
 
 void TipBar::slideOut()
 {
-    xianshi.stop();
-    yincang.start();
+    slideInTimer.stop();
+    slideOutTimer.start();
 }
 
-void TipBar::yincangStep()
+void TipBar::slideOutStep()
 {
     m_top -= (BarHeight - std::abs(m_top)) / SlideOutFraction;
     if (m_top <= SnapDistance - BarHeight) {
         m_top = -BarHeight;
-        yincang.stop();
+        slideOutTimer.stop();
         place();
         recordSeen();
         m_gone = true;
@@ -152,21 +155,21 @@ void TipBar::openLink()
 
 void TipBar::setTextColour(const QColor& colour)
 {
-    QPalette p = Label1->palette();
+    QPalette p = m_textLabel->palette();
     p.setColor(QPalette::WindowText, colour);
-    Label1->setPalette(p);
+    m_textLabel->setPalette(p);
 }
 
 void TipBar::mouseMoveEvent(QMouseEvent* event)
 {
     setTextColour(Qt::black);
-    guanbi->showLook(PictureButton::Look::Normal);
+    m_closeButton->showLook(PictureButton::Look::Normal);
     QWidget::mouseMoveEvent(event);
 }
 
 bool TipBar::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == Label1) {
+    if (watched == m_textLabel) {
         switch (event->type()) {
         case QEvent::Enter:
             setTextColour(HoverColour);
@@ -176,7 +179,7 @@ bool TipBar::eventFilter(QObject* watched, QEvent* event)
             break;
         case QEvent::MouseButtonRelease:
             if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
-                Label1->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint()))
+                m_textLabel->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint()))
                 openLink();
             break;
         default:

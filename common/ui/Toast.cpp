@@ -1,6 +1,7 @@
 #include "Toast.h"
 
 #include "DesignFont.h"
+#include "DesktopLayer.h"
 #include "WindowFader.h"
 #include "WindowShape.h"
 #include "platform/Platform.h"
@@ -28,6 +29,7 @@ Toast::Toast(const ScreenMetrics& screen)
       m_screen(screen)
 {
     setObjectName(u"msg"_s);
+    EnterTopLayer(this);
     setAttribute(Qt::WA_DeleteOnClose);
     // A toast must not take the keyboard from what the user is typing into.
     setAttribute(Qt::WA_ShowWithoutActivating);

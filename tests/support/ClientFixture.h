@@ -136,11 +136,11 @@ inline bool SessionSettled(Shell& shell)
     Client& c = shell.client();
     if (LoginPanel* panel = shell.loginPanel(); !SignInSettled(panel))
         return false;
-    if (!c.SignedIn)
+    if (!c.isSignedIn())
         return true;
     ScreenWindow* main = shell.screen(1);
     // The session's store work comes first; then screen 1 loads.
-    return QTest::qWaitFor([&c, main] { return c.SignedIn && !main->isLoadingApps(); }, SettleMs) &&
+    return QTest::qWaitFor([&c, main] { return c.isSignedIn() && !main->isLoadingApps(); }, SettleMs) &&
            QTest::qWaitFor([&shell] { return shell.sessionStarted(); }, SettleMs) && AppsSettled(main);
 }
 

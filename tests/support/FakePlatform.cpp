@@ -15,6 +15,13 @@ void FakePlatform::setScreen(int width, int height, int taskbar)
     m_workArea = PixelsToTwips(QRect(0, 0, width, height - taskbar));
 }
 
+void FakePlatform::setScreenOrigin(QPoint pixels)
+{
+    const QPoint twips(PixelsToTwips(pixels.x()), PixelsToTwips(pixels.y()));
+    m_workArea.translate(twips - m_screen.topLeft());
+    m_screen.moveTopLeft(twips);
+}
+
 void FakePlatform::placeInDesktopLayer(QWindow* window)
 {
     desktopLayer << window;

@@ -19,6 +19,9 @@ public:
     explicit FakePlatform(int width = 1024, int height = 768, int taskbar = 40);
 
     void setScreen(int width, int height, int taskbar);
+    // Where the primary monitor's top left corner stands on the desktop, in pixels (another monitor
+    // may lie left of it).
+    void setScreenOrigin(QPoint pixels);
 
     QRect screenTwips() const override { return m_screen; }
     QRect workAreaTwips() const override { return m_workArea; }

@@ -1,5 +1,6 @@
 #include "Fixtures.h"
 
+#include "PgBouncer.h"
 #include "datastore/Schema.h"
 #include "files/StateFiles.h"
 
@@ -49,10 +50,50 @@ ConnectionSettings TempInstallRoot::sqlite() const
     return s;
 }
 
+bool ThroughPooler()
+{
+    return qEnvironmentVariable("VELA_TEST_POOLER") == u"pgbouncer"_s;
+}
+
+QByteArray PostgresMissing()
+{
+    if (qEnvironmentVariableIsEmpty("VELA_TEST_PG"))
+        return "no PostgreSQL server here (VELA_TEST_PG unset); CI runs these cases";
+    if (ThroughPooler() && PgBouncerProgram().isEmpty())
+        return "pgbouncer is not installed (Debian's package pgbouncer): the run through the pooler "
+               "cannot be made here; CI runs it";
+    return "PostgreSQL cannot be used here";
+}
+
+namespace {
+
+// The pooler of a run through one, started on first use and ended with the program.
+const PgBouncer* Pooler(const ConnectionSettings& server)
+{
+    static std::unique_ptr<PgBouncer> pooler;
+    if (!pooler) {
+        PgBouncer::Config config;
+        config.serverHost = server.host;
+        config.serverPort = server.port;
+        config.user = server.user;
+        config.password = server.password;
+        // One server connection for every client: whatever a client left on it, the next one meets.
+        config.poolSize = 1;
+        pooler = std::make_unique<PgBouncer>(config);
+        if (!pooler->isRunning())
+            qFatal("pgbouncer is installed but did not start: %s", qPrintable(pooler->error()));
+    }
+    return pooler.get();
+}
+
+} // namespace
+
 std::optional<ConnectionSettings> Postgres(const QString& databaseSuffix)
 {
     const QString connection = QProcessEnvironment::systemEnvironment().value(u"VELA_TEST_PG"_s);
     if (connection.isEmpty())
+        return std::nullopt;
+    if (ThroughPooler() && PgBouncerProgram().isEmpty())
         return std::nullopt;
     ConnectionSettings s;
     s.kind = ConnectionSettings::Kind::PostgreSQL;
@@ -70,7 +111,9 @@ std::optional<ConnectionSettings> Postgres(const QString& databaseSuffix)
         else if (key == u"password"_s)
             s.password = value;
     }
-    const QString target = s.database + u'_' + databaseSuffix;
+    // The run through the pooler may go at the same time as the direct one: a database of its own.
+    const QString target =
+        s.database + u'_' + databaseSuffix + (ThroughPooler() ? u"_pgbouncer"_s : QString());
     {
         QSqlDatabase admin = QSqlDatabase::addDatabase(u"QPSQL"_s, u"pg-admin"_s);
         admin.setHostName(s.host);
@@ -94,6 +137,11 @@ std::optional<ConnectionSettings> Postgres(const QString& databaseSuffix)
     }
     QSqlDatabase::removeDatabase(u"pg-admin"_s);
     s.database = target;
+    if (ThroughPooler()) {
+        const PgBouncer* pooler = Pooler(s);
+        s.host = u"127.0.0.1"_s;
+        s.port = pooler->port();
+    }
     return s;
 }
 

@@ -90,8 +90,8 @@ struct RelayFixture
     // Whether any of the companion's store work waits for its answer.
     bool busy() const
     {
-        return window->pollers().isPollingGlobal() || window->pollers().isPollingAccount() ||
-               window->onlineTime().isCheckingLevel() || window->onlineTime().isAwarding();
+        return window->pollers().isPolling() || window->onlineTime().isRaisingLevel() ||
+               window->onlineTime().isAwarding();
     }
     // Runs the clock and lets the work its ticks handed over come back.
     bool advance(qint64 ms)

@@ -3,6 +3,8 @@
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <optional>
 
 class QTextStream;
 
@@ -21,11 +23,15 @@ bool InitDatabase(DataStore& store);
 // Running it twice leaves the same rows.
 void SeedCatalogue(DataStore& store, const QJsonObject& catalogue, const QString& site);
 
+// Asks for a secret a command needs (a password), showing prompt; nullopt when none comes.
+using SecretReader = std::function<std::optional<QString>(const QString& prompt)>;
+
 // The operators' command line; args without the program name.
 // The settings come from defaultRoot's own file, or from settingsFiles when given (an installed
-// package); "--root" names another root and its own file.
+// package); "--root" names another root and its own file. Passwords are asked of readSecret, never
+// taken from the command line, where other users of the computer could read them.
 int Run(const QStringList& args, const QString& defaultRoot, QTextStream& out, QTextStream& err,
-        const QStringList& settingsFiles = {});
+        const QStringList& settingsFiles = {}, const SecretReader& readSecret = {});
 
 } // namespace admin
 } // namespace vela
