@@ -116,7 +116,16 @@ void PrintDetail(const QList<qint64>& roots, QTextStream& out)
         for (auto it = byMapping.cbegin(); it != byMapping.cend(); ++it)
             sorted.append({it.value(), it.key()});
         std::sort(sorted.begin(), sorted.end(), std::greater<>());
-        out << "  " << ProcFile(pid, "comm").trimmed() << ':';
+        double total = 0;
+        for (const QByteArray& line : ProcFile(pid, "smaps_rollup").split('\n'))
+            if (line.startsWith("Pss:"))
+                total += PssMb(line);
+        QByteArray type;
+        for (const QByteArray& arg : ProcFile(pid, "cmdline").split('\0'))
+            if (arg.startsWith("--type="))
+                type = ' ' + arg.mid(7);
+        out << "  " << ProcFile(pid, "comm").trimmed() << type << ' ' << QString::number(total, 'f', 1)
+            << ':';
         for (qsizetype i = 0; i < std::min<qsizetype>(6, sorted.size()); ++i)
             out << ' ' << QString::number(sorted.at(i).first, 'f', 1) << ' ' << sorted.at(i).second << ';';
         out << '\n';

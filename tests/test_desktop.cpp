@@ -722,6 +722,38 @@ private slots:
         QVERIFY(resizable.holdsSource());
     }
 
+    // A screen the user has left holds no picture; it reads its file again when it comes back,
+    // and a picture set meanwhile is the one it shows then.
+    void leftScreenDropsItsPicture()
+    {
+        Desk d;
+        const QString red = d.f.root.file(u"red.png"_s);
+        const QString blue = d.f.root.file(u"blue.png"_s);
+        for (const auto& [file, colour] :
+             {std::pair{red, QColor(200, 30, 30)}, std::pair{blue, QColor(30, 30, 200)}}) {
+            QImage picture(1024, 768, QImage::Format_RGB32);
+            picture.fill(colour);
+            QVERIFY(picture.save(file));
+        }
+        ScreenWindow* s = d.shell().screen(1);
+        s->setAttribute(Qt::WA_DontShowOnScreen);
+        QVERIFY(s->SetBackgroundPicture(red));
+        s->show();
+        QCOMPARE(s->bgimg()->pixmap().toImage().pixelColor(500, 400), QColor(200, 30, 30));
+
+        s->hide();
+        QVERIFY(s->bgimg()->isReleased());
+        QVERIFY(s->bgimg()->pixmap().isNull());
+        QVERIFY(!s->SetBackgroundPicture(d.f.root.file(u"missing.png"_s)));
+        QVERIFY(s->SetBackgroundPicture(blue));
+        QVERIFY(s->bgimg()->pixmap().isNull());
+
+        s->show();
+        QVERIFY(!s->bgimg()->isReleased());
+        QCOMPARE(s->bgimg()->pixmap().size(), s->bgimg()->size());
+        QCOMPARE(s->bgimg()->pixmap().toImage().pixelColor(500, 400), QColor(30, 30, 200));
+    }
+
     void bannerGivesWayToIcons()
     {
         Desk d;

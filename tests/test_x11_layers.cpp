@@ -18,6 +18,7 @@
 #include "support/FakePlatform.h"
 #include "support/Fixtures.h"
 #include "support/WindowManager.h"
+#include "ui/HiddenWindows.h"
 #include "ui/MessageDesk.h"
 #include "ui/NoticeDialog.h"
 #include "ui/TipBar.h"
@@ -26,6 +27,7 @@
 #include "values/Twips.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QDir>
 #include <QLabel>
 #include <QProcess>
@@ -282,6 +284,7 @@ private slots:
             QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::primaryScreen()->geometry().left(), 1366, 10000);
         }
 
+        vela::ReleaseBuffersOfHiddenWindows(*QCoreApplication::instance());
         m_root = std::make_unique<vela::test::TempInstallRoot>();
         {
             vela::DataStore store(m_root->sqlite());
@@ -457,6 +460,24 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(stackPosition(three) < ordinaryPosition(), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(ordinaryShows(), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(showsOnScreen(bar, barBackground()), 10000);
+    }
+
+    // A screen the user left gives its buffer back, and draws itself whole when it comes back.
+    void leftScreenGivesBackItsBuffer()
+    {
+        vela::SwitchToScreen(*m_shell, 2);
+        vela::ScreenWindow* two = arrivedScreen(2);
+        QVERIFY(two);
+        vela::ScreenWindow* three = m_shell->screen(3);
+        QTRY_VERIFY_WITH_TIMEOUT(three->isHidden(), 10000);
+        QCOMPARE(three->backingStore()->size(), QSize(1, 1));
+
+        vela::SwitchToScreen(*m_shell, 3);
+        QVERIFY(arrivedScreen(3));
+        QCOMPARE(three->backingStore()->size(), three->size());
+        const QRect free = three->geometry();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            showsOnScreen(three, free.topLeft() + QPoint(free.width() * 3 / 4, free.height() / 2)), 10000);
     }
 
     void barFollowsADrag()

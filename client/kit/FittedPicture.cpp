@@ -2,7 +2,9 @@
 
 #include "ui/Picture.h"
 
+#include <QImageReader>
 #include <QResizeEvent>
+#include <utility>
 
 namespace vela {
 
@@ -10,6 +12,8 @@ FittedPicture::FittedPicture(QWidget* parent, Sizing sizing) : QLabel(parent), m
 
 void FittedPicture::setPicture(const QPixmap& picture)
 {
+    m_file.clear();
+    m_released = false;
     m_source = picture;
     fit();
 }
@@ -22,12 +26,41 @@ bool FittedPicture::hasItsSize() const
 
 bool FittedPicture::setPictureFile(const QString& path)
 {
+    if (m_released) { // read when the label shows again
+        if (!QImageReader(path).canRead())
+            return false;
+        m_file = path;
+        return true;
+    }
     const QPixmap picture =
         hasItsSize() ? PictureFromFileAt(path, size() * devicePixelRatioF()) : PictureFromFile(path);
     if (picture.isNull())
         return false;
     setPicture(picture);
+    m_file = path;
     return true;
+}
+
+void FittedPicture::hideEvent(QHideEvent* event)
+{
+    QLabel::hideEvent(event);
+    if (m_sizing == Sizing::Fixed && !m_file.isEmpty() && hasItsSize()) {
+        QLabel::setPixmap(QPixmap());
+        m_released = true;
+    }
+}
+
+void FittedPicture::showEvent(QShowEvent* event)
+{
+    if (std::exchange(m_released, false)) {
+        const QString file = m_file;
+        const QPixmap picture = PictureFromFileAt(file, size() * devicePixelRatioF());
+        if (!picture.isNull()) {
+            setPicture(picture);
+            m_file = file;
+        }
+    }
+    QLabel::showEvent(event);
 }
 
 void FittedPicture::resizeEvent(QResizeEvent* event)

@@ -9,7 +9,8 @@ namespace vela {
 // keeps the picture, an image copy of it and the scaled copy: three full-screen pictures per
 // window. The picture handed in is kept only until the label has its size; a later resize scales
 // what is shown (a screen's size changes only with the display's), unless the label is resizable,
-// which keeps the picture handed in for good.
+// which keeps the picture handed in for good. A fixed label showing a file drops its picture while
+// its window is hidden (a screen the user has left) and reads the file again when it shows.
 class FittedPicture final : public QLabel
 {
 public:
@@ -26,9 +27,13 @@ public:
     bool setPictureFile(const QString& path);
     // Whether the picture handed in is still held beside the one shown.
     bool holdsSource() const { return !m_source.isNull(); }
+    // Whether the picture is dropped until the label shows again.
+    bool isReleased() const { return m_released; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     bool hasItsSize() const;
@@ -36,6 +41,8 @@ private:
 
     Sizing m_sizing;
     QPixmap m_source;
+    QString m_file; // the file shown, when the picture came from one
+    bool m_released = false;
 };
 
 } // namespace vela

@@ -6,6 +6,7 @@
 #include "files/UserRoot.h"
 #include "kit/SkinButton.h"
 #include "ui/DesignFont.h"
+#include "ui/HiddenWindows.h"
 #include "ui/MessageDesk.h"
 #include "ui/NoticeDialog.h"
 #include "ui/Toast.h"
@@ -53,6 +54,7 @@ private:
 int RunClient(const QString& programFolder, bool webOnGpu)
 {
     InstallDesignFonts();
+    ReleaseBuffersOfHiddenWindows(*QCoreApplication::instance());
     QString error;
     InstallLocation location;
     std::optional<InstallSettings> settings;
