@@ -21,7 +21,6 @@ using namespace Qt::StringLiterals;
 
 namespace vela {
 
-
 namespace {
 
 // The engine opens a page's colour chooser as a dialog of its view. Like the page's other dialogs
