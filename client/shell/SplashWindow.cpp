@@ -1,6 +1,7 @@
 #include "SplashWindow.h"
 
 #include "core/Client.h"
+#include "ui/Picture.h"
 #include "values/Twips.h"
 
 #include <QDir>
@@ -20,7 +21,9 @@ SplashWindow::SplashWindow(Client& client) : QWidget(nullptr, Qt::FramelessWindo
 
     m_picture = new QLabel(this);
     m_picture->setObjectName(u"welcomepic"_s);
-    const QPixmap pic(QDir(client.installRoot()).filePath(u"res/pic/jpg/welcome.jpg"_s));
+    // Read past Qt's picture cache, which would keep the full-size picture for half a minute after
+    // the splash has gone.
+    const QPixmap pic = PictureFromFile(QDir(client.installRoot()).filePath(u"res/pic/jpg/welcome.jpg"_s));
     m_picture->setPixmap(pic);
     const QSize picSize = pic.isNull() ? QSize(0, 0) : pic.size();
     const int widthTw = PixelsToTwips(picSize.width());
