@@ -7,6 +7,7 @@
 #include "files/UserRoot.h"
 #include "platform/Platform.h"
 #include "ui/DesignFont.h"
+#include "ui/HiddenWindows.h"
 
 #include <QApplication>
 #include <QTextStream>
@@ -54,6 +55,7 @@ HandedChannel TakeHandedChannel()
 int RunRelay(const QString& programFolder)
 {
     vela::InstallDesignFonts();
+    vela::ReleaseBuffersOfHiddenWindows(*QCoreApplication::instance());
     QString error;
     vela::InstallLocation location;
     std::optional<vela::InstallSettings> settings;
