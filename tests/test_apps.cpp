@@ -15,8 +15,11 @@
 #include "ui/PictureButton.h"
 #include "ui/TwipsPlacement.h"
 #include "ui/WindowFader.h"
+#include "values/SkinPictures.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QMouseEvent>
 #include <QTest>
 #include <QThread>
@@ -215,6 +218,32 @@ private slots:
         const QRect monitor(1366, 0, 1024, 768);
         QVERIFY(monitor.contains(w->geometry()));
         QVERIFY((w->geometry().center() - monitor.center()).manhattanLength() <= 2);
+    }
+
+    // Open app windows scale their backgrounds from one picture; once they are all gone it goes,
+    // and the next window reads the file as it is then.
+    void appWindowsShareTheirPicture()
+    {
+        Desk d;
+        const QString file = d.f.root.file(vela::skin::ScreenBackgroundFile(1));
+        QVERIFY(QDir().mkpath(QFileInfo(file).path()));
+        auto save = [&file](const QColor& colour) {
+            QImage picture(1920, 1080, QImage::Format_RGB32);
+            picture.fill(colour);
+            return picture.save(file);
+        };
+        QVERIFY(save(QColor(200, 30, 30)));
+        auto first = std::make_unique<AppWindow>(*d.f.client, vela::AppBrowserFactory{});
+        auto second = std::make_unique<AppWindow>(*d.f.client, vela::AppBrowserFactory{});
+        QCOMPARE(first->backgroundSource().cacheKey(), second->backgroundSource().cacheKey());
+        QCOMPARE(first->backgroundSource().size(), QSize(1024, 768));
+        first.reset();
+        second.reset();
+
+        QVERIFY(save(QColor(30, 30, 200)));
+        AppWindow third(*d.f.client, {});
+        const QColor shown = third.backgroundSource().toImage().pixelColor(10, 10); // a JPEG: nearly
+        QVERIFY2(shown.blue() > 180 && shown.red() < 50, qPrintable(shown.name()));
     }
 
     void openingIcons()

@@ -13,6 +13,8 @@
 #include "values/Twips.h"
 
 #include <QCursor>
+#include <QDateTime>
+#include <QFileInfo>
 #include <QMouseEvent>
 #include <QRandomGenerator>
 
@@ -40,6 +42,27 @@ QString colourSheet(const QColor& c)
 {
     return u"color: %1; background: transparent;"_s.arg(c.name());
 }
+
+// Every app window scales its background from the same screen-sized picture: it is read once and
+// held while a window holds it, and read again once the file has changed (a new skin).
+std::shared_ptr<const QPixmap> SharedScreenPicture(const QString& path, QSize pixels)
+{
+    static std::weak_ptr<const QPixmap> held;
+    static QString heldKey;
+    const QFileInfo file(path);
+    const QString key = path + u'|' + QString::number(file.lastModified().toMSecsSinceEpoch()) + u'|' +
+                        QString::number(file.size()) + u'|' + QString::number(pixels.width()) + u'x' +
+                        QString::number(pixels.height());
+    if (std::shared_ptr<const QPixmap> picture = held.lock(); picture && key == heldKey)
+        return picture;
+    auto picture = std::make_shared<const QPixmap>(PictureFromFileAt(path, pixels));
+    if (picture->isNull())
+        return nullptr;
+    held = picture;
+    heldKey = key;
+    return picture;
+}
+
 } // namespace
 
 AppWindow::AppWindow(Client& client, const AppBrowserFactory& browserFactory)
@@ -71,10 +94,10 @@ void AppWindow::buildBackground()
     // window is never larger than the screen, so neither is the picture kept.
     m_bgimg = new FittedPicture(this, FittedPicture::Sizing::Resizable);
     m_bgimg->setObjectName(u"bgimg"_s);
-    const QPixmap picture =
-        PictureFromFileAt(InstallFile(root, skin::ScreenBackgroundFile(1)), screenPixels());
-    if (!picture.isNull()) {
-        m_background = picture;
+    m_sharedBackground =
+        SharedScreenPicture(InstallFile(root, skin::ScreenBackgroundFile(1)), screenPixels());
+    if (m_sharedBackground) {
+        m_background = *m_sharedBackground;
     } else {
         QPixmap plain(64, 64);
         plain.fill(QColor(0x2b, 0x4a, 0x6f));
@@ -253,11 +276,12 @@ QSize AppWindow::screenPixels() const
 
 void AppWindow::ApplySkin()
 {
-    const QPixmap picture =
-        PictureFromFileAt(InstallFile(m_client.installRoot(), skin::ScreenBackgroundFile(1)), screenPixels());
-    if (!picture.isNull()) {
-        m_background = picture;
-        m_bgimg->setPicture(picture);
+    std::shared_ptr<const QPixmap> picture = SharedScreenPicture(
+        InstallFile(m_client.installRoot(), skin::ScreenBackgroundFile(1)), screenPixels());
+    if (picture) {
+        m_sharedBackground = std::move(picture);
+        m_background = *m_sharedBackground;
+        m_bgimg->setPicture(m_background);
     }
     takeTextColours();
 }

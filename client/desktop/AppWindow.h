@@ -10,6 +10,7 @@
 #include <QUrl>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 namespace vela {
 
@@ -65,6 +66,8 @@ public:
     QWidget* pageView() const { return m_pageView; }
     QLabel* appname() const { return m_appname; }
     FittedPicture* bgimg() const { return m_bgimg; }
+    // The screen-sized picture the window's background is scaled from, one for all app windows.
+    const QPixmap& backgroundSource() const { return m_background; }
     PictureButton* closeButton() const { return m_closeButton; }
     QLabel* refreshCommand() const { return m_refreshCommand; }
     QLabel* shareCommand() const { return m_shareCommand; }
@@ -101,9 +104,10 @@ private:
     AppBrowser m_browser;
     QUrl m_address;
     QRect m_twips;
-    QColor m_textColour;  // the bottom row's
-    QColor m_titleColour; // the title's
-    QPixmap m_background; // the picture the window shows, held with the label
+    QColor m_textColour;                               // the bottom row's
+    QColor m_titleColour;                              // the title's
+    QPixmap m_background;                              // the picture the window shows, held with the label
+    std::shared_ptr<const QPixmap> m_sharedBackground; // keeps it for the other windows
     FittedPicture* m_bgimg;
     QWidget* m_pageView;
     QLabel* m_appname;
