@@ -94,16 +94,13 @@ void AppWindow::buildBackground()
     // window is never larger than the screen, so neither is the picture kept.
     m_bgimg = new FittedPicture(this, FittedPicture::Sizing::Resizable);
     m_bgimg->setObjectName(u"bgimg"_s);
-    m_sharedBackground =
-        SharedScreenPicture(InstallFile(root, skin::ScreenBackgroundFile(1)), screenPixels());
-    if (m_sharedBackground) {
-        m_background = *m_sharedBackground;
-    } else {
+    m_background = SharedScreenPicture(InstallFile(root, skin::ScreenBackgroundFile(1)), screenPixels());
+    if (!m_background) {
         QPixmap plain(64, 64);
         plain.fill(QColor(0x2b, 0x4a, 0x6f));
-        m_background = plain;
+        m_background = std::make_shared<const QPixmap>(plain);
     }
-    m_bgimg->setPicture(m_background);
+    m_bgimg->setPicture(*m_background);
     m_bgimg->setMouseTracking(true);
     m_bgimg->installEventFilter(this);
 }
@@ -279,9 +276,8 @@ void AppWindow::ApplySkin()
     std::shared_ptr<const QPixmap> picture = SharedScreenPicture(
         InstallFile(m_client.installRoot(), skin::ScreenBackgroundFile(1)), screenPixels());
     if (picture) {
-        m_sharedBackground = std::move(picture);
-        m_background = *m_sharedBackground;
-        m_bgimg->setPicture(m_background);
+        m_background = std::move(picture);
+        m_bgimg->setPicture(*m_background);
     }
     takeTextColours();
 }
@@ -291,7 +287,7 @@ void AppWindow::takeTextColours()
     // The skin's colour, where it reads on the picture under the title and under the bottom row;
     // black or white where it would not (the picture installed may be a skin applied in an earlier
     // run, whose colour this run does not know).
-    const QPixmap& picture = m_background;
+    const QPixmap& picture = *m_background;
     const double h = std::max(1, geometryTwips().height());
     const double strip = std::min(1.0, TitleStrip / h);
     m_titleColour = ReadableOn(picture, QRectF(0, 0, 1, strip), m_client.skinTextColour());

@@ -67,7 +67,7 @@ public:
     QLabel* appname() const { return m_appname; }
     FittedPicture* bgimg() const { return m_bgimg; }
     // The screen-sized picture the window's background is scaled from, one for all app windows.
-    const QPixmap& backgroundSource() const { return m_background; }
+    const QPixmap& backgroundSource() const { return *m_background; }
     PictureButton* closeButton() const { return m_closeButton; }
     QLabel* refreshCommand() const { return m_refreshCommand; }
     QLabel* shareCommand() const { return m_shareCommand; }
@@ -104,10 +104,10 @@ private:
     AppBrowser m_browser;
     QUrl m_address;
     QRect m_twips;
-    QColor m_textColour;                               // the bottom row's
-    QColor m_titleColour;                              // the title's
-    QPixmap m_background;                              // the picture the window shows, held with the label
-    std::shared_ptr<const QPixmap> m_sharedBackground; // keeps it for the other windows
+    QColor m_textColour;  // the bottom row's
+    QColor m_titleColour; // the title's
+    // The picture the window shows, shared with the other app windows and held with the label.
+    std::shared_ptr<const QPixmap> m_background;
     FittedPicture* m_bgimg;
     QWidget* m_pageView;
     QLabel* m_appname;

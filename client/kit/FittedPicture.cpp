@@ -14,6 +14,11 @@ void FittedPicture::setPicture(const QPixmap& picture)
 {
     m_file.clear();
     m_released = false;
+    hold(picture);
+}
+
+void FittedPicture::hold(const QPixmap& picture)
+{
     m_source = picture;
     fit();
 }
@@ -36,7 +41,7 @@ bool FittedPicture::setPictureFile(const QString& path)
         hasItsSize() ? PictureFromFileAt(path, size() * devicePixelRatioF()) : PictureFromFile(path);
     if (picture.isNull())
         return false;
-    setPicture(picture);
+    hold(picture);
     m_file = path;
     return true;
 }
@@ -53,12 +58,9 @@ void FittedPicture::hideEvent(QHideEvent* event)
 void FittedPicture::showEvent(QShowEvent* event)
 {
     if (std::exchange(m_released, false)) {
-        const QString file = m_file;
-        const QPixmap picture = PictureFromFileAt(file, size() * devicePixelRatioF());
-        if (!picture.isNull()) {
-            setPicture(picture);
-            m_file = file;
-        }
+        const QPixmap picture = PictureFromFileAt(m_file, size() * devicePixelRatioF());
+        if (!picture.isNull())
+            hold(picture);
     }
     QLabel::showEvent(event);
 }

@@ -37,6 +37,8 @@ protected:
 
 private:
     bool hasItsSize() const;
+    // Shows the picture, scaled to the label once it has its size, keeping what it came from.
+    void hold(const QPixmap& picture);
     void fit();
 
     Sizing m_sizing;
