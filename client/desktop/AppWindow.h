@@ -56,7 +56,7 @@ public:
     // Places the controls for the current size.
     void LayOutAppWindow();
     // A new skin: the background from screen 1's picture file (kept when the file cannot be read)
-    // and SkinTextColour for the title, the notice and the two commands.
+    // and the skin's text colour for the title, the notice and the two commands.
     void ApplySkin();
     // Refresh: the page is fetched anew, with a new marker in its address.
     void Refresh();

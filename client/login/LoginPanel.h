@@ -94,7 +94,7 @@ public:
     std::int16_t countdown = 5;
 
 signals:
-    // The account in CurrentAccount has proved itself: the session can start.
+    // The current account has proved itself: the session can start.
     void signedIn();
     // A sign-in has ended without one (wrong password, the store failed).
     void signInRefused();

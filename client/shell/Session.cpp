@@ -1,4 +1,4 @@
-// The session start: a signed-out client becomes a signed-in one for CurrentAccount. A failing
+// The session start: a signed-out client becomes a signed-in one for the current account. A failing
 // step is reported with a toast and the steps that do not depend on it still run, so a session
 // never stays half-built.
 #include "SessionWork.h"

@@ -91,7 +91,7 @@ public:
     // A skin was applied: the view on screen and every app window take its pictures and colours.
     void RepaintSkin();
 
-    // Turns the signed-out client into a signed-in one for CurrentAccount. The store's steps run
+    // Turns the signed-out client into a signed-in one for the current account. The store's steps run
     // in the background; sessionStarted is true (sessionReady) once they are done and screen 1's
     // load has begun.
     void StartSession();
