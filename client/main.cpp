@@ -8,12 +8,13 @@ namespace {
 
 QtMessageHandler previousHandler = nullptr;
 
-// Drawing without OpenGL is chosen, not a failure: the line Qt prints when it finds no GL would
-// read as an error at every start.
+// Drawing without OpenGL is chosen, not a failure: the lines Qt and its web engine print when they
+// find no GL would read as errors at every start.
 void QuietWithoutGl(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     if (type == QtWarningMsg &&
-        message.startsWith(QLatin1String("QXcbIntegration: Cannot create platform OpenGL")))
+        (message.startsWith(QLatin1String("QXcbIntegration: Cannot create platform OpenGL")) ||
+         message.startsWith(QLatin1String("No suitable graphics backend found"))))
         return;
     previousHandler(type, context, message);
 }
